@@ -1,0 +1,45 @@
+# orvane_module(<name> [DEPS <targets>...] [SYSTEM_LIBS <libs>...])
+# One static library per module folder; every .cpp below the folder belongs to it.
+# Headers are included as <module/topic/Class.h>, so the module's parent folder is public.
+function(orvane_module name)
+    cmake_parse_arguments(ARG "" "" "DEPS;SYSTEM_LIBS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    if(NOT sources)
+        # A module folder that has no code yet still gives a linkable library.
+        set(sources ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+        file(WRITE ${sources} "")
+    endif()
+    add_library(${name} STATIC ${sources} ${headers})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/modules)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} orvane_juce ${ARG_SYSTEM_LIBS})
+    target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    add_library(orvane::${name} ALIAS ${name})
+endfunction()
+
+# orvane_module_tests(<module> [LABELS <labels>...])
+# One GoogleTest executable per module folder under tests/, linking only that module (and so
+# the modules below it) plus the shared test helpers.
+function(orvane_module_tests module)
+    cmake_parse_arguments(ARG "" "" "LABELS;EXTRA_LIBS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    if(NOT sources)
+        return()
+    endif()
+    set(exe ${module}_tests)
+    add_executable(${exe} ${sources})
+    target_link_libraries(${exe} PRIVATE ${module} orvane_test_common GTest::gtest GTest::gmock ${ARG_EXTRA_LIBS})
+    target_compile_definitions(${exe} PRIVATE ORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                              ORVANE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+    orvane_copy_resources(${exe})
+    gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${module};${ARG_LABELS}"
+                         TIMEOUT 300)
+endfunction()
+
+# The bundle resources (schema scripts, translation tables, images) beside each executable.
+function(orvane_copy_resources target)
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/resources
+                $<TARGET_FILE_DIR:${target}>/resources)
+endfunction()
