@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+namespace orvane_test
+{
+/** The scriptable ICY fixture server (tests/fixtures/icy/icy_server.py) on 127.0.0.1, running for the
+    lifetime of the object. The configuration is the JSON object the script documents; the server
+    stops when this object goes, or by itself after its lifetime. */
+class IcyTestServer
+{
+public:
+    explicit IcyTestServer(const juce::var& config, double lifetimeSeconds = 60.0);
+    ~IcyTestServer();
+
+    bool isRunning() const { return port > 0; }
+    int getPort() const { return port; }
+    /** http://127.0.0.1:<port><path> */
+    juce::String url(const juce::String& path) const;
+    /** One parsed JSON object per request received so far ({"request": line, "headers": {...}}). */
+    juce::Array<juce::var> requests() const;
+
+private:
+    juce::File folder;
+    std::unique_ptr<juce::ChildProcess> process;
+    int port = 0;
+    JUCE_DECLARE_NON_COPYABLE(IcyTestServer)
+};
+} // namespace orvane_test
