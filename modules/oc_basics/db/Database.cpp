@@ -20,7 +20,9 @@ struct BusyWait
 thread_local BusyWait busyWait;
 } // namespace
 
-Database::Database(const juce::File& f) : file(f) {}
+Database::Database(const juce::File& f) : file(f)
+{
+}
 
 Database::~Database()
 {
@@ -82,8 +84,8 @@ void Database::open()
         folder.createDirectory();
 
     const auto path = file.getFullPathName();
-    const int rc = sqlite3_open_v2(path.toRawUTF8(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(
+        path.toRawUTF8(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK)
     {
         const auto text = db != nullptr ? juce::String::fromUTF8(sqlite3_errmsg(db))
@@ -251,10 +253,9 @@ int Database::stepOnce(sqlite3_stmt** stmt)
         if (++fullTimeouts >= maxBusyRetries)
             return rc;
 
-        CTracer::Instance().Write(CTracer::WARNING,
-                                  "Database %s stayed locked for %d ms, retrying (%d of %d)",
-                                  file.getFileName().toRawUTF8(), busyTimeoutMs, fullTimeouts,
-                                  maxBusyRetries - 1);
+        CTracer::Instance().Write(
+            CTracer::WARNING, "Database %s stayed locked for %d ms, retrying (%d of %d)",
+            file.getFileName().toRawUTF8(), busyTimeoutMs, fullTimeouts, maxBusyRetries - 1);
     }
 }
 
@@ -364,9 +365,9 @@ void Database::BindText(sqlite3_stmt** stmt, int index, const juce::String& text
 
 void Database::BindBlob(sqlite3_stmt** stmt, int index, const std::vector<unsigned char>& bytes)
 {
-    const int rc = bytes.empty() ? sqlite3_bind_null(*stmt, index)
-                                 : sqlite3_bind_blob(*stmt, index, bytes.data(), (int) bytes.size(),
-                                                     SQLITE_TRANSIENT);
+    const int rc = bytes.empty()
+                       ? sqlite3_bind_null(*stmt, index)
+                       : sqlite3_bind_blob(*stmt, index, bytes.data(), (int) bytes.size(), SQLITE_TRANSIENT);
     if (rc != SQLITE_OK)
         fail(stmt, rc, "sqlite3_bind_blob / sqlite3_bind_null failed with error code  %d: %s");
 }
@@ -379,7 +380,8 @@ void Database::BindDateTime(sqlite3_stmt** stmt, int index, const juce::Time& ti
 juce::String Database::ColumnText(sqlite3_stmt* stmt, int column)
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    return text != nullptr ? juce::String::fromUTF8(text, sqlite3_column_bytes(stmt, column)) : juce::String();
+    return text != nullptr ? juce::String::fromUTF8(text, sqlite3_column_bytes(stmt, column))
+                           : juce::String();
 }
 
 juce::Time Database::ColumnTime(sqlite3_stmt* stmt, int column)

@@ -6,7 +6,9 @@ namespace oc
 {
 Repository::Repository() = default;
 
-Repository::Repository(juce::ReferenceCountedObjectPtr<Database> database) : db(std::move(database)) {}
+Repository::Repository(juce::ReferenceCountedObjectPtr<Database> database) : db(std::move(database))
+{
+}
 
 Repository::~Repository() = default;
 
@@ -15,7 +17,9 @@ void Repository::Init(juce::ReferenceCountedObjectPtr<Database> database)
     db = std::move(database);
 }
 
-void Repository::Close() {}
+void Repository::Close()
+{
+}
 
 static Database& requireDatabase(const juce::ReferenceCountedObjectPtr<Database>& db)
 {

@@ -10,7 +10,9 @@ Transaction::Transaction(Database& db)
     database = &db;
 }
 
-Transaction::Transaction(Transaction&& other) noexcept : database(std::exchange(other.database, nullptr)) {}
+Transaction::Transaction(Transaction&& other) noexcept : database(std::exchange(other.database, nullptr))
+{
+}
 
 Transaction& Transaction::operator=(Transaction&& other) noexcept
 {

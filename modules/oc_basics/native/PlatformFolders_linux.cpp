@@ -16,7 +16,8 @@ juce::String environment(const char* name)
 juce::File homeFolder()
 {
     const auto home = environment("HOME");
-    return home.isNotEmpty() ? juce::File(home) : juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+    return home.isNotEmpty() ? juce::File(home)
+                             : juce::File::getSpecialLocation(juce::File::userHomeDirectory);
 }
 
 // The music folder as the XDG user-dirs file names it: a line XDG_MUSIC_DIR="$HOME/Music".

@@ -13,11 +13,14 @@ namespace
 {
 const SecretSchema* orvaneSchema()
 {
-    static const SecretSchema schema = {
-        ORVANE_APP_ID ".credentials",
-        SECRET_SCHEMA_NONE,
-        {{"key", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    static const SecretSchema schema = []
+    {
+        SecretSchema s{};
+        s.name = ORVANE_APP_ID ".credentials";
+        s.flags = SECRET_SCHEMA_NONE;
+        s.attributes[0] = {"key", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        return s;
+    }();
     return &schema;
 }
 
@@ -40,8 +43,8 @@ public:
         if (!available)
             return false;
         GError* error = nullptr;
-        gchar* secret = secret_password_lookup_sync(orvaneSchema(), nullptr, &error, "key", key.toRawUTF8(),
-                                                    nullptr);
+        gchar* secret =
+            secret_password_lookup_sync(orvaneSchema(), nullptr, &error, "key", key.toRawUTF8(), nullptr);
         if (error != nullptr)
         {
             unavailable(key, error);
@@ -61,8 +64,8 @@ public:
             GError* error = nullptr;
             const auto label = juce::String(ORVANE_APP_ID) + " " + key;
             const bool stored = secret_password_store_sync(orvaneSchema(), SECRET_COLLECTION_DEFAULT,
-                                                           label.toRawUTF8(), value.toRawUTF8(), nullptr, &error,
-                                                           "key", key.toRawUTF8(), nullptr);
+                                                           label.toRawUTF8(), value.toRawUTF8(), nullptr,
+                                                           &error, "key", key.toRawUTF8(), nullptr);
             if (error == nullptr && stored)
             {
                 session.remove(key);
@@ -71,9 +74,8 @@ public:
             unavailable(key, error);
         }
         session.store(key, value);
-        CTracer::Instance().Write(CTracer::WARNING,
-                                  "No secret store available: %s is kept for this session only",
-                                  key.toRawUTF8());
+        CTracer::Instance().Write(
+            CTracer::WARNING, "No secret store available: %s is kept for this session only", key.toRawUTF8());
         return false;
     }
 

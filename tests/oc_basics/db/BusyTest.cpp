@@ -47,10 +47,13 @@ TEST_F(BusyTest, WaitsThroughALockHeldForABoundedTime)
 {
     OtherConnection other(dbFile());
     ASSERT_EQ(other.exec("BEGIN EXCLUSIVE"), SQLITE_OK);
-    std::thread releaser([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(180)); // a few busy timeouts, fewer than ten
-        other.exec("COMMIT");
-    });
+    std::thread releaser(
+        [&]
+        {
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(180)); // a few busy timeouts, fewer than ten
+            other.exec("COMMIT");
+        });
 
     const auto start = Clock::now();
     EXPECT_NO_THROW(db->ExecNonQuery("INSERT INTO T VALUES (1)"));

@@ -55,13 +55,16 @@ TEST_F(DbFixture, ShippedSchemaHasTheColumnsTheRepositoriesUse)
         "SELECT KeyName, IntValue, StringValue, DoubleValue FROM Property",
         "SELECT GenreID, ParentGenreID, Name_en, Name_de, Important FROM Genre",
         "SELECT AlbumID, ArtistID, MBID, Name, Year, ShopUrl, AlbumArtSearchPerformed FROM Album",
-        "SELECT ArtistID, MBID, FacebookID, FacebookLink, Name, ImageSearchPerformed, StorageSize FROM Artist",
+        "SELECT ArtistID, MBID, FacebookID, FacebookLink, Name, ImageSearchPerformed, StorageSize FROM "
+        "Artist",
         "SELECT ArtistImageID, ArtistID, Filename FROM ArtistImage",
         "SELECT TrackListID, TrackSourceID, TrackSourceKind, CurrentTrackRefID, CurrentFrame FROM TrackList",
         "SELECT TrackRefID, TrackListID, TrackID, TrackMediaID, Pos, Pinned FROM TrackRef",
         "SELECT TrackID, Title, TrackNumber, MBID, ArtistID, AlbumID, Genre, ShopUrl FROM Track",
-        "SELECT TrackMediaID, TrackID, Filename, ContentType, StreamTag, StreamInOffset, PrimeOffset, InOffset, "
-        "InSample, OutOffset, OutSample, NumberOfChannels, SampleRate, LengthInFrames, FileSize, Trimmed, Played, "
+        "SELECT TrackMediaID, TrackID, Filename, ContentType, StreamTag, StreamInOffset, PrimeOffset, "
+        "InOffset, "
+        "InSample, OutOffset, OutSample, NumberOfChannels, SampleRate, LengthInFrames, FileSize, Trimmed, "
+        "Played, "
         "SourceFeedID, SourceFeedKind, Created, Comment FROM TrackMedia",
         "SELECT RadioID, ServerID, LogoSmall, Name, Genres, Description, Active, Disabled, Cuttable, "
         "ProvidesMetadata, ArtistTitleMetadataInverted, Homepage, Format, Bitrate, UserStarted, Favorite, "
@@ -71,11 +74,14 @@ TEST_F(DbFixture, ShippedSchemaHasTheColumnsTheRepositoriesUse)
         "SELECT RadioStreamID, RadioID, Url, Active, Disabled, Cuttable, Format, Bitrate, "
         "SplitpointCorrectionMethod, SearchWindowLength, SearchWindowOffset, PrePadding, PostPadding, "
         "LoudnessAnalyzeWindowSize, LoudnessFrameWindowSize FROM RadioStream",
-        "SELECT PersonalRadioID, ServerID, Name, Genres, UserStarted, Favorite, LastFeedActivity FROM PersonalRadio",
+        "SELECT PersonalRadioID, ServerID, Name, Genres, UserStarted, Favorite, LastFeedActivity FROM "
+        "PersonalRadio",
         "SELECT PersonalRadioID, FeedID, FeedKind FROM PersonalRadioFeed",
-        "SELECT PlaylistID, ServerID, Name, UserStarted, Favorite, LastFeedActivity, CurrentEntryID, CurrentFrame "
+        "SELECT PlaylistID, ServerID, Name, UserStarted, Favorite, LastFeedActivity, CurrentEntryID, "
+        "CurrentFrame "
         "FROM Playlist",
-        "SELECT UserActivityID, ActivityTypeID, Timestamp, FeedTypeID, FeedID, TitleMBID, TitleLengthInSeconds, "
+        "SELECT UserActivityID, ActivityTypeID, Timestamp, FeedTypeID, FeedID, TitleMBID, "
+        "TitleLengthInSeconds, "
         "TitleArtist, TitleName, SharedTypeID FROM UserActivity",
         "SELECT ActivityID, Timestamp, Data FROM Activity",
         "SELECT VoteTrackID, Artist, Title, LovedTimestamp, BannedTimestamp, Version FROM VoteTrack",
@@ -110,7 +116,8 @@ TEST(DatabaseScript, SplitterKeepsWordsApartAndSkipsCommentsAndBlanks)
     const Case cases[] = {
         {"SELECT a\nFROM t;", {"SELECT a FROM t"}},
         {"SELECT a\r\nFROM t ;  \n ; \r\n", {"SELECT a  FROM t"}},
-        {"-- only a comment\nCREATE TABLE X (A INTEGER);CREATE TABLE Y (B INTEGER);", {"CREATE TABLE Y (B INTEGER)"}},
+        {"-- only a comment\nCREATE TABLE X (A INTEGER);CREATE TABLE Y (B INTEGER);",
+         {"CREATE TABLE Y (B INTEGER)"}},
         {"  -- note;\n\nINSERT INTO t VALUES (1);", {"INSERT INTO t VALUES (1)"}},
         {"", {}},
     };
@@ -142,7 +149,9 @@ TEST_F(DatabaseTest, ExactErrorMessagesAndTheStatementIsFinalized)
         {"sqlite3_bind_text failed with error code  25: column index out of range",
          [&](sqlite3_stmt** s) { db->BindText(s, 9, "x"); }},
         {"sqlite3_bind_blob / sqlite3_bind_null failed with error code  25: column index out of range",
-         [&](sqlite3_stmt** s) { db->BindBlob(s, 9, {1, 2}); }},
+         [&](sqlite3_stmt** s) {
+             db->BindBlob(s, 9, {1, 2});
+         }},
         {"sqlite3_bind_blob / sqlite3_bind_null failed with error code  25: column index out of range",
          [&](sqlite3_stmt** s) { db->BindBlob(s, 9, {}); }},
     };
@@ -171,7 +180,8 @@ TEST_F(DatabaseTest, PropertyRoundTrips)
     {
         db->Store("Big", 5368709120LL);
         db->Store("Flag", true);
-        db->Store("Text", juce::String(juce::CharPointer_UTF8("Gr\xc3\xbc\xc3\x9f" "e")));
+        db->Store("Text", juce::String(juce::CharPointer_UTF8("Gr\xc3\xbc\xc3\x9f"
+                                                              "e")));
         db->Store("Real", 0.75);
 
         long long big = 0;
@@ -183,7 +193,8 @@ TEST_F(DatabaseTest, PropertyRoundTrips)
         EXPECT_TRUE(db->GetProperty("Flag", flag));
         EXPECT_TRUE(flag);
         EXPECT_TRUE(db->GetProperty("Text", text));
-        EXPECT_EQ(text, juce::String(juce::CharPointer_UTF8("Gr\xc3\xbc\xc3\x9f" "e")));
+        EXPECT_EQ(text, juce::String(juce::CharPointer_UTF8("Gr\xc3\xbc\xc3\x9f"
+                                                            "e")));
         EXPECT_TRUE(db->GetProperty("Real", real));
         EXPECT_EQ((float) real, 0.75f);
     }

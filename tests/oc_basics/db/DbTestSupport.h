@@ -13,7 +13,8 @@ namespace orvane_test
 class DbFixture : public ::testing::Test
 {
 protected:
-    DbFixture() : resources(temp.getChild("resources")), env("ORVANE_RESOURCES_DIR", resources.getFullPathName())
+    DbFixture()
+        : resources(temp.getChild("resources")), env("ORVANE_RESOURCES_DIR", resources.getFullPathName())
     {
         resources.createDirectory();
     }
