@@ -6,22 +6,6 @@
 
 namespace oc
 {
-namespace
-{
-struct ReadLocked
-{
-    explicit ReadLocked(const kt::ReadWriteMutex& m) : mutex(m) { mutex.enterRead(); }
-    ~ReadLocked() { mutex.exitRead(); }
-    const kt::ReadWriteMutex& mutex;
-};
-
-struct WriteLocked
-{
-    explicit WriteLocked(const kt::ReadWriteMutex& m) : mutex(m) { mutex.enterWrite(); }
-    ~WriteLocked() { mutex.exitWrite(); }
-    const kt::ReadWriteMutex& mutex;
-};
-} // namespace
 
 OVPersonalRadio::Ptr OVPersonalRadio::New()
 {
@@ -39,7 +23,7 @@ OVPersonalRadio::OVPersonalRadio() : OVTrackSource(nodeKind, juce::String(), juc
 
 OVPersonalRadio::OVPersonalRadio(const juce::var& json) : OVTrackSource(nodeKind, json)
 {
-    const WriteLocked locked(feedLock);
+    const kt::ReadWriteMutex::ScopedWriteLock locked(feedLock);
     if (auto* items = detail::jsonField(json, "feeds").getArray())
         for (const auto& item : *items)
             feeds.push_back(Radio::New(item));
@@ -49,37 +33,37 @@ OVPersonalRadio::~OVPersonalRadio() = default;
 
 bool OVPersonalRadio::containsFeed(Radio::Ptr radio) const
 {
-    const ReadLocked locked(feedLock);
+    const kt::ReadWriteMutex::ScopedReadLock locked(feedLock);
     return std::find(feeds.begin(), feeds.end(), radio) != feeds.end();
 }
 
 bool OVPersonalRadio::hasFeeds() const
 {
-    const ReadLocked locked(feedLock);
+    const kt::ReadWriteMutex::ScopedReadLock locked(feedLock);
     return !feeds.empty();
 }
 
 int OVPersonalRadio::getFeedCount() const
 {
-    const ReadLocked locked(feedLock);
+    const kt::ReadWriteMutex::ScopedReadLock locked(feedLock);
     return (int) feeds.size();
 }
 
 void OVPersonalRadio::addFeed(Radio::Ptr radio)
 {
-    const WriteLocked locked(feedLock);
+    const kt::ReadWriteMutex::ScopedWriteLock locked(feedLock);
     feeds.push_back(std::move(radio));
 }
 
 void OVPersonalRadio::removeFeed(Radio::Ptr radio)
 {
-    const WriteLocked locked(feedLock);
+    const kt::ReadWriteMutex::ScopedWriteLock locked(feedLock);
     feeds.erase(std::remove(feeds.begin(), feeds.end(), radio), feeds.end());
 }
 
 std::vector<Radio::Ptr> OVPersonalRadio::getFeeds() const
 {
-    const ReadLocked locked(feedLock);
+    const kt::ReadWriteMutex::ScopedReadLock locked(feedLock);
     return feeds;
 }
 
@@ -87,7 +71,7 @@ void OVPersonalRadio::rebuildGenreString()
 {
     juce::StringArray words;
     {
-        const ReadLocked locked(feedLock);
+        const kt::ReadWriteMutex::ScopedReadLock locked(feedLock);
         for (const auto& feed : feeds)
             for (const auto& token : juce::StringArray::fromTokens(feed->getGenres(), false))
                 if (auto word = token.trim(); word.isNotEmpty() && !words.contains(word, true))

@@ -140,7 +140,7 @@ bool Radio::mergeServerState(Ptr server)
     server->setFavorite(getFavorite());
     server->setLastFeedActivity(getLastFeedActivity());
 
-    lock.enterWrite();
+    const kt::ReadWriteMutex::ScopedWriteLock locked(lock);
     bool changed = false;
     auto take = [&changed](auto current, auto incoming, auto apply)
     {
@@ -161,7 +161,6 @@ bool Radio::mergeServerState(Ptr server)
          [this](bool v) { ArtistTitleMetadataInverted(v); });
     take(Format(), server->Format(), [this](int v) { Format(v); });
     take(Bitrate(), server->Bitrate(), [this](int v) { Bitrate(v); });
-    lock.exitWrite();
     return changed;
 }
 
