@@ -26,7 +26,12 @@ int main(int argc, char** argv)
         oc::OCHttpRequest request(oc::RadioPlaylist::maxPlaylistBytes);
         request.SetUrl(url);
         request.Perform();
-        if (!request.Success() && !request.Overflow())
+        if (request.Overflow())
+        {
+            std::cerr << "not a station playlist: more than " << oc::RadioPlaylist::maxPlaylistBytes << " bytes\n";
+            return 1;
+        }
+        if (!request.Success())
         {
             std::cerr << "download failed: curl " << request.Result() << ", HTTP " << request.ResponseCode() << "\n";
             return 1;
