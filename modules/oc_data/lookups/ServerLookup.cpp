@@ -2,6 +2,7 @@
 
 #include <oc_basics/exceptions/OrvaException.h>
 #include <oc_data/nodes/detail/JsonFields.h>
+#include <oc_data/nodes/detail/LockedValue.h>
 
 namespace oc
 {
@@ -63,25 +64,21 @@ bool ServerLookup::isAcceptablePath(const juce::String& path)
 
 void ServerLookup::setUrl(const juce::String& path)
 {
-    const juce::SpinLock::ScopedLockType sl(textLock());
-    url = path;
+    detail::writeLocked(textLock(), url, path);
 }
 
 juce::String ServerLookup::getUrl() const
 {
-    const juce::SpinLock::ScopedLockType sl(textLock());
-    return url;
+    return detail::readLocked(textLock(), url);
 }
 
 void ServerLookup::setSubtext(const juce::String& text)
 {
-    const juce::SpinLock::ScopedLockType sl(textLock());
-    subtext = text;
+    detail::writeLocked(textLock(), subtext, text);
 }
 
 juce::String ServerLookup::getSubtext() const
 {
-    const juce::SpinLock::ScopedLockType sl(textLock());
-    return subtext;
+    return detail::readLocked(textLock(), subtext);
 }
 } // namespace oc

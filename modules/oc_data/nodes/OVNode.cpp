@@ -7,11 +7,6 @@ OVNode::Ptr OVNode::New(OVNodeData::Ptr data)
     return new OVNode(std::move(data));
 }
 
-OVNode::Ptr OVNode::New(const juce::var& json)
-{
-    return New(OVNodeData::New(json));
-}
-
 OVNode::OVNode(OVNodeData::Ptr data) : payload(std::move(data))
 {
 }

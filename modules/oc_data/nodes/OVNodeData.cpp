@@ -1,6 +1,7 @@
 #include <oc_data/nodes/OVNodeData.h>
 
 #include <oc_data/nodes/detail/JsonFields.h>
+#include <oc_data/nodes/detail/LockedValue.h>
 
 namespace oc
 {
@@ -26,49 +27,41 @@ OVNodeData::~OVNodeData() = default;
 
 juce::String OVNodeData::getName() const
 {
-    const juce::SpinLock::ScopedLockType sl(texts);
-    return name;
+    return detail::readLocked(texts, name);
 }
 
 juce::String OVNodeData::getIcon() const
 {
-    const juce::SpinLock::ScopedLockType sl(texts);
-    return icon;
+    return detail::readLocked(texts, icon);
 }
 
 juce::String OVNodeData::getTooltip() const
 {
-    const juce::SpinLock::ScopedLockType sl(texts);
-    return tooltip;
+    return detail::readLocked(texts, tooltip);
 }
 
 juce::String OVNodeData::getAccessibilityLabel() const
 {
-    const juce::SpinLock::ScopedLockType sl(texts);
-    return accessibilityLabel;
+    return detail::readLocked(texts, accessibilityLabel);
 }
 
 void OVNodeData::setName(const juce::String& text)
 {
-    const juce::SpinLock::ScopedLockType sl(texts);
-    name = text;
+    detail::writeLocked(texts, name, text);
 }
 
 void OVNodeData::setIcon(const juce::String& text)
 {
-    const juce::SpinLock::ScopedLockType sl(texts);
-    icon = text;
+    detail::writeLocked(texts, icon, text);
 }
 
 void OVNodeData::setTooltip(const juce::String& text)
 {
-    const juce::SpinLock::ScopedLockType sl(texts);
-    tooltip = text;
+    detail::writeLocked(texts, tooltip, text);
 }
 
 void OVNodeData::setAccessibilityLabel(const juce::String& text)
 {
-    const juce::SpinLock::ScopedLockType sl(texts);
-    accessibilityLabel = text;
+    detail::writeLocked(texts, accessibilityLabel, text);
 }
 } // namespace oc

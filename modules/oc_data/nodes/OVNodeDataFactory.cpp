@@ -1,4 +1,5 @@
 // The JSON factory lives apart from the payload itself because it knows every payload class.
+#include <oc_data/nodes/OVNode.h>
 #include <oc_data/nodes/OVNodeData.h>
 
 #include <oc_basics/exceptions/OrvaException.h>
@@ -51,4 +52,8 @@ OVNodeData::Ptr OVNodeData::New(const juce::var& json)
     }
 }
 
+OVNode::Ptr OVNode::New(const juce::var& json)
+{
+    return New(OVNodeData::New(json));
+}
 } // namespace oc

@@ -3,6 +3,7 @@
 #include <oc_basics/http/HttpHelper.h>
 #include <oc_basics/settings/Options.h>
 #include <oc_data/nodes/detail/JsonFields.h>
+#include <oc_data/nodes/detail/LockedValue.h>
 
 namespace oc
 {
@@ -27,21 +28,6 @@ juce::var recordsToJson(const std::vector<Record>& records)
     return array;
 }
 
-/** A whole-value text guarded by the payload's text lock. */
-struct GuardedText
-{
-    static juce::String get(const juce::SpinLock& lock, const juce::String& text)
-    {
-        const juce::SpinLock::ScopedLockType sl(lock);
-        return text;
-    }
-
-    static void set(juce::SpinLock& lock, juce::String& text, const juce::String& value)
-    {
-        const juce::SpinLock::ScopedLockType sl(lock);
-        text = value;
-    }
-};
 } // namespace
 
 Radio::Ptr Radio::New()
@@ -209,41 +195,41 @@ juce::File Radio::LogoSmallPath() const
 
 juce::String Radio::ReviewNotes() const
 {
-    return GuardedText::get(textLock(), reviewNotes);
+    return detail::readLocked(textLock(), reviewNotes);
 }
 
 void Radio::ReviewNotes(const juce::String& value)
 {
-    GuardedText::set(textLock(), reviewNotes, value);
+    detail::writeLocked(textLock(), reviewNotes, value);
 }
 
 juce::String Radio::Description() const
 {
-    return GuardedText::get(textLock(), description);
+    return detail::readLocked(textLock(), description);
 }
 
 void Radio::Description(const juce::String& value)
 {
-    GuardedText::set(textLock(), description, value);
+    detail::writeLocked(textLock(), description, value);
 }
 
 juce::String Radio::Homepage() const
 {
-    return GuardedText::get(textLock(), homepage);
+    return detail::readLocked(textLock(), homepage);
 }
 
 void Radio::Homepage(const juce::String& value)
 {
-    GuardedText::set(textLock(), homepage, value);
+    detail::writeLocked(textLock(), homepage, value);
 }
 
 juce::String Radio::LogoSmall() const
 {
-    return GuardedText::get(textLock(), logoSmall);
+    return detail::readLocked(textLock(), logoSmall);
 }
 
 void Radio::LogoSmall(const juce::String& value)
 {
-    GuardedText::set(textLock(), logoSmall, value);
+    detail::writeLocked(textLock(), logoSmall, value);
 }
 } // namespace oc

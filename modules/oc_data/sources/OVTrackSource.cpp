@@ -1,6 +1,7 @@
 #include <oc_data/sources/OVTrackSource.h>
 
 #include <oc_data/nodes/detail/JsonFields.h>
+#include <oc_data/nodes/detail/LockedValue.h>
 
 namespace oc
 {
@@ -19,14 +20,12 @@ OVTrackSource::~OVTrackSource() = default;
 
 void OVTrackSource::setGenres(const juce::String& genres)
 {
-    const juce::SpinLock::ScopedLockType sl(textLock());
-    Genres = genres;
+    detail::writeLocked(textLock(), Genres, genres);
 }
 
 juce::String OVTrackSource::getGenres() const
 {
-    const juce::SpinLock::ScopedLockType sl(textLock());
-    return Genres;
+    return detail::readLocked(textLock(), Genres);
 }
 
 bool OVTrackSource::operator==(const OVTrackSource& other) const
