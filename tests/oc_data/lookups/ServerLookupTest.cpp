@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <oc_basics/exceptions/OrvaException.h>
+#include <oc_basics/resources/Resources.h>
 #include <oc_basics/settings/Options.h>
 #include <oc_data/lookups/RadioStationsLookup.h>
 #include <oc_data/lookups/ServerLookup.h>
@@ -88,9 +89,9 @@ TEST(ServerNodeLookup, RadioStationsDefaultsRunAfterTheBaseAndWinOverJson)
     const std::map<juce::String, juce::String> expected{{"ao", "1"}, {"ge", "0"}, {"mb", "0"}, {"mr", "25"},
                                                         {"sb", "0"}, {"si", "1"}, {"so", "1"}, {"tx", ""}};
     EXPECT_EQ(fresh->getParams(), expected);
-    EXPECT_EQ(fresh->getName(), "Radio Stations");
+    EXPECT_EQ(fresh->getName(), oc::Resources::Translate("Radio Stations"));
     EXPECT_EQ(fresh->getIcon(), "RadioStations@2x.png");
-    EXPECT_EQ(fresh->getTooltip(), "Radio Stations Desc");
+    EXPECT_EQ(fresh->getTooltip(), oc::Resources::Translate("Radio Stations Desc"));
 
     auto fromJson = RadioStationsLookup::New(parse(
         R"({"t": 11, "tt": "own tip", "to": 321,
@@ -105,7 +106,7 @@ TEST(ServerNodeLookup, RadioStationsDefaultsRunAfterTheBaseAndWinOverJson)
     EXPECT_EQ(fromJson->getMaxResults(), 50);
     EXPECT_EQ(fromJson->getTotal(), 321);
     EXPECT_EQ(fromJson->getTooltip(), "own tip") << "only empty texts get the defaults";
-    EXPECT_EQ(fromJson->getName(), "Radio Stations");
+    EXPECT_EQ(fromJson->getName(), oc::Resources::Translate("Radio Stations"));
 
     auto noActiveKey = RadioStationsLookup::New(parse(R"({"t": 11, "p": {}})"));
     EXPECT_TRUE(noActiveKey->getActiveOnly());
