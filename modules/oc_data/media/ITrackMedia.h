@@ -1,12 +1,9 @@
 #pragma once
 
-#include <oc_basics/audio/IFrameIndex.h>
 #include <oc_basics/files/IFileReader.h>
 #include <oc_basics/files/IFileWriter.h>
 
 #include <juce_core/juce_core.h>
-
-struct sqlite3_stmt;
 
 namespace kt
 {
@@ -15,24 +12,21 @@ class CallQueue;
 
 namespace oc
 {
-class Database;
 class ITrack;
 class Radio;
-class Track;
 
-/** One recording of a song (or one live feed of a station) with everything needed to play it: the audio
-    file, the byte and sample positions of its in and out points, the decoder's priming position, format
-    facts, state flags and the listeners that must hear when the positions change.
+/** One recording of a song, or one live feed of a station: its audio file, the byte and sample
+    positions of its in and out points, format facts and state flags, as readers see it.
 
-    Readers of a medium hold this interface; code that changes a medium holds or casts to TrackMedia.
-*/
+    Playback opens readers on a medium and listens to its changes while the recorder still writes it;
+    code that changes a medium works on oc::TrackMedia. */
 class ITrackMedia : public juce::ReferenceCountedObject
 {
 public:
     using Ptr = juce::ReferenceCountedObjectPtr<ITrackMedia>;
 
-    /** Hears a medium's position changes. Every event is queued to the call queue given at registration,
-        never called directly. */
+    /** Hears of a medium's changes. Every event is queued to the call queue the listener registered
+        with, never called directly. */
     class Listener
     {
     public:
@@ -54,12 +48,16 @@ public:
 
     ~ITrackMedia() override = default;
 
-    /** [[ any_thread ]] Registers, then queues to this listener alone the current begin and end. */
+    /** Registers the listener and queues to it alone the current begin and end values.
+        [[ any_thread ]] */
     virtual void addListener(Listener* listener, kt::CallQueue& queue) = 0;
+    /** [[ any_thread ]] */
     virtual void removeListener(Listener* listener) = 0;
 
     virtual juce::int64 getTrackMediaID() const = 0;
+    /** The absolute audio file; not set for a live feed. */
     virtual juce::File getFile() const = 0;
+    /** The name as stored: relative to the storage folder unless absolute; empty for a live feed. */
     virtual juce::String getFilename() const = 0;
     virtual juce::String getContentType() const = 0;
     virtual juce::int64 getStreamTag() const = 0;
@@ -68,8 +66,11 @@ public:
     virtual juce::int64 getInOffset() const = 0;
     virtual juce::int64 getOutOffset() const = 0;
     virtual juce::int64 getInSample() const = 0;
+    /** -1 while unknown. */
     virtual juce::int64 getOutSample() const = 0;
+    /** -1 while unknown. */
     virtual juce::int64 getLengthInFrames() const = 0;
+    /** -1 while unknown. */
     virtual juce::int64 getFileSize() const = 0;
     virtual bool getTrimmed() const = 0;
     virtual int getPlayStatus() const = 0;
@@ -77,39 +78,21 @@ public:
     virtual bool getAddedToPlaylist() const = 0;
     virtual juce::Time getCreated() const = 0;
     virtual bool getWritingHasFinished() const = 0;
+    /** Seconds between the in and out points; 0 while either or the sample rate is unknown. */
     virtual double getLengthInSeconds() const = 0;
+    /** True for a live feed, which has no file. */
     virtual bool getIsLiveStreaming() = 0;
+    /** Whether the medium is due to go (deleted, partial or too short), unless pinned. */
     virtual bool markedForDeletion() = 0;
+    /** As markedForDeletion, but only for a finished medium. */
     virtual bool shouldBeDeleted() = 0;
     virtual juce::ReferenceCountedObjectPtr<Radio> getFeed() const = 0;
+    /** The owning track; null when it has none or it is gone. */
     virtual ITrack* getITrack() const = 0;
+    /** A reader over the medium's bytes, which may still be growing. [[ any_thread ]] */
     virtual juce::ReferenceCountedObjectPtr<IFileReader> createReader() = 0;
+    /** A writer that appends to the medium's bytes. [[ any_thread ]] */
     virtual juce::ReferenceCountedObjectPtr<IFileWriter> createWriter() = 0;
-    virtual void setTrackMediaID(juce::int64 id) = 0;
-    virtual void setStreamTag(juce::int64 tag) = 0;
-    virtual void setCreated(const juce::Time& created) = 0;
-    virtual void setStreamInOffset(juce::int64 offset) = 0;
-    virtual void setTrimmed(bool trimmed) = 0;
-    virtual void setPlayStatus(int status) = 0;
-    virtual void setAddedToPlaylist(bool added) = 0;
-    virtual void setDeleted(bool deleted) = 0;
-    virtual void setPartial(bool partial) = 0;
-    virtual void setPinned(bool pinned) = 0;
-    virtual void setComments(const juce::String& comments) = 0;
-    virtual void setTrack(Track* track) = 0;
-    virtual void removeFiles() = 0;
-    virtual void fromDB(juce::ReferenceCountedObjectPtr<Database> db, sqlite3_stmt* statement,
-                        int& index) = 0;
-    virtual void toDB(juce::ReferenceCountedObjectPtr<Database> db, sqlite3_stmt* statement, int& index) = 0;
-    virtual void updateBegin(int primeFrames, juce::int64 inOffset) = 0;
-    virtual void updateBeginFromSamplePos(int primeFrames, juce::int64 sample) = 0;
-    virtual void updateEndFromSamplePos(juce::int64 sample) = 0;
-    virtual void setBegin(juce::int64 primeOffset, juce::int64 inOffset, juce::int64 inSample, int channels,
-                          long sampleRate) = 0;
-    virtual void bytesWritten(size_t n) = 0;
-    virtual void finishWriting() = 0;
-    virtual void finishWriting(juce::int64 outOffset) = 0;
-    virtual void finishWriting(juce::int64 outOffset, juce::ReferenceCountedObjectPtr<IFrameIndex> index) = 0;
-    virtual void writeCueSheet(bool flag) = 0;
 };
+
 } // namespace oc
