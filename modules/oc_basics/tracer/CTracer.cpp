@@ -12,9 +12,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#pragma push_macro("DEBUG")
-#undef DEBUG
-
 namespace oc
 {
 const char* const CTracer::_LevelNames[7] = {"NONE", "ERROR", "WARNING", "STANDARD",
@@ -233,5 +230,3 @@ void CTracer::Write(TraceLevel level, const wchar_t* format, ...)
     va_end(args);
 }
 } // namespace oc
-
-#pragma pop_macro("DEBUG")
