@@ -1,9 +1,13 @@
 #include <oc_basics/http/HttpHelper.h>
-
+#include <cstdlib>
 namespace oc
 {
 juce::String HttpHelper::HomePageUrl() { return {}; }
-juce::String HttpHelper::PiwikUrl() { return HomePageUrl() + "/pa/piwik.php"; }
-juce::String HttpHelper::CrashReportUrl() { return HomePageUrl() + "/crash_v200.php"; }
-juce::String HttpHelper::CAFile() { return {}; }
+juce::String HttpHelper::PiwikUrl() { return {}; }
+juce::String HttpHelper::CrashReportUrl() { return {}; }
+juce::String HttpHelper::CAFile()
+{
+    const char* path = std::getenv("ORVANE_CA_FILE");
+    return path != nullptr ? juce::String::fromUTF8(path) : juce::String();
+}
 } // namespace oc

@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+struct curl_slist;
+
 namespace kt
 {
 class ThreadWithCallQueue;
@@ -151,8 +153,8 @@ private:
     void* session = nullptr;
     int result = 0;
     long responseCode = 0;
-    struct curl_slist* requestHeaders = nullptr;
-    struct curl_slist* http200Aliases = nullptr;
+    curl_slist* requestHeaders = nullptr;
+    curl_slist* http200Aliases = nullptr;
     juce::String url;
     juce::String postBody;
     juce::String getQuery;

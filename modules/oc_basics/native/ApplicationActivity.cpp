@@ -1,6 +1,8 @@
 #include <oc_basics/native/ApplicationActivity.h>
 
 #include <map>
+#include <memory>
+#include <vector>
 #include <mutex>
 
 namespace oc

@@ -18,16 +18,19 @@ const juce::String kIv = "9081726354918273";
 
 juce::String hexOf(const juce::String& ascii) { return juce::String::toHexString(ascii.toRawUTF8(), ascii.getNumBytesAsUTF8(), 0); }
 
-/** Runs the openssl CLI on a file holding the input and returns its standard output. */
+/** Runs the openssl CLI on a file holding the input (its path in place of "IN") and returns its
+    standard output. */
 juce::String openssl(const juce::StringArray& args, const juce::MemoryBlock& input)
 {
     TempFolder folder;
     const auto in = folder.getChild("in");
-    in.replaceWithData(input.getData(), input.getSize());
+    {
+        juce::FileOutputStream out(in); // replaceWithData would delete the file for an empty input
+        out.write(input.getData(), input.getSize());
+    }
     juce::StringArray command{"openssl"};
-    command.addArray(args);
-    command.add("-in");
-    command.add(in.getFullPathName());
+    for (const auto& arg : args)
+        command.add(arg == "IN" ? in.getFullPathName() : arg);
     juce::String output;
     EXPECT_EQ(runProcess(command, &output, 20000), 0) << command.joinIntoString(" ");
     return output;
@@ -43,7 +46,7 @@ TEST(Crypto, AESMatchesOpenSslCliAndRoundTrips)
     {
         SCOPED_TRACE(text);
         const auto cipher = Crypto::AESEncrypt(text, kKey, kIv);
-        const auto expected = openssl({"enc", "-aes-256-cbc", "-K", hexOf(kKey), "-iv", hexOf(kIv), "-base64"},
+        const auto expected = openssl({"enc", "-aes-256-cbc", "-K", hexOf(kKey), "-iv", hexOf(kIv), "-base64", "-in", "IN"},
                                       utf8(text));
         // The CLI writes the same line layout as Base64Encode.
         EXPECT_EQ(Crypto::Base64Encode(cipher.data(), cipher.size()), expected);
@@ -86,7 +89,7 @@ TEST(Crypto, Base64LineLayout)
     for (size_t i = 0; i < large.size(); ++i)
         large[i] = (uint8_t)(i * 7);
     EXPECT_EQ(Crypto::Base64Encode(large.data(), large.size()),
-              openssl({"base64"}, juce::MemoryBlock(large.data(), large.size())));
+              openssl({"base64", "-in", "IN"}, juce::MemoryBlock(large.data(), large.size())));
 }
 
 TEST(Crypto, Base64DecodeIgnoresLineBreaks)
@@ -125,7 +128,7 @@ TEST(Crypto, MD5OfAReaderReadsToTheEnd)
         bytes[i] = (juce::uint8)(i * 13);
     const juce::MemoryBlock data(bytes.data(), bytes.size());
     auto reader = juce::ReferenceCountedObjectPtr<oc::IFileReader>(new oc::MemoryReader(bytes));
-    const auto expected = openssl({"dgst", "-md5", "-r"}, data).upToFirstOccurrenceOf(" ", false, false);
+    const auto expected = openssl({"dgst", "-md5", "-r", "IN"}, data).upToFirstOccurrenceOf(" ", false, false);
     EXPECT_EQ(Crypto::MD5(reader), expected);
 }
 
@@ -136,7 +139,7 @@ TEST(Crypto, HmacMatchesOpenSslCli)
     for (const bool sha256 : {false, true})
     {
         SCOPED_TRACE(sha256 ? "sha256" : "sha1");
-        const auto hex = openssl({"dgst", sha256 ? "-sha256" : "-sha1", "-mac", "HMAC", "-macopt", "key:" + key, "-r"},
+        const auto hex = openssl({"dgst", sha256 ? "-sha256" : "-sha1", "-mac", "HMAC", "-macopt", "key:" + key, "-r", "IN"},
                                  utf8(message))
                              .upToFirstOccurrenceOf(" ", false, false);
         const auto actual = sha256 ? Crypto::HMACSHA256(key, message) : Crypto::HMACSHA1(key, message);
