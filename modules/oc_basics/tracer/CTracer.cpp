@@ -142,7 +142,7 @@ int CTracer::writePrefix(TraceLevel level) noexcept
     return juce::jlimit(0, lineBufferSize - 3, length);
 }
 
-void CTracer::finishLine(int length) noexcept
+void CTracer::finishLine(TraceLevel level, int length) noexcept
 {
     char* line = lineBuffer.get();
     line[length++] = '\r';
@@ -153,8 +153,15 @@ void CTracer::finishLine(int length) noexcept
         if (stream != nullptr)
         {
             stream->write(line, static_cast<size_t>(length));
-            // Every line reaches the file at once, so a crash right after it still leaves it in the log.
-            stream->flush();
+            // The stream's flush syncs the file to the disk, too slow for every line. Errors and warnings,
+            // often the last lines before a crash, reach the disk at once; others at most a second later
+            // when writing goes on, and at the latest when the log is closed.
+            const auto now = juce::Time::getMillisecondCounter();
+            if ((level > NONE && level <= WARNING) || now - lastFlushTime >= 1000)
+            {
+                stream->flush();
+                lastFlushTime = now;
+            }
         }
         if (traceToStdOut)
         {
@@ -181,7 +188,7 @@ void CTracer::writeLine(TraceLevel level, FormatMessage&& formatMessage) noexcep
         // Room for the message with CR, LF and the terminating zero after it.
         const size_t room = static_cast<size_t>(lineBufferSize - prefixLength - 3);
         const size_t messageLength = formatMessage(lineBuffer.get() + prefixLength, room);
-        finishLine(prefixLength + static_cast<int>(messageLength));
+        finishLine(level, prefixLength + static_cast<int>(messageLength));
     }
     catch (...)
     {

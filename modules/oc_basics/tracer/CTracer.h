@@ -72,7 +72,7 @@ public:
 private:
     bool isEnabledFor(TraceLevel level) const noexcept;
     int writePrefix(TraceLevel level) noexcept;
-    void finishLine(int length) noexcept;
+    void finishLine(TraceLevel level, int length) noexcept;
     template <typename FormatMessage>
     void writeLine(TraceLevel level, FormatMessage&& formatMessage) noexcept;
 
@@ -83,6 +83,7 @@ private:
     juce::Time openedDay;
     juce::CriticalSection lock;
     bool traceToStdOut = false;
+    juce::uint32 lastFlushTime = 0;
 
     JUCE_DECLARE_NON_COPYABLE(CTracer)
 };
