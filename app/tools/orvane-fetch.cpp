@@ -23,8 +23,9 @@ namespace
 {
 int usage()
 {
-    std::cerr << "usage: orvane-fetch [--get k=v]... [--post k=v]... [--max N] [--agent default|winamp|chrome]\n"
-                 "                    [--icy] [--download FILE [--types a;b] [--exts x;y]] [--timeout S] URL\n";
+    std::cerr
+        << "usage: orvane-fetch [--get k=v]... [--post k=v]... [--max N] [--agent default|winamp|chrome]\n"
+           "                    [--icy] [--download FILE [--types a;b] [--exts x;y]] [--timeout S] URL\n";
     return 2;
 }
 
@@ -35,7 +36,7 @@ void addField(std::map<juce::String, juce::String>& fields, const juce::String& 
 
 void printOutcome(const oc::OCHttp& http)
 {
-    std::cout << "result: " << http.Result() << " (" << curl_easy_strerror((CURLcode)http.Result()) << ")\n"
+    std::cout << "result: " << http.Result() << " (" << curl_easy_strerror((CURLcode) http.Result()) << ")\n"
               << "status: " << http.ResponseCode() << "\n"
               << "content-type: " << http.ContentType() << "\n"
               << "charset: " << http.Charset() << "\n";
@@ -55,7 +56,8 @@ int main(int argc, char* argv[])
     for (int i = 1; i < argc; ++i)
     {
         const juce::String arg = juce::String::fromUTF8(argv[i]);
-        const auto next = [&]() -> juce::String { return i + 1 < argc ? juce::String::fromUTF8(argv[++i]) : juce::String(); };
+        const auto next = [&]() -> juce::String
+        { return i + 1 < argc ? juce::String::fromUTF8(argv[++i]) : juce::String(); };
         if (arg == "--get")
             addField(getFields, next());
         else if (arg == "--post")
@@ -65,7 +67,7 @@ int main(int argc, char* argv[])
         else if (arg == "--agent")
         {
             const auto which = next();
-            agent = which == "winamp" ? oc::HttpHelper::UserAgentWinamp()
+            agent = which == "winamp"   ? oc::HttpHelper::UserAgentWinamp()
                     : which == "chrome" ? oc::HttpHelper::UserAgentChrome()
                                         : oc::HttpHelper::UserAgentDefault();
         }
@@ -90,7 +92,8 @@ int main(int argc, char* argv[])
     try
     {
         oc::OCHttp::Init();
-        const auto configure = [&](oc::OCHttp& http) {
+        const auto configure = [&](oc::OCHttp& http)
+        {
             http.SetUrl(url);
             http.SetUserAgent(agent);
             http.SetReceiveTimeout(timeout);
@@ -108,7 +111,8 @@ int main(int argc, char* argv[])
         int exitCode = 0;
         if (download.isNotEmpty())
         {
-            oc::OCHttpRequestFile request(juce::File::getCurrentWorkingDirectory().getChildFile(download), types, exts);
+            oc::OCHttpRequestFile request(juce::File::getCurrentWorkingDirectory().getChildFile(download),
+                                          types, exts);
             configure(request);
             request.Perform();
             printOutcome(request);
@@ -122,7 +126,8 @@ int main(int argc, char* argv[])
             configure(request);
             request.Perform();
             printOutcome(request);
-            std::cout << "success: " << (request.Success() ? "yes" : "no") << "\n\n" << request.Response() << "\n";
+            std::cout << "success: " << (request.Success() ? "yes" : "no") << "\n\n"
+                      << request.Response() << "\n";
             exitCode = request.Success() ? 0 : 1;
         }
         oc::OCHttp::Cleanup();

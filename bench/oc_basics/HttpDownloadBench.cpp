@@ -23,13 +23,14 @@ struct DownloadFixture
         std::vector<char> block(1024 * 1024);
         juce::Random random(42);
         for (auto& b : block)
-            b = (char)random.nextInt(256);
-        for (int64_t written = 0; written < kFileSize; written += (int64_t)block.size())
+            b = (char) random.nextInt(256);
+        for (int64_t written = 0; written < kFileSize; written += (int64_t) block.size())
             out.write(block.data(), block.size());
         out.flush();
         oc::OCHttp::Init();
         server = std::make_unique<orvane_test::FixtureServer>(
-            "http/http_test_server.py", juce::StringArray{"--files", folder.getFile().getFullPathName()}, 600.0);
+            "http/http_test_server.py", juce::StringArray{"--files", folder.getFile().getFullPathName()},
+            600.0);
     }
 
     ~DownloadFixture()
@@ -83,8 +84,8 @@ void BM_CurlCommandLine(benchmark::State& state)
     for (auto _ : state)
     {
         juce::ChildProcess curl;
-        if (!curl.start(juce::StringArray{"curl", "-s", "-f", "-o", "/dev/null", fixture.url()}, 0)
-            || !curl.waitForProcessToFinish(60000) || curl.getExitCode() != 0)
+        if (!curl.start(juce::StringArray{"curl", "-s", "-f", "-o", "/dev/null", fixture.url()}, 0) ||
+            !curl.waitForProcessToFinish(60000) || curl.getExitCode() != 0)
         {
             state.SkipWithError("curl failed");
             break;

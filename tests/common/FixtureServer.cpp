@@ -3,12 +3,14 @@
 
 namespace orvane_test
 {
-FixtureServer::FixtureServer(const juce::String& script, const juce::StringArray& extraArgs, double lifetimeSeconds)
+FixtureServer::FixtureServer(const juce::String& script, const juce::StringArray& extraArgs,
+                             double lifetimeSeconds)
 {
-    folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                 .getNonexistentChildFile(
-                     "orvane-fixture-" + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()), {},
-                     false);
+    folder =
+        juce::File::getSpecialLocation(juce::File::tempDirectory)
+            .getNonexistentChildFile(
+                "orvane-fixture-" + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()),
+                {}, false);
     folder.createDirectory();
     const auto portFile = folder.getChildFile("port");
 

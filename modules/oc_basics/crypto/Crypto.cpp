@@ -42,7 +42,7 @@ bool asciiBytes(const juce::String& text, size_t expected, std::vector<unsigned 
 
 juce::String hexLower(const unsigned char* data, size_t length)
 {
-    return juce::String::toHexString(data, (int)length, 0).toLowerCase();
+    return juce::String::toHexString(data, (int) length, 0).toLowerCase();
 }
 
 juce::String hmac(const char* digestName, const juce::String& key, const juce::String& message)
@@ -64,10 +64,10 @@ juce::String hmac(const char* digestName, const juce::String& key, const juce::S
         size_t outLength = 0;
         // An empty key is legal for HMAC; OpenSSL wants a non-null pointer for it.
         static const unsigned char emptyKey = 0;
-        const auto* keyData = keyBytes.empty() ? &emptyKey : (const unsigned char*)keyBytes.data();
-        if (EVP_MAC_init(ctx, keyData, keyBytes.size(), params) == 1
-            && EVP_MAC_update(ctx, (const unsigned char*)messageBytes.data(), messageBytes.size()) == 1
-            && EVP_MAC_final(ctx, out, &outLength, sizeof(out)) == 1)
+        const auto* keyData = keyBytes.empty() ? &emptyKey : (const unsigned char*) keyBytes.data();
+        if (EVP_MAC_init(ctx, keyData, keyBytes.size(), params) == 1 &&
+            EVP_MAC_update(ctx, (const unsigned char*) messageBytes.data(), messageBytes.size()) == 1 &&
+            EVP_MAC_final(ctx, out, &outLength, sizeof(out)) == 1)
             result = Crypto::Base64Encode(out, outLength);
         EVP_MAC_CTX_free(ctx);
     }
@@ -76,46 +76,51 @@ juce::String hmac(const char* digestName, const juce::String& key, const juce::S
 }
 } // namespace
 
-std::vector<uint8_t> Crypto::AESEncrypt(const juce::String& text, const juce::String& key, const juce::String& iv)
+std::vector<uint8_t> Crypto::AESEncrypt(const juce::String& text, const juce::String& key,
+                                        const juce::String& iv)
 {
     std::vector<unsigned char> keyBytes, ivBytes;
     if (!asciiBytes(key, kKeyLength, keyBytes) || !asciiBytes(iv, kIvLength, ivBytes))
         return {};
 
     std::unique_ptr<EVP_CIPHER_CTX, CipherCtxDeleter> ctx(EVP_CIPHER_CTX_new());
-    if (ctx == nullptr || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, keyBytes.data(), ivBytes.data()) != 1)
+    if (ctx == nullptr ||
+        EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, keyBytes.data(), ivBytes.data()) != 1)
         return {};
 
     const auto plain = text.toStdString();
-    std::vector<uint8_t> out(plain.size() + (size_t)EVP_MAX_BLOCK_LENGTH);
+    std::vector<uint8_t> out(plain.size() + (size_t) EVP_MAX_BLOCK_LENGTH);
     int written = 0;
-    if (EVP_EncryptUpdate(ctx.get(), out.data(), &written, (const unsigned char*)plain.data(), (int)plain.size()) != 1)
+    if (EVP_EncryptUpdate(ctx.get(), out.data(), &written, (const unsigned char*) plain.data(),
+                          (int) plain.size()) != 1)
         return {};
     int finalLength = 0;
     if (EVP_EncryptFinal_ex(ctx.get(), out.data() + written, &finalLength) != 1)
         finalLength = 0;
-    out.resize((size_t)(written + finalLength));
+    out.resize((size_t) (written + finalLength));
     return out;
 }
 
-juce::String Crypto::AESDecrypt(const uint8_t* data, size_t length, const juce::String& key, const juce::String& iv)
+juce::String Crypto::AESDecrypt(const uint8_t* data, size_t length, const juce::String& key,
+                                const juce::String& iv)
 {
     std::vector<unsigned char> keyBytes, ivBytes;
     if (data == nullptr || !asciiBytes(key, kKeyLength, keyBytes) || !asciiBytes(iv, kIvLength, ivBytes))
         return {};
 
     std::unique_ptr<EVP_CIPHER_CTX, CipherCtxDeleter> ctx(EVP_CIPHER_CTX_new());
-    if (ctx == nullptr || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, keyBytes.data(), ivBytes.data()) != 1)
+    if (ctx == nullptr ||
+        EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, keyBytes.data(), ivBytes.data()) != 1)
         return {};
 
-    std::vector<unsigned char> out(length + (size_t)EVP_MAX_BLOCK_LENGTH);
+    std::vector<unsigned char> out(length + (size_t) EVP_MAX_BLOCK_LENGTH);
     int written = 0;
-    if (EVP_DecryptUpdate(ctx.get(), out.data(), &written, data, (int)length) != 1)
+    if (EVP_DecryptUpdate(ctx.get(), out.data(), &written, data, (int) length) != 1)
         return {};
     int finalLength = 0;
     if (EVP_DecryptFinal_ex(ctx.get(), out.data() + written, &finalLength) != 1)
         finalLength = 0;
-    return juce::String::fromUTF8((const char*)out.data(), written + finalLength);
+    return juce::String::fromUTF8((const char*) out.data(), written + finalLength);
 }
 
 juce::String Crypto::Base64Encode(const uint8_t* data, size_t length)
@@ -135,17 +140,17 @@ juce::String Crypto::Base64Encode(const uint8_t* data, size_t length)
     while (offset < length)
     {
         // EVP_EncodeUpdate takes an int length; feed big inputs in slices.
-        const int slice = (int)std::min<size_t>(length - offset, 1 << 20);
+        const int slice = (int) std::min<size_t>(length - offset, 1 << 20);
         int written = 0;
         if (EVP_EncodeUpdate(ctx.get(), out.data() + total, &written, data + offset, slice) != 1)
             return {};
-        total += (size_t)written;
-        offset += (size_t)slice;
+        total += (size_t) written;
+        offset += (size_t) slice;
     }
     int finalLength = 0;
     EVP_EncodeFinal(ctx.get(), out.data() + total, &finalLength);
-    total += (size_t)finalLength;
-    return juce::String((const char*)out.data(), total);
+    total += (size_t) finalLength;
+    return juce::String((const char*) out.data(), total);
 }
 
 std::vector<uint8_t> Crypto::Base64Decode(const juce::String& text)
@@ -161,12 +166,13 @@ std::vector<uint8_t> Crypto::Base64Decode(const juce::String& text)
 
     std::vector<uint8_t> out(input.size() / 4 * 3 + 3 + 80);
     int written = 0;
-    if (EVP_DecodeUpdate(ctx.get(), out.data(), &written, (const unsigned char*)input.data(), (int)input.size()) < 0)
+    if (EVP_DecodeUpdate(ctx.get(), out.data(), &written, (const unsigned char*) input.data(),
+                         (int) input.size()) < 0)
         return {};
     int finalLength = 0;
     if (EVP_DecodeFinal(ctx.get(), out.data() + written, &finalLength) != 1)
         finalLength = 0;
-    out.resize((size_t)(written + finalLength));
+    out.resize((size_t) (written + finalLength));
     return out;
 }
 
@@ -212,10 +218,10 @@ juce::String Crypto::OAuthUrlEncode(const juce::String& text)
     out.reserve(bytes.size() * 3);
     for (const unsigned char c : bytes)
     {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'
-            || c == '.' || c == '~')
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '_' || c == '.' || c == '~')
         {
-            out += (char)c;
+            out += (char) c;
         }
         else
         {

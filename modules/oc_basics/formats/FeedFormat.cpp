@@ -15,23 +15,35 @@ FeedFormat::FeedFormatType FeedFormat::GetType(const juce::String& mimeType)
     return eUnknown;
 }
 
-bool FeedFormat::IsMpeg(const juce::String& mimeType) { return detail::MimeTypeLists::get().mp3.contains(mimeType); }
-bool FeedFormat::IsAAC(const juce::String& mimeType) { return detail::MimeTypeLists::get().aac.contains(mimeType); }
-bool FeedFormat::IsOgg(const juce::String& mimeType) { return detail::MimeTypeLists::get().ogg.contains(mimeType); }
-bool FeedFormat::IsAudio(const juce::String& mimeType) { return IsMpeg(mimeType) || IsAAC(mimeType); }
+bool FeedFormat::IsMpeg(const juce::String& mimeType)
+{
+    return detail::MimeTypeLists::get().mp3.contains(mimeType);
+}
+bool FeedFormat::IsAAC(const juce::String& mimeType)
+{
+    return detail::MimeTypeLists::get().aac.contains(mimeType);
+}
+bool FeedFormat::IsOgg(const juce::String& mimeType)
+{
+    return detail::MimeTypeLists::get().ogg.contains(mimeType);
+}
+bool FeedFormat::IsAudio(const juce::String& mimeType)
+{
+    return IsMpeg(mimeType) || IsAAC(mimeType);
+}
 
 juce::String FeedFormat::GetFileExtension(FeedFormatType type)
 {
     switch (type)
     {
-    case eMP3:
-        return ".mp3";
-    case eAAC:
-        return ".aac";
-    case eOgg:
-        return ".ogg";
-    default:
-        return ".unknown";
+        case eMP3:
+            return ".mp3";
+        case eAAC:
+            return ".aac";
+        case eOgg:
+            return ".ogg";
+        default:
+            return ".unknown";
     }
 }
 
@@ -39,14 +51,14 @@ juce::String FeedFormat::GetName(FeedFormatType type)
 {
     switch (type)
     {
-    case eMP3:
-        return "MP3";
-    case eAAC:
-        return "AAC";
-    case eOgg:
-        return "Ogg";
-    default:
-        return {};
+        case eMP3:
+            return "MP3";
+        case eAAC:
+            return "AAC";
+        case eOgg:
+            return "Ogg";
+        default:
+            return {};
     }
 }
 } // namespace oc

@@ -14,20 +14,20 @@ bool startsWithPlaylistMarker(const juce::String& content)
 
 bool PlaylistFormat::IsM3u(const juce::String& url, const juce::String& mimeType, const juce::String& content)
 {
-    return detail::MimeTypeLists::get().m3u.contains(mimeType) || startsWithPlaylistMarker(content)
-           || url.endsWithIgnoreCase(".m3u");
+    return detail::MimeTypeLists::get().m3u.contains(mimeType) || startsWithPlaylistMarker(content) ||
+           url.endsWithIgnoreCase(".m3u");
 }
 
 bool PlaylistFormat::IsPls(const juce::String& url, const juce::String& mimeType, const juce::String& content)
 {
-    return detail::MimeTypeLists::get().pls.contains(mimeType) || startsWithPlaylistMarker(content)
-           || url.endsWithIgnoreCase(".pls");
+    return detail::MimeTypeLists::get().pls.contains(mimeType) || startsWithPlaylistMarker(content) ||
+           url.endsWithIgnoreCase(".pls");
 }
 
 bool PlaylistFormat::IsAsf(const juce::String& url, const juce::String& mimeType, const juce::String& content)
 {
-    return detail::MimeTypeLists::get().asf.contains(mimeType) || content.startsWithIgnoreCase("<asx")
-           || url.endsWithIgnoreCase(".asx");
+    return detail::MimeTypeLists::get().asf.contains(mimeType) || content.startsWithIgnoreCase("<asx") ||
+           url.endsWithIgnoreCase(".asx");
 }
 
 bool PlaylistFormat::IsRamPls(const juce::String& url, const juce::String& mimeType, const juce::String&)
@@ -35,10 +35,11 @@ bool PlaylistFormat::IsRamPls(const juce::String& url, const juce::String& mimeT
     return detail::MimeTypeLists::get().ram.contains(mimeType) || url.endsWithIgnoreCase(".ram");
 }
 
-bool PlaylistFormat::IsPlaylist(const juce::String& url, const juce::String& mimeType, const juce::String& content)
+bool PlaylistFormat::IsPlaylist(const juce::String& url, const juce::String& mimeType,
+                                const juce::String& content)
 {
-    return IsM3u(url, mimeType, content) || IsPls(url, mimeType, content) || IsAsf(url, mimeType, content)
-           || IsRamPls(url, mimeType, content);
+    return IsM3u(url, mimeType, content) || IsPls(url, mimeType, content) || IsAsf(url, mimeType, content) ||
+           IsRamPls(url, mimeType, content);
 }
 
 PlaylistFormat::PlaylistFormatType PlaylistFormat::GetType(const juce::String& mimeType)
@@ -58,16 +59,16 @@ juce::String PlaylistFormat::GetFileExtension(PlaylistFormatType type)
 {
     switch (type)
     {
-    case eM3U:
-        return ".m3u";
-    case ePLS:
-        return ".pls";
-    case eASF:
-        return ".axd";
-    case eRAM:
-        return ".ram";
-    default:
-        return ".unknown";
+        case eM3U:
+            return ".m3u";
+        case ePLS:
+            return ".pls";
+        case eASF:
+            return ".axd";
+        case eRAM:
+            return ".ram";
+        default:
+            return ".unknown";
     }
 }
 } // namespace oc

@@ -27,7 +27,8 @@ public:
     static bool IsPls(const juce::String& url, const juce::String& mimeType, const juce::String& content);
     static bool IsAsf(const juce::String& url, const juce::String& mimeType, const juce::String& content);
     static bool IsRamPls(const juce::String& url, const juce::String& mimeType, const juce::String& content);
-    static bool IsPlaylist(const juce::String& url, const juce::String& mimeType, const juce::String& content);
+    static bool IsPlaylist(const juce::String& url, const juce::String& mimeType,
+                           const juce::String& content);
     static PlaylistFormatType GetType(const juce::String& mimeType);
     static juce::String GetFileExtension(PlaylistFormatType type);
 };

@@ -6,7 +6,10 @@
 
 namespace oc
 {
-juce::String HttpHelper::UserAgentDefault() { return UserAgentMacOSSafari(); }
+juce::String HttpHelper::UserAgentDefault()
+{
+    return UserAgentMacOSSafari();
+}
 
 juce::String HttpHelper::UserAgentMacOSSafari()
 {
@@ -32,7 +35,10 @@ juce::String HttpHelper::UserAgentiOSiPadSafari()
            "Version/7.0 Mobile/11A501 Safari/9537.53";
 }
 
-juce::String HttpHelper::UserAgentWinamp() { return "WinampMPEG/5.58"; }
+juce::String HttpHelper::UserAgentWinamp()
+{
+    return "WinampMPEG/5.58";
+}
 
 juce::String HttpHelper::PrepareParamString(void* curl, const std::map<juce::String, juce::String>& fields)
 {
@@ -52,7 +58,7 @@ juce::String HttpHelper::UrlEncode(void* curl, const juce::String& text)
     if (bytes.empty())
         return {};
     // curl_easy_escape ignores its handle since libcurl 7.82, so a transfer-less caller may pass null.
-    char* escaped = curl_easy_escape(static_cast<CURL*>(curl), bytes.data(), (int)bytes.size());
+    char* escaped = curl_easy_escape(static_cast<CURL*>(curl), bytes.data(), (int) bytes.size());
     if (escaped == nullptr)
         return {};
     juce::String result(escaped);
@@ -66,7 +72,7 @@ long HttpHelper::ResponseCode(void* curl)
     const CURLcode status = curl_easy_getinfo(static_cast<CURL*>(curl), CURLINFO_RESPONSE_CODE, &code);
     if (status != CURLE_OK)
         throw OrvaException(__FILE__, __LINE__, "Failed getting CURLINFO_RESPONSE_CODE with error %d: %s",
-                            (int)status, curl_easy_strerror(status));
+                            (int) status, curl_easy_strerror(status));
     return code;
 }
 

@@ -11,15 +11,18 @@ namespace oc
 {
 namespace
 {
-CURL* handleOf(void* session) { return static_cast<CURL*>(session); }
+CURL* handleOf(void* session)
+{
+    return static_cast<CURL*>(session);
+}
 
 template <typename Value>
 void setOption(CURL* curl, CURLoption option, Value value, const char* name)
 {
     const CURLcode code = curl_easy_setopt(curl, option, value);
     if (code != CURLE_OK)
-        throw OrvaException(__FILE__, __LINE__, "Failed configuring CURLOPT_%s with error %d: %s", name, (int)code,
-                            curl_easy_strerror(code));
+        throw OrvaException(__FILE__, __LINE__, "Failed configuring CURLOPT_%s with error %d: %s", name,
+                            (int) code, curl_easy_strerror(code));
 }
 
 // Stations and playlists come from outside; a redirect must never reach file:// or other schemes.
@@ -31,23 +34,32 @@ void OCHttp::Init()
 {
     const CURLcode code = curl_global_init(CURL_GLOBAL_ALL);
     if (code != CURLE_OK)
-        throw OrvaException(__FILE__, __LINE__, "Failed initializing curl with error %d: %s", (int)code,
+        throw OrvaException(__FILE__, __LINE__, "Failed initializing curl with error %d: %s", (int) code,
                             curl_easy_strerror(code));
 }
 
-void OCHttp::Cleanup() { curl_global_cleanup(); }
+void OCHttp::Cleanup()
+{
+    curl_global_cleanup();
+}
 
-OCHttp::OCHttp() : OCHttp(nullptr) {}
+OCHttp::OCHttp() : OCHttp(nullptr)
+{
+}
 
 OCHttp::OCHttp(kt::ThreadWithCallQueue* ownerThread)
     : owner(ownerThread), userAgent(HttpHelper::UserAgentDefault())
 {
     session = curl_easy_init();
     if (session == nullptr)
-        throw OrvaException(__FILE__, __LINE__, "Failed opening curl stream, easy handle was not initialized");
+        throw OrvaException(__FILE__, __LINE__,
+                            "Failed opening curl stream, easy handle was not initialized");
 }
 
-OCHttp::~OCHttp() { Close(); }
+OCHttp::~OCHttp()
+{
+    Close();
+}
 
 void OCHttp::Close()
 {
@@ -68,7 +80,10 @@ void OCHttp::Close()
     }
 }
 
-void OCHttp::SetGetFields(const juce::String& query) { getQuery = query.startsWithChar('?') ? query : "?" + query; }
+void OCHttp::SetGetFields(const juce::String& query)
+{
+    getQuery = query.startsWithChar('?') ? query : "?" + query;
+}
 
 void OCHttp::AddHeader(const juce::String& line)
 {
@@ -133,7 +148,8 @@ void OCHttp::Perform()
     if (userAgent.isEmpty())
         throw OrvaException(__FILE__, __LINE__, "Failed opening stream, user agent was empty");
     if (session == nullptr)
-        throw OrvaException(__FILE__, __LINE__, "Failed opening curl stream, easy handle was not initialized");
+        throw OrvaException(__FILE__, __LINE__,
+                            "Failed opening curl stream, easy handle was not initialized");
 
     if (!postFields.empty())
         postBody = PrepareParamString(postFields);
@@ -178,21 +194,21 @@ void OCHttp::Perform()
 
     switch (requestMethod)
     {
-    case ePUT:
-        setOption(curl, CURLOPT_UPLOAD, 1L, "UPLOAD");
-        setOption(curl, CURLOPT_INFILESIZE_LARGE, (curl_off_t)putSize, "INFILESIZE_LARGE");
-        break;
-    case ePOST:
-        postBodyUtf8 = postBody.toStdString();
-        setOption(curl, CURLOPT_POST, 1L, "POST");
-        setOption(curl, CURLOPT_POSTFIELDSIZE_LARGE, (curl_off_t)postBodyUtf8.size(), "POSTFIELDSIZE");
-        setOption(curl, CURLOPT_POSTFIELDS, postBodyUtf8.c_str(), "POSTFIELDS");
-        break;
-    case eGET:
-        setOption(curl, CURLOPT_HTTPGET, 1L, "HTTPGET");
-        break;
-    default:
-        throw OrvaException(__FILE__, __LINE__, "Unknown request method %d", (int)requestMethod);
+        case ePUT:
+            setOption(curl, CURLOPT_UPLOAD, 1L, "UPLOAD");
+            setOption(curl, CURLOPT_INFILESIZE_LARGE, (curl_off_t) putSize, "INFILESIZE_LARGE");
+            break;
+        case ePOST:
+            postBodyUtf8 = postBody.toStdString();
+            setOption(curl, CURLOPT_POST, 1L, "POST");
+            setOption(curl, CURLOPT_POSTFIELDSIZE_LARGE, (curl_off_t) postBodyUtf8.size(), "POSTFIELDSIZE");
+            setOption(curl, CURLOPT_POSTFIELDS, postBodyUtf8.c_str(), "POSTFIELDS");
+            break;
+        case eGET:
+            setOption(curl, CURLOPT_HTTPGET, 1L, "HTTPGET");
+            break;
+        default:
+            throw OrvaException(__FILE__, __LINE__, "Unknown request method %d", (int) requestMethod);
     }
 
     // Uploads get the same limit: a stalled peer must not hold the transfer forever.
@@ -201,8 +217,9 @@ void OCHttp::Perform()
         setOption(curl, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedLimit, "LOW_SPEED_LIMIT");
         const CURLcode code = curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, receiveTimeout);
         if (code != CURLE_OK)
-            throw OrvaException(__FILE__, __LINE__, "Failed configuring CURLOPTLOWSPEEDTIME with error %d: %s",
-                                (int)code, curl_easy_strerror(code));
+            throw OrvaException(__FILE__, __LINE__,
+                                "Failed configuring CURLOPTLOWSPEEDTIME with error %d: %s", (int) code,
+                                curl_easy_strerror(code));
     }
 
     applyProxy();
@@ -212,7 +229,7 @@ void OCHttp::Perform()
         setOption(curl, CURLOPT_HTTPHEADER, requestHeaders, "HTTPHEADER");
 
     StartingImpl();
-    result = (int)curl_easy_perform(curl);
+    result = (int) curl_easy_perform(curl);
     if (responseCode == 0)
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &responseCode);
     FinishedImpl();
@@ -241,8 +258,8 @@ void OCHttp::applyProxy()
     if (code == CURLE_OK && proxyPort > 0)
         code = curl_easy_setopt(curl, CURLOPT_PROXYPORT, proxyPort);
     if (code != CURLE_OK)
-        throw OrvaException(__FILE__, __LINE__, "Failed configuring CURLOPT_PROXY with error %d: %s", (int)code,
-                            curl_easy_strerror(code));
+        throw OrvaException(__FILE__, __LINE__, "Failed configuring CURLOPT_PROXY with error %d: %s",
+                            (int) code, curl_easy_strerror(code));
 }
 
 void OCHttp::fetchResponseCodeOnce()
@@ -278,17 +295,18 @@ size_t OCHttp::headerCallback(char* data, size_t size, size_t count, void* self)
     return size * count;
 }
 
-int OCHttp::progressCallback(void* self, long long dlTotal, long long dlNow, long long ulTotal, long long ulNow)
+int OCHttp::progressCallback(void* self, long long dlTotal, long long dlNow, long long ulTotal,
+                             long long ulNow)
 {
     auto* http = static_cast<OCHttp*>(self);
     if (http->InterruptionPoint())
         return 1;
-    return http->ProgressImpl((double)dlTotal, (double)dlNow, (double)ulTotal, (double)ulNow);
+    return http->ProgressImpl((double) dlTotal, (double) dlNow, (double) ulTotal, (double) ulNow);
 }
 
 void OCHttp::parseHeaderLine(const char* data, size_t length)
 {
-    const auto line = juce::String::createStringFromData(data, (int)length).trim();
+    const auto line = juce::String::createStringFromData(data, (int) length).trim();
     const int colon = line.indexOfChar(':');
     if (colon < 0)
         return;

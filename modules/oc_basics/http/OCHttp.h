@@ -125,7 +125,8 @@ protected:
     /** Takes response body bytes; anything other than size * count ends the transfer. */
     virtual size_t WriteImpl(void* data, size_t size, size_t count) = 0;
     /** Non-zero aborts the transfer. */
-    virtual int ProgressImpl(double downloadTotal, double downloaded, double uploadTotal, double uploaded) = 0;
+    virtual int ProgressImpl(double downloadTotal, double downloaded, double uploadTotal,
+                             double uploaded) = 0;
     virtual void FinishedImpl() = 0;
 
     /** The URL with its query and credentials removed, fit for the log. */
@@ -135,7 +136,8 @@ private:
     static size_t readCallback(char* buffer, size_t size, size_t count, void* self);
     static size_t writeCallback(char* data, size_t size, size_t count, void* self);
     static size_t headerCallback(char* data, size_t size, size_t count, void* self);
-    static int progressCallback(void* self, long long dlTotal, long long dlNow, long long ulTotal, long long ulNow);
+    static int progressCallback(void* self, long long dlTotal, long long dlNow, long long ulTotal,
+                                long long ulNow);
 
     void fetchResponseCodeOnce();
     void parseHeaderLine(const char* data, size_t length);

@@ -5,13 +5,16 @@
 
 namespace oc
 {
-OCHttpPut::OCHttpPut(juce::ReferenceCountedObjectPtr<IFileReader> source) : OCHttpPut(nullptr, std::move(source)) {}
+OCHttpPut::OCHttpPut(juce::ReferenceCountedObjectPtr<IFileReader> source)
+    : OCHttpPut(nullptr, std::move(source))
+{
+}
 
 OCHttpPut::OCHttpPut(kt::ThreadWithCallQueue* owner, juce::ReferenceCountedObjectPtr<IFileReader> source)
     : OCHttp(owner), reader(std::move(source))
 {
     SetRequestMethod(ePUT);
-    SetPutRequestSize(reader != nullptr ? (long)reader->Length() : 0);
+    SetPutRequestSize(reader != nullptr ? (long) reader->Length() : 0);
 }
 
 OCHttpPut::~OCHttpPut() = default;

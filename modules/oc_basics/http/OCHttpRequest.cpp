@@ -6,9 +6,14 @@
 
 namespace oc
 {
-OCHttpRequest::OCHttpRequest(int maxSize) : OCHttpRequest(nullptr, maxSize) {}
+OCHttpRequest::OCHttpRequest(int maxSize) : OCHttpRequest(nullptr, maxSize)
+{
+}
 
-OCHttpRequest::OCHttpRequest(kt::ThreadWithCallQueue* owner, int maxSize) : OCHttp(owner), maximumSize(maxSize) {}
+OCHttpRequest::OCHttpRequest(kt::ThreadWithCallQueue* owner, int maxSize)
+    : OCHttp(owner), maximumSize(maxSize)
+{
+}
 
 void OCHttpRequest::StartingImpl()
 {
@@ -19,19 +24,22 @@ void OCHttpRequest::StartingImpl()
     response.clear();
 }
 
-size_t OCHttpRequest::ReadImpl(void*, size_t, size_t) { return CURL_READFUNC_ABORT; }
+size_t OCHttpRequest::ReadImpl(void*, size_t, size_t)
+{
+    return CURL_READFUNC_ABORT;
+}
 
 size_t OCHttpRequest::WriteImpl(void* data, size_t size, size_t count)
 {
     const size_t bytes = size * count;
     if (maximumSize > 0)
     {
-        if ((int64_t)received + (int64_t)bytes > (int64_t)maximumSize)
+        if ((int64_t) received + (int64_t) bytes > (int64_t) maximumSize)
         {
             overflow = true;
             return bytes + 1;
         }
-        received += (int)bytes;
+        received += (int) bytes;
     }
     body.append(data, bytes);
     return bytes;

@@ -10,7 +10,8 @@
 
 namespace oc
 {
-OCHttpRequestFile::OCHttpRequestFile(const juce::File& targetFile, const juce::String& types, const juce::String& exts)
+OCHttpRequestFile::OCHttpRequestFile(const juce::File& targetFile, const juce::String& types,
+                                     const juce::String& exts)
     : OCHttpRequestFile(nullptr, targetFile, types, exts)
 {
 }
@@ -43,17 +44,21 @@ void OCHttpRequestFile::StartingImpl()
     firstChunkSeen = false;
 }
 
-size_t OCHttpRequestFile::ReadImpl(void*, size_t, size_t) { return CURL_READFUNC_ABORT; }
+size_t OCHttpRequestFile::ReadImpl(void*, size_t, size_t)
+{
+    return CURL_READFUNC_ABORT;
+}
 
 bool OCHttpRequestFile::openTemporaryFile()
 {
     // Created exclusively and never through a link: the folder may be shared with other writers.
     for (int attempt = 0; attempt < 16; ++attempt)
     {
-        const auto name = "temp_" + juce::String::toHexString((int)juce::Random::getSystemRandom().nextInt());
+        const auto name =
+            "temp_" + juce::String::toHexString((int) juce::Random::getSystemRandom().nextInt());
         temporary = target.getSiblingFile(name);
-        outputFd = ::open(temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          0644);
+        outputFd = ::open(temporary.getFullPathName().toRawUTF8(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (outputFd >= 0)
             return true;
         if (errno != EEXIST)
@@ -93,8 +98,8 @@ bool OCHttpRequestFile::prepareOutput()
     }
     if (match < 0 && !types.isEmpty())
     {
-        CTracer::Instance().Write(CTracer::ERROR, "Unknown content type %s for url %s", ContentType().toRawUTF8(),
-                                  UrlForLog(Url()).toRawUTF8());
+        CTracer::Instance().Write(CTracer::ERROR, "Unknown content type %s for url %s",
+                                  ContentType().toRawUTF8(), UrlForLog(Url()).toRawUTF8());
         return false;
     }
 
@@ -120,7 +125,7 @@ size_t OCHttpRequestFile::WriteImpl(void* data, size_t size, size_t count)
         if (written <= 0)
             return bytes - left;
         cursor += written;
-        left -= (size_t)written;
+        left -= (size_t) written;
     }
     return bytes;
 }

@@ -18,14 +18,15 @@ public:
     {
     public:
         virtual ~Listener() = default;
-        virtual void onOCHttpRequestFileProgress(OCHttpRequestFile* request, double downloadTotal, double downloaded,
-                                                 double uploadTotal, double uploaded) = 0;
+        virtual void onOCHttpRequestFileProgress(OCHttpRequestFile* request, double downloadTotal,
+                                                 double downloaded, double uploadTotal, double uploaded) = 0;
     };
 
     /** acceptedTypes and extensions are ";"-separated lists in the same order. */
-    OCHttpRequestFile(const juce::File& target, const juce::String& acceptedTypes, const juce::String& extensions);
-    OCHttpRequestFile(kt::ThreadWithCallQueue* owner, const juce::File& target, const juce::String& acceptedTypes,
+    OCHttpRequestFile(const juce::File& target, const juce::String& acceptedTypes,
                       const juce::String& extensions);
+    OCHttpRequestFile(kt::ThreadWithCallQueue* owner, const juce::File& target,
+                      const juce::String& acceptedTypes, const juce::String& extensions);
     ~OCHttpRequestFile() override;
 
     bool Success() const { return success; }

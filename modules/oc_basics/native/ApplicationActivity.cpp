@@ -2,8 +2,8 @@
 
 #include <map>
 #include <memory>
-#include <vector>
 #include <mutex>
+#include <vector>
 
 namespace oc
 {

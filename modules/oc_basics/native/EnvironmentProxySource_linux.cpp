@@ -112,5 +112,8 @@ public:
 };
 } // namespace
 
-std::shared_ptr<IProxySource> ProxySource::CreateSystemSource() { return std::make_shared<EnvironmentProxySource>(); }
+std::shared_ptr<IProxySource> ProxySource::CreateSystemSource()
+{
+    return std::make_shared<EnvironmentProxySource>();
+}
 } // namespace oc

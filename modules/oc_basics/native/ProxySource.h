@@ -12,11 +12,11 @@ struct ProxyEntry
 {
     enum class Type
     {
-        Direct,     // no proxy for this URL
-        HTTP,       // a proxy spoken to in plain HTTP (CONNECT for https targets)
-        HTTPS,      // a proxy spoken to over TLS
+        Direct, // no proxy for this URL
+        HTTP,   // a proxy spoken to in plain HTTP (CONNECT for https targets)
+        HTTPS,  // a proxy spoken to over TLS
         SOCKS,
-        AutoConfig  // a configuration script, which transfers do not evaluate
+        AutoConfig // a configuration script, which transfers do not evaluate
     };
 
     Type type = Type::Direct;

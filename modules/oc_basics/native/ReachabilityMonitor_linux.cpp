@@ -2,11 +2,11 @@
 
 #include <juce_events/juce_events.h>
 
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
 #include <net/if.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -44,11 +44,12 @@ bool hasDefaultRoute()
     while (std::getline(routes6, line))
     {
         std::istringstream fields(line);
-        std::string destination, prefixLength, source, sourceLength, nextHop, metric, refCnt, use, flags, iface;
-        fields >> destination >> prefixLength >> source >> sourceLength >> nextHop >> metric >> refCnt >> use >> flags
-            >> iface;
-        if (destination == std::string(32, '0') && prefixLength == "00" && iface != "lo"
-            && nextHop != std::string(32, '0'))
+        std::string destination, prefixLength, source, sourceLength, nextHop, metric, refCnt, use, flags,
+            iface;
+        fields >> destination >> prefixLength >> source >> sourceLength >> nextHop >> metric >> refCnt >>
+            use >> flags >> iface;
+        if (destination == std::string(32, '0') && prefixLength == "00" && iface != "lo" &&
+            nextHop != std::string(32, '0'))
             return true;
     }
     return false;
@@ -88,8 +89,8 @@ public:
         {
             sockaddr_nl address{};
             address.nl_family = AF_NETLINK;
-            address.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR | RTMGRP_IPV4_ROUTE
-                                | RTMGRP_IPV6_ROUTE;
+            address.nl_groups =
+                RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR | RTMGRP_IPV4_ROUTE | RTMGRP_IPV6_ROUTE;
             if (::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
             {
                 ::close(socketFd);
@@ -157,15 +158,17 @@ private:
             while (::recv(socketFd, buffer, sizeof(buffer), MSG_DONTWAIT) > 0)
             {
             }
-            juce::MessageManager::callAsync([target] {
-                std::function<void()> callback;
+            juce::MessageManager::callAsync(
+                [target]
                 {
-                    std::lock_guard<std::mutex> guard(target->lock);
-                    callback = target->callback;
-                }
-                if (callback)
-                    callback();
-            });
+                    std::function<void()> callback;
+                    {
+                        std::lock_guard<std::mutex> guard(target->lock);
+                        callback = target->callback;
+                    }
+                    if (callback)
+                        callback();
+                });
         }
     }
 

@@ -2,14 +2,21 @@
 
 namespace oc
 {
-IEnvironmentTracker::Ptr IEnvironmentTracker::New() { return new EnvironmentTracker(); }
+IEnvironmentTracker::Ptr IEnvironmentTracker::New()
+{
+    return new EnvironmentTracker();
+}
 
 EnvironmentTracker::EnvironmentTracker()
 {
-    observerToken = ApplicationActivity::AddObserver([this](ApplicationActivity::Event event) { onActivity(event); });
+    observerToken =
+        ApplicationActivity::AddObserver([this](ApplicationActivity::Event event) { onActivity(event); });
 }
 
-EnvironmentTracker::~EnvironmentTracker() { ApplicationActivity::RemoveObserver(observerToken); }
+EnvironmentTracker::~EnvironmentTracker()
+{
+    ApplicationActivity::RemoveObserver(observerToken);
+}
 
 void EnvironmentTracker::addListener(Listener* listener, kt::CallQueue* queue)
 {
@@ -23,7 +30,10 @@ void EnvironmentTracker::addListener(Listener* listener, kt::CallQueue* queue)
     listeners.queue1(listener, &Listener::onForegroundStatusChanged, current);
 }
 
-void EnvironmentTracker::removeListener(Listener* listener) { listeners.remove(listener); }
+void EnvironmentTracker::removeListener(Listener* listener)
+{
+    listeners.remove(listener);
+}
 
 bool EnvironmentTracker::isForeground() const
 {
@@ -36,14 +46,14 @@ void EnvironmentTracker::onActivity(ApplicationActivity::Event event)
     bool wanted;
     switch (event)
     {
-    case ApplicationActivity::Event::DidBecomeActive:
-        wanted = true;
-        break;
-    case ApplicationActivity::Event::WillResignActive:
-        wanted = false;
-        break;
-    default:
-        return;
+        case ApplicationActivity::Event::DidBecomeActive:
+            wanted = true;
+            break;
+        case ApplicationActivity::Event::WillResignActive:
+            wanted = false;
+            break;
+        default:
+            return;
     }
     {
         kt::ReadWriteMutex::ScopedWriteLock lock(mutex);

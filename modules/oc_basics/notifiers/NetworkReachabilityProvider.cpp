@@ -7,16 +7,21 @@ INetworkReachabilityProvider::Ptr INetworkReachabilityProvider::New()
     return New(IReachabilityMonitor::CreateSystemMonitor());
 }
 
-INetworkReachabilityProvider::Ptr INetworkReachabilityProvider::New(std::unique_ptr<IReachabilityMonitor> monitor)
+INetworkReachabilityProvider::Ptr
+INetworkReachabilityProvider::New(std::unique_ptr<IReachabilityMonitor> monitor)
 {
     return new NetworkReachabilityProvider(std::move(monitor));
 }
 
-NetworkReachabilityProvider::NetworkReachabilityProvider(std::unique_ptr<IReachabilityMonitor> m) : monitor(std::move(m))
+NetworkReachabilityProvider::NetworkReachabilityProvider(std::unique_ptr<IReachabilityMonitor> m)
+    : monitor(std::move(m))
 {
 }
 
-NetworkReachabilityProvider::~NetworkReachabilityProvider() { Close(); }
+NetworkReachabilityProvider::~NetworkReachabilityProvider()
+{
+    Close();
+}
 
 void NetworkReachabilityProvider::Start()
 {
@@ -28,7 +33,10 @@ void NetworkReachabilityProvider::Start()
     updateStatus();
 }
 
-void NetworkReachabilityProvider::Stop() { Close(); }
+void NetworkReachabilityProvider::Stop()
+{
+    Close();
+}
 
 void NetworkReachabilityProvider::Close()
 {
@@ -53,7 +61,10 @@ void NetworkReachabilityProvider::AddListener(NetworkListener* listener, kt::Cal
     listeners.queue1(listener, &NetworkListener::OnNetworkStatusChanged, wifi, wwan);
 }
 
-void NetworkReachabilityProvider::RemoveListener(NetworkListener* listener) { listeners.remove(listener); }
+void NetworkReachabilityProvider::RemoveListener(NetworkListener* listener)
+{
+    listeners.remove(listener);
+}
 
 void NetworkReachabilityProvider::updateStatus()
 {

@@ -16,7 +16,10 @@ using orvane_test::TempFolder;
 const juce::String kKey = "90817263549081726354908172635490";
 const juce::String kIv = "9081726354918273";
 
-juce::String hexOf(const juce::String& ascii) { return juce::String::toHexString(ascii.toRawUTF8(), ascii.getNumBytesAsUTF8(), 0); }
+juce::String hexOf(const juce::String& ascii)
+{
+    return juce::String::toHexString(ascii.toRawUTF8(), ascii.getNumBytesAsUTF8(), 0);
+}
 
 /** Runs the openssl CLI on a file holding the input (its path in place of "IN") and returns its
     standard output. */
@@ -36,7 +39,10 @@ juce::String openssl(const juce::StringArray& args, const juce::MemoryBlock& inp
     return output;
 }
 
-juce::MemoryBlock utf8(const juce::String& text) { return {text.toRawUTF8(), text.getNumBytesAsUTF8()}; }
+juce::MemoryBlock utf8(const juce::String& text)
+{
+    return {text.toRawUTF8(), text.getNumBytesAsUTF8()};
+}
 
 TEST(Crypto, AESMatchesOpenSslCliAndRoundTrips)
 {
@@ -46,8 +52,9 @@ TEST(Crypto, AESMatchesOpenSslCliAndRoundTrips)
     {
         SCOPED_TRACE(text);
         const auto cipher = Crypto::AESEncrypt(text, kKey, kIv);
-        const auto expected = openssl({"enc", "-aes-256-cbc", "-K", hexOf(kKey), "-iv", hexOf(kIv), "-base64", "-in", "IN"},
-                                      utf8(text));
+        const auto expected =
+            openssl({"enc", "-aes-256-cbc", "-K", hexOf(kKey), "-iv", hexOf(kIv), "-base64", "-in", "IN"},
+                    utf8(text));
         // The CLI writes the same line layout as Base64Encode.
         EXPECT_EQ(Crypto::Base64Encode(cipher.data(), cipher.size()), expected);
         EXPECT_EQ(cipher.size(), (text.getNumBytesAsUTF8() / 16 + 1) * 16);
@@ -87,7 +94,7 @@ TEST(Crypto, Base64LineLayout)
 
     std::vector<uint8_t> large(100000);
     for (size_t i = 0; i < large.size(); ++i)
-        large[i] = (uint8_t)(i * 7);
+        large[i] = (uint8_t) (i * 7);
     EXPECT_EQ(Crypto::Base64Encode(large.data(), large.size()),
               openssl({"base64", "-in", "IN"}, juce::MemoryBlock(large.data(), large.size())));
 }
@@ -101,7 +108,7 @@ TEST(Crypto, Base64DecodeIgnoresLineBreaks)
     }
     std::vector<uint8_t> data(200);
     for (size_t i = 0; i < data.size(); ++i)
-        data[i] = (uint8_t)i;
+        data[i] = (uint8_t) i;
     EXPECT_EQ(Crypto::Base64Decode(Crypto::Base64Encode(data.data(), data.size())), data);
 }
 
@@ -113,7 +120,8 @@ TEST(Crypto, MD5OfTheRfc1321Suite)
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
         {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
         {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+         "d174ab98d277d9f5a5611c2c9f419d9f"},
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "57edf4a22be3c955ac49da2e2107b67a"},
     };
@@ -128,7 +136,8 @@ TEST(Crypto, MD5OfAReaderReadsToTheEnd)
         bytes[i] = (juce::uint8)(i * 13);
     const juce::MemoryBlock data(bytes.data(), bytes.size());
     auto reader = juce::ReferenceCountedObjectPtr<oc::IFileReader>(new oc::MemoryReader(bytes));
-    const auto expected = openssl({"dgst", "-md5", "-r", "IN"}, data).upToFirstOccurrenceOf(" ", false, false);
+    const auto expected =
+        openssl({"dgst", "-md5", "-r", "IN"}, data).upToFirstOccurrenceOf(" ", false, false);
     EXPECT_EQ(Crypto::MD5(reader), expected);
 }
 
@@ -139,13 +148,14 @@ TEST(Crypto, HmacMatchesOpenSslCli)
     for (const bool sha256 : {false, true})
     {
         SCOPED_TRACE(sha256 ? "sha256" : "sha1");
-        const auto hex = openssl({"dgst", sha256 ? "-sha256" : "-sha1", "-mac", "HMAC", "-macopt", "key:" + key, "-r", "IN"},
+        const auto hex = openssl({"dgst", sha256 ? "-sha256" : "-sha1", "-mac", "HMAC", "-macopt",
+                                  "key:" + key, "-r", "IN"},
                                  utf8(message))
                              .upToFirstOccurrenceOf(" ", false, false);
         const auto actual = sha256 ? Crypto::HMACSHA256(key, message) : Crypto::HMACSHA1(key, message);
         EXPECT_TRUE(actual.endsWithChar('\n'));
         const auto bytes = Crypto::Base64Decode(actual);
-        EXPECT_EQ(juce::String::toHexString(bytes.data(), (int)bytes.size(), 0), hex);
+        EXPECT_EQ(juce::String::toHexString(bytes.data(), (int) bytes.size(), 0), hex);
     }
     // RFC 4231 test case 2 and RFC 2202 test case 2.
     EXPECT_EQ(Crypto::HMACSHA256("Jefe", "what do ya want for nothing?"),

@@ -17,11 +17,16 @@ TEST(FeedFormat, ClassifiesMediaTypesExactly)
         bool audio;
     };
     const Case cases[] = {
-        {"audio/mpeg", FeedFormat::eMP3, true},        {"audio/x-mpegaudio", FeedFormat::eMP3, true},
-        {"audio/aacp", FeedFormat::eAAC, true},        {"audio/aac", FeedFormat::eAAC, true},
-        {"application/ogg", FeedFormat::eOgg, false},  {"audio/ogg", FeedFormat::eOgg, false},
-        {"Audio/MPEG", FeedFormat::eUnknown, false},   {"audio/mpeg; charset=x", FeedFormat::eUnknown, false},
-        {"", FeedFormat::eUnknown, false},             {"text/html", FeedFormat::eUnknown, false},
+        {"audio/mpeg", FeedFormat::eMP3, true},
+        {"audio/x-mpegaudio", FeedFormat::eMP3, true},
+        {"audio/aacp", FeedFormat::eAAC, true},
+        {"audio/aac", FeedFormat::eAAC, true},
+        {"application/ogg", FeedFormat::eOgg, false},
+        {"audio/ogg", FeedFormat::eOgg, false},
+        {"Audio/MPEG", FeedFormat::eUnknown, false},
+        {"audio/mpeg; charset=x", FeedFormat::eUnknown, false},
+        {"", FeedFormat::eUnknown, false},
+        {"text/html", FeedFormat::eUnknown, false},
     };
     for (const auto& c : cases)
     {
@@ -37,7 +42,7 @@ TEST(FeedFormat, ExtensionsAndNames)
     EXPECT_EQ(FeedFormat::GetFileExtension(FeedFormat::eAAC), ".aac");
     EXPECT_EQ(FeedFormat::GetFileExtension(FeedFormat::eOgg), ".ogg");
     EXPECT_EQ(FeedFormat::GetFileExtension(FeedFormat::eUnknown), ".unknown");
-    EXPECT_EQ(FeedFormat::GetFileExtension((FeedFormat::FeedFormatType)42), ".unknown");
+    EXPECT_EQ(FeedFormat::GetFileExtension((FeedFormat::FeedFormatType) 42), ".unknown");
     EXPECT_EQ(FeedFormat::GetName(FeedFormat::eMP3), "MP3");
     EXPECT_EQ(FeedFormat::GetName(FeedFormat::eAAC), "AAC");
     EXPECT_EQ(FeedFormat::GetName(FeedFormat::eOgg), "Ogg");

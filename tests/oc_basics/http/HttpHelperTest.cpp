@@ -15,7 +15,8 @@ TEST(HttpHelper, PrepareParamStringEncodesValuesOnly)
     EXPECT_EQ(HttpHelper::PrepareParamString(nullptr, {{"b", "x y"}, {"a", "1"}}), "a=1&b=x%20y");
     EXPECT_EQ(HttpHelper::PrepareParamString(nullptr, {{"k[0]", "a+b/c~d_e.f-g\n"}, {"B", ""}}),
               "B=&k[0]=a%2Bb%2Fc~d_e.f-g%0A");
-    EXPECT_EQ(HttpHelper::PrepareParamString(nullptr, {{"x", juce::String::fromUTF8("\xc3\xa9")}}), "x=%C3%A9");
+    EXPECT_EQ(HttpHelper::PrepareParamString(nullptr, {{"x", juce::String::fromUTF8("\xc3\xa9")}}),
+              "x=%C3%A9");
 }
 
 TEST(HttpHelper, CleanUrl)
@@ -47,7 +48,8 @@ TEST(HttpHelper, CleanUrl)
 TEST(HttpHelper, UserAgents)
 {
     EXPECT_EQ(HttpHelper::UserAgentDefault(), HttpHelper::UserAgentMacOSSafari());
-    EXPECT_TRUE(HttpHelper::UserAgentMacOSSafari().startsWith("Mozilla/5.0 (Macintosh; Intel Mac OS X 10_8_4)"));
+    EXPECT_TRUE(
+        HttpHelper::UserAgentMacOSSafari().startsWith("Mozilla/5.0 (Macintosh; Intel Mac OS X 10_8_4)"));
     EXPECT_EQ(HttpHelper::UserAgentWinamp(), "WinampMPEG/5.58");
 }
 
@@ -66,24 +68,32 @@ TEST(EnvironmentProxySource, FollowsTheProxyVariables)
         bool any;
     };
     const Case cases[] = {
-        {"http://radio.example/s", "http://proxy.local:3128", "", "", oc::ProxyEntry::Type::HTTP, "proxy.local", 3128, true},
-        {"http://radio.example/s", "proxy.local:8080", "", "", oc::ProxyEntry::Type::HTTP, "proxy.local", 8080, true},
-        {"http://radio.example/s", "http://user:pw@proxy.local", "", "", oc::ProxyEntry::Type::HTTP, "proxy.local", 80, true},
-        {"https://radio.example/s", "http://p:1", "http://tls.proxy:3129", "", oc::ProxyEntry::Type::HTTP, "tls.proxy", 3129, true},
+        {"http://radio.example/s", "http://proxy.local:3128", "", "", oc::ProxyEntry::Type::HTTP,
+         "proxy.local", 3128, true},
+        {"http://radio.example/s", "proxy.local:8080", "", "", oc::ProxyEntry::Type::HTTP, "proxy.local",
+         8080, true},
+        {"http://radio.example/s", "http://user:pw@proxy.local", "", "", oc::ProxyEntry::Type::HTTP,
+         "proxy.local", 80, true},
+        {"https://radio.example/s", "http://p:1", "http://tls.proxy:3129", "", oc::ProxyEntry::Type::HTTP,
+         "tls.proxy", 3129, true},
         {"https://radio.example/s", "http://p:1", "", "", oc::ProxyEntry::Type::Direct, "", 0, false},
-        {"http://radio.example/s", "socks5://s.local:1080", "", "", oc::ProxyEntry::Type::SOCKS, "s.local", 1080, true},
+        {"http://radio.example/s", "socks5://s.local:1080", "", "", oc::ProxyEntry::Type::SOCKS, "s.local",
+         1080, true},
         {"http://radio.example/s", "http://p:1", "", "example", oc::ProxyEntry::Type::Direct, "", 0, false},
-        {"http://radio.example/s", "http://p:1", "", ".radio.example, other", oc::ProxyEntry::Type::Direct, "", 0, false},
-        {"http://127.0.0.1:8000/s", "http://p:1", "", "localhost,127.0.0.1", oc::ProxyEntry::Type::Direct, "", 0, false},
+        {"http://radio.example/s", "http://p:1", "", ".radio.example, other", oc::ProxyEntry::Type::Direct,
+         "", 0, false},
+        {"http://127.0.0.1:8000/s", "http://p:1", "", "localhost,127.0.0.1", oc::ProxyEntry::Type::Direct, "",
+         0, false},
         {"http://radio.example/s", "http://p:1", "", "*", oc::ProxyEntry::Type::Direct, "", 0, false},
-        {"http://radio.example/s", "http://p:1", "", "notradio.example", oc::ProxyEntry::Type::HTTP, "p", 1, true},
+        {"http://radio.example/s", "http://p:1", "", "notradio.example", oc::ProxyEntry::Type::HTTP, "p", 1,
+         true},
     };
     const auto source = oc::ProxySource::CreateSystemSource();
     for (const auto& c : cases)
     {
         SCOPED_TRACE(juce::String(c.url) + " " + c.httpProxy + " " + c.httpsProxy + " " + c.noProxy);
-        ScopedEnv http("http_proxy", c.httpProxy), https("https_proxy", c.httpsProxy), https2("HTTPS_PROXY", ""),
-            no("no_proxy", c.noProxy), no2("NO_PROXY", "");
+        ScopedEnv http("http_proxy", c.httpProxy), https("https_proxy", c.httpsProxy),
+            https2("HTTPS_PROXY", ""), no("no_proxy", c.noProxy), no2("NO_PROXY", "");
         const auto list = source->ProxiesForUrl(c.url);
         ASSERT_EQ(!list.empty(), c.any);
         if (c.any)

@@ -19,7 +19,8 @@ protected:
         filesFolder = std::make_unique<juce::TemporaryFile>();
         filesFolder->getFile().createDirectory();
         server = std::make_unique<FixtureServer>(
-            "http/http_test_server.py", juce::StringArray{"--files", filesFolder->getFile().getFullPathName()}, 300.0);
+            "http/http_test_server.py",
+            juce::StringArray{"--files", filesFolder->getFile().getFullPathName()}, 300.0);
         ASSERT_TRUE(server->isRunning());
     }
 

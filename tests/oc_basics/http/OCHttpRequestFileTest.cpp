@@ -46,7 +46,8 @@ TEST_F(OCHttpRequestFileTest, ContentTypeChoosesTheExtension)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(juce::String(c.type) + " in " + c.accepted);
-        const auto dir = folder.getChild("downloads/" + juce::String(juce::Random::getSystemRandom().nextInt(1000000)));
+        const auto dir =
+            folder.getChild("downloads/" + juce::String(juce::Random::getSystemRandom().nextInt(1000000)));
         OCHttpRequestFile request(dir.getChildFile("update.pkg"), c.accepted, c.extensions);
         request.SetUrl(url("/bytes?n=70000&fill=z&type=" + juce::URL::addEscapeChars(c.type, true)));
         request.Perform();
@@ -74,7 +75,8 @@ TEST_F(OCHttpRequestFileTest, FailedDownloadRemovesTheOldTargetAndTheTemporaryFi
     request.SetReceiveTimeout(1);
     request.Perform();
     EXPECT_FALSE(request.Success());
-    EXPECT_TRUE(filesInFolder(folder.getFile()).isEmpty()) << filesInFolder(folder.getFile()).joinIntoString(",");
+    EXPECT_TRUE(filesInFolder(folder.getFile()).isEmpty())
+        << filesInFolder(folder.getFile()).joinIntoString(",");
 }
 
 TEST_F(OCHttpRequestFileTest, SuccessfulDownloadReplacesTheTarget)
@@ -104,7 +106,8 @@ TEST_F(OCHttpRequestFileTest, ListenerHearsTheProgress)
 {
     struct Recorder : OCHttpRequestFile::Listener
     {
-        void onOCHttpRequestFileProgress(OCHttpRequestFile*, double total, double now, double, double) override
+        void onOCHttpRequestFileProgress(OCHttpRequestFile*, double total, double now, double,
+                                         double) override
         {
             ++calls;
             lastTotal = total;

@@ -20,13 +20,17 @@ class OCHttpTest : public HttpServerTest
 {
 };
 
-juce::String hexOf(const char* utf8) { return juce::String::toHexString(utf8, (int)strlen(utf8), 0).removeCharacters(" "); }
+juce::String hexOf(const char* utf8)
+{
+    return juce::String::toHexString(utf8, (int) strlen(utf8), 0).removeCharacters(" ");
+}
 
 TEST_F(OCHttpTest, GetFieldsAreEncodedInKeyOrderWithPercentBlanks)
 {
     OCHttpRequest request;
     request.SetUrl(url("/echo"));
-    request.SetGetFields(std::map<juce::String, juce::String>{{"b", "x y"}, {"a", "1"}, {"c", juce::String::fromUTF8("\xc3\xa4+&")}});
+    request.SetGetFields(std::map<juce::String, juce::String>{
+        {"b", "x y"}, {"a", "1"}, {"c", juce::String::fromUTF8("\xc3\xa4+&")}});
     request.Perform();
     ASSERT_TRUE(request.Success());
     EXPECT_EQ(lastRequest("/echo")["target"].toString(), "/echo?a=1&b=x%20y&c=%C3%A4%2B%26");
@@ -52,8 +56,8 @@ TEST_F(OCHttpTest, PostBodyAnnouncesItsUtf8ByteCount)
     request.Perform();
     ASSERT_TRUE(request.Success());
     const auto reply = juce::JSON::parse(request.Response());
-    EXPECT_EQ((int)reply["length"], (int)body.getNumBytesAsUTF8());
-    EXPECT_EQ(reply["headers"]["Content-Length"].toString(), juce::String((int)body.getNumBytesAsUTF8()));
+    EXPECT_EQ((int) reply["length"], (int) body.getNumBytesAsUTF8());
+    EXPECT_EQ(reply["headers"]["Content-Length"].toString(), juce::String((int) body.getNumBytesAsUTF8()));
     EXPECT_EQ(reply["headers"]["Content-Type"].toString(), "application/x-www-form-urlencoded");
     EXPECT_EQ(reply["md5"].toString(), oc::Crypto::MD5(body));
 }
@@ -135,7 +139,8 @@ TEST_F(OCHttpTest, SuccessIgnoresTheHttpStatus)
 
 TEST_F(OCHttpTest, CharacterSplitAcrossChunksStaysWhole)
 {
-    const char* text = "Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac \xf0\x9f\x8e\xb5";
+    const char* text = "Gr\xc3\xbc\xc3\x9f"
+                       "e \xe2\x82\xac \xf0\x9f\x8e\xb5";
     for (const int split : {3, 4, 9, 12})
     {
         SCOPED_TRACE(split);
@@ -237,7 +242,7 @@ TEST_F(OCHttpTest, SetUpFaultsThrow)
     EXPECT_THROW(noAgent.Perform(), oc::OrvaException);
     OCHttpRequest badMethod;
     badMethod.SetUrl(url("/echo"));
-    badMethod.SetRequestMethod((OCHttp::eRequestMethod)7);
+    badMethod.SetRequestMethod((OCHttp::eRequestMethod) 7);
     try
     {
         badMethod.Perform();
@@ -270,7 +275,7 @@ TEST_F(OCHttpTest, PutUploadsTheReader)
     ASSERT_TRUE(put.Success());
     const auto reply = juce::JSON::parse(put.Response());
     EXPECT_EQ(reply["method"].toString(), "PUT");
-    EXPECT_EQ((int)reply["length"], (int)bytes.size());
+    EXPECT_EQ((int) reply["length"], (int) bytes.size());
     EXPECT_EQ(reply["md5"].toString(), oc::Crypto::MD5(new oc::MemoryReader(bytes)));
 }
 
@@ -304,11 +309,11 @@ public:
 TEST_F(OCHttpTest, FirstHttpProxyOfTheSystemListIsUsed)
 {
     const int port = server->getPort();
-    auto source = std::make_shared<ListProxySource>(std::vector<oc::ProxyEntry>{
-        {oc::ProxyEntry::Type::SOCKS, "127.0.0.1", 1},
-        {oc::ProxyEntry::Type::HTTP, "", port}, // no host: skipped
-        {oc::ProxyEntry::Type::HTTP, "127.0.0.1", port},
-        {oc::ProxyEntry::Type::HTTP, "127.0.0.1", 1}});
+    auto source = std::make_shared<ListProxySource>(
+        std::vector<oc::ProxyEntry>{{oc::ProxyEntry::Type::SOCKS, "127.0.0.1", 1},
+                                    {oc::ProxyEntry::Type::HTTP, "", port}, // no host: skipped
+                                    {oc::ProxyEntry::Type::HTTP, "127.0.0.1", port},
+                                    {oc::ProxyEntry::Type::HTTP, "127.0.0.1", 1}});
     oc::ProxySource::Set(source);
 
     OCHttpRequest request;
@@ -318,7 +323,8 @@ TEST_F(OCHttpTest, FirstHttpProxyOfTheSystemListIsUsed)
     oc::ProxySource::Set(nullptr);
 
     ASSERT_TRUE(request.Success()) << request.Result();
-    EXPECT_EQ(juce::JSON::parse(request.Response())["target"].toString(), "http://station.invalid/stream?token=secret");
+    EXPECT_EQ(juce::JSON::parse(request.Response())["target"].toString(),
+              "http://station.invalid/stream?token=secret");
     ASSERT_EQ(source->askedFor.size(), 1);
     EXPECT_EQ(source->askedFor[0], "http://station.invalid/stream"); // asked without the query
 }

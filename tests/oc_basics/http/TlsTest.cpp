@@ -26,11 +26,11 @@ struct TestPki
         ext.replaceWithText("subjectAltName=IP:127.0.0.1\n");
         const auto path = [](const juce::File& f) { return f.getFullPathName(); };
         ok = runProcess({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
-                         "/CN=Orvane Test CA", "-keyout", path(caKey), "-out", path(ca)}) == 0
-             && runProcess({"openssl", "req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1", "-keyout",
-                            path(key), "-out", path(csr)}) == 0
-             && runProcess({"openssl", "x509", "-req", "-in", path(csr), "-CA", path(ca), "-CAkey", path(caKey),
-                            "-CAcreateserial", "-days", "2", "-extfile", path(ext), "-out", path(cert)}) == 0;
+                         "/CN=Orvane Test CA", "-keyout", path(caKey), "-out", path(ca)}) == 0 &&
+             runProcess({"openssl", "req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1",
+                         "-keyout", path(key), "-out", path(csr)}) == 0 &&
+             runProcess({"openssl", "x509", "-req", "-in", path(csr), "-CA", path(ca), "-CAkey", path(caKey),
+                         "-CAcreateserial", "-days", "2", "-extfile", path(ext), "-out", path(cert)}) == 0;
     }
 };
 
@@ -38,8 +38,8 @@ TEST(OCHttpTls, PeersAreVerifiedAgainstTheConfiguredAuthority)
 {
     TestPki pki;
     ASSERT_TRUE(pki.ok);
-    orvane_test::FixtureServer server("http/http_test_server.py",
-                                      {"--tls-cert", pki.cert.getFullPathName(), "--tls-key", pki.key.getFullPathName()});
+    orvane_test::FixtureServer server("http/http_test_server.py", {"--tls-cert", pki.cert.getFullPathName(),
+                                                                   "--tls-key", pki.key.getFullPathName()});
     ASSERT_TRUE(server.isRunning());
     const auto url = "https://127.0.0.1:" + juce::String(server.getPort()) + "/bytes?n=3";
 
@@ -57,7 +57,7 @@ TEST(OCHttpTls, PeersAreVerifiedAgainstTheConfiguredAuthority)
         oc::OCHttpRequest request;
         request.SetUrl(url);
         request.Perform();
-        EXPECT_TRUE(request.Success()) << curl_easy_strerror((CURLcode)request.Result());
+        EXPECT_TRUE(request.Success()) << curl_easy_strerror((CURLcode) request.Result());
         EXPECT_EQ(request.Response(), "aaa");
     }
     {

@@ -48,8 +48,9 @@ TEST(EnvironmentTracker, RepeatedAnnouncementsEmitOnce)
     recorder.events.clear();
 
     using E = ApplicationActivity::Event;
-    for (const auto event : {E::DidBecomeActive, E::DidBecomeActive, E::WillResignActive, E::DidEnterBackground,
-                             E::WillResignActive, E::WillEnterForeground, E::DidBecomeActive, E::DidBecomeActive})
+    for (const auto event :
+         {E::DidBecomeActive, E::DidBecomeActive, E::WillResignActive, E::DidEnterBackground,
+          E::WillResignActive, E::WillEnterForeground, E::DidBecomeActive, E::DidBecomeActive})
         ApplicationActivity::Post(event);
     queue.synchronize();
     EXPECT_EQ(recorder.events, (std::vector<bool>{false, true}));
@@ -108,7 +109,8 @@ TEST(NetworkReachabilityProvider, ReportsNoNetworkBeforeStartThenEveryNotificati
     state->status = oc::IReachabilityMonitor::eReachableViaWWAN;
     state->onChange();
     queue.synchronize();
-    EXPECT_EQ(recorder.events, (Events{{false, false}, {true, false}, {true, false}, {false, false}, {false, true}}));
+    EXPECT_EQ(recorder.events,
+              (Events{{false, false}, {true, false}, {true, false}, {false, false}, {false, true}}));
 
     bool wifi = true, wwan = false;
     provider->GetReachability(wifi, wwan);
@@ -145,8 +147,8 @@ TEST(NetworkReachabilityProvider, SystemMonitorGivesAStatusAndStopsCleanly)
 {
     auto monitor = oc::IReachabilityMonitor::CreateSystemMonitor();
     const auto status = monitor->CurrentStatus();
-    EXPECT_TRUE(status == oc::IReachabilityMonitor::eNotReachable
-                || status == oc::IReachabilityMonitor::eReachableViaWiFi);
+    EXPECT_TRUE(status == oc::IReachabilityMonitor::eNotReachable ||
+                status == oc::IReachabilityMonitor::eReachableViaWiFi);
     int calls = 0;
     monitor->Start([&calls] { ++calls; });
     juce::MessageManager::getInstance()->runDispatchLoopUntil(50);

@@ -8,8 +8,8 @@ namespace oc::detail
     `contains` on a StringArray is case-sensitive, which is what the lists need. */
 struct MimeTypeLists
 {
-    juce::StringArray mp3{"audio/mpeg", "audio/x-mpeg", "audio/mp3",  "audio/x-mp3",      "audio/mpeg3",
-                          "audio/x-mpeg3", "audio/mpg", "audio/x-mpg", "audio/x-mpegaudio"};
+    juce::StringArray mp3{"audio/mpeg",    "audio/x-mpeg", "audio/mp3",   "audio/x-mp3",      "audio/mpeg3",
+                          "audio/x-mpeg3", "audio/mpg",    "audio/x-mpg", "audio/x-mpegaudio"};
     juce::StringArray aac{"audio/aacp", "audio/aac"};
     juce::StringArray ogg{"application/ogg", "audio/ogg"};
     juce::StringArray m3u{"audio/mpegurl", "audio/mpeg-url", "audio/x-mpegurl", "audio/x-mpequrl"};

@@ -9,6 +9,6 @@ inline juce::String decodeBodyText(const juce::MemoryBlock& body)
 {
     if (body.isEmpty())
         return {};
-    return juce::String::createStringFromData(body.getData(), (int)body.getSize());
+    return juce::String::createStringFromData(body.getData(), (int) body.getSize());
 }
 } // namespace oc::detail
