@@ -4,6 +4,8 @@
 #include <oc_basics/files/FileUtils.h>
 #include <oc_basics/strings/detail/Utf8Cut.h>
 
+#include <kt_concurrent/threads/CallQueue.h>
+
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
@@ -11,9 +13,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#pragma push_macro("DEBUG")
-#undef DEBUG
 
 namespace oc
 {
@@ -62,8 +61,26 @@ CTracer::~CTracer()
 CTracer& CTracer::Instance()
 {
     static CTracer instance;
+    // Worker loops of the concurrency library report what escapes a queued call through this hook; from
+    // the moment the tracer exists those reports land in the log like any other error.
+    static const bool errorHookInstalled = []
+    {
+        kt::CallQueue::setErrorHook(
+            [](const juce::String& queueName, const juce::String& message) {
+                Instance().Write(ERROR, "Uncaught exception on %s: %s", queueName.toRawUTF8(),
+                                 message.toRawUTF8());
+            });
+        return true;
+    }();
+    juce::ignoreUnused(errorHookInstalled);
     return instance;
 }
+
+namespace
+{
+// Installs the worker error hook when the program starts, before any worker can fail unreported.
+[[maybe_unused]] const bool tracerReadyAtStart = (CTracer::Instance(), true);
+} // namespace
 
 void CTracer::SetTraceToStdOut(bool enabled)
 {
@@ -233,5 +250,3 @@ void CTracer::Write(TraceLevel level, const wchar_t* format, ...)
     va_end(args);
 }
 } // namespace oc
-
-#pragma pop_macro("DEBUG")

@@ -5,8 +5,8 @@
 #include <atomic>
 #include <memory>
 
-// JUCE's build defines DEBUG=1 in debug configurations, which would turn the level name below into a number.
-#pragma push_macro("DEBUG")
+// JUCE's build defines DEBUG=1 in debug configurations, which would turn the level name below into a number
+// wherever it is used. JUCE has already derived JUCE_DEBUG (also from _DEBUG), so the macro is not needed.
 #undef DEBUG
 
 namespace oc
@@ -88,5 +88,3 @@ private:
     JUCE_DECLARE_NON_COPYABLE(CTracer)
 };
 } // namespace oc
-
-#pragma pop_macro("DEBUG")
