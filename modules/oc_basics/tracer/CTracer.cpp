@@ -4,6 +4,8 @@
 #include <oc_basics/files/FileUtils.h>
 #include <oc_basics/strings/detail/Utf8Cut.h>
 
+#include <kt_concurrent/threads/CallQueue.h>
+
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
@@ -59,8 +61,26 @@ CTracer::~CTracer()
 CTracer& CTracer::Instance()
 {
     static CTracer instance;
+    // Worker loops of the concurrency library report what escapes a queued call through this hook; from
+    // the moment the tracer exists those reports land in the log like any other error.
+    static const bool errorHookInstalled = []
+    {
+        kt::CallQueue::setErrorHook(
+            [](const juce::String& queueName, const juce::String& message) {
+                Instance().Write(ERROR, "Uncaught exception on %s: %s", queueName.toRawUTF8(),
+                                 message.toRawUTF8());
+            });
+        return true;
+    }();
+    juce::ignoreUnused(errorHookInstalled);
     return instance;
 }
+
+namespace
+{
+// Installs the worker error hook when the program starts, before any worker can fail unreported.
+[[maybe_unused]] const bool tracerReadyAtStart = (CTracer::Instance(), true);
+} // namespace
 
 void CTracer::SetTraceToStdOut(bool enabled)
 {
