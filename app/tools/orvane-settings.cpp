@@ -18,8 +18,9 @@ namespace
 {
 int usage()
 {
-    std::cerr << "usage: orvane-settings [--data FOLDER] init | list | get KEY | set KEY VALUE [KEY VALUE...] |"
-                 " track-source ID KIND LIVE SPLIT | version\n";
+    std::cerr
+        << "usage: orvane-settings [--data FOLDER] init | list | get KEY | set KEY VALUE [KEY VALUE...] |"
+           " track-source ID KIND LIVE SPLIT | version\n";
     return 2;
 }
 
@@ -41,8 +42,9 @@ int run(juce::StringArray args)
 {
     if (args.size() >= 2 && args[0] == "--data")
     {
-        ::setenv("ORVANE_DATA_DIR", juce::File::getCurrentWorkingDirectory().getChildFile(args[1])
-                                        .getFullPathName().toRawUTF8(), 1);
+        ::setenv("ORVANE_DATA_DIR",
+                 juce::File::getCurrentWorkingDirectory().getChildFile(args[1]).getFullPathName().toRawUTF8(),
+                 1);
         args.removeRange(0, 2);
     }
     if (args.isEmpty())
@@ -100,8 +102,8 @@ int run(juce::StringArray args)
     else if (command == "track-source" && args.size() == 4)
     {
         open();
-        Options::setCurrentTrackSource(args[0].getLargeIntValue(), args[1].getIntValue(), args[2].getIntValue() != 0,
-                                       args[3].getIntValue() != 0);
+        Options::setCurrentTrackSource(args[0].getLargeIntValue(), args[1].getIntValue(),
+                                       args[2].getIntValue() != 0, args[3].getIntValue() != 0);
     }
     else
     {

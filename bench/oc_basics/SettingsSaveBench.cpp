@@ -90,4 +90,3 @@ void OptionsSave(benchmark::State& state)
 BENCHMARK(SaveAllKeysInOneTransaction)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveAllKeysAutocommit)->Unit(benchmark::kMillisecond);
 BENCHMARK(OptionsSave)->Unit(benchmark::kMillisecond);
-

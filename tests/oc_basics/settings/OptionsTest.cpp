@@ -41,8 +41,9 @@ public:
 
     juce::String row(const juce::String& key)
     {
-        return column("SELECT IntValue || ',' || StringValue || ',' || DoubleValue FROM Property WHERE KeyName = '"
-                      + key + "'");
+        return column(
+            "SELECT IntValue || ',' || StringValue || ',' || DoubleValue FROM Property WHERE KeyName = '" +
+            key + "'");
     }
 
     void exec(const juce::String& sql)
@@ -68,11 +69,14 @@ protected:
     /** One application start: a fresh store, then Init, upgrade and Load. */
     void start(bool persistentCredentials = true)
     {
+        // What the previous session's store kept survives, as a keyring would.
+        std::map<juce::String, juce::String> kept;
+        if (credentials != nullptr)
+            kept = credentials->contents();
         Options::Close();
         auto store = std::make_unique<oc::MemoryCredentialStore>(persistentCredentials);
-        if (credentials != nullptr)
-            for (const auto& [key, value] : credentials->contents())
-                store->store(key, value);
+        for (const auto& [key, value] : kept)
+            store->store(key, value);
         credentials = store.get();
         Options::setCredentialStore(std::move(store));
         Options::Init("Orvane for Linux", "1.2", "34");
@@ -98,7 +102,9 @@ protected:
 TEST_F(OptionsTest, FirstStartCreatesTheFilesAndGivesEveryDefault)
 {
     EXPECT_TRUE(dbFile().existsAsFile());
-    struct stat info{};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat(dataFolder().getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     EXPECT_EQ(Options::LogFile(), dataFolder().getChildFile("Orvane.log"));
@@ -121,28 +127,71 @@ TEST_F(OptionsTest, FirstStartCreatesTheFilesAndGivesEveryDefault)
 
     // Every persisted key as text (flags 0/1, times in seconds).
     const std::map<juce::String, juce::String> defaults{
-        {"Lang", "en"}, {"CurrentTrackSourceID", "0"}, {"CurrentTrackSourceKind", "0"},
-        {"CurrentTrackSourceLive", "0"}, {"CurrentTrackSourceSplitStream", "0"}, {"Volume", "0.75"},
-        {"AudioDeviceState", ""}, {"CredentialsSupplied", "0"}, {"AlwaysScanMedia", "0"},
-        {"AlwaysSearchArtist", "0"}, {"DumpSearchWindows", "0"}, {"DumpRadioStreams", "0"},
-        {"LastFMScrobble", "0"}, {"LastFMNowPlaying", "0"}, {"LastFMSubscriber", "0"}, {"Username", ""},
-        {"Password", ""}, {"LastFMUsername", ""}, {"LastFMPassword", ""}, {"LastFMSession", ""},
-        {"MaximumNowPlayingCount", "100"}, {"MinimumNowPlayingCount", "50"}, {"RemoveShortMedias", "1"},
-        {"MinimumMediaLength", "90"}, {"RemovePartialMedias", "1"}, {"ReconnectRadiosOnError", "1"},
-        {"WifiRecordingOnly", "1"}, {"RecordingMode", "0"}, {"MinimumNowPlayingHistory", "10"},
-        {"DontShowLockScreen", "0"}, {"ShowMultipleRadiosAdvice", "1"}, {"ShowPlaylistHelp", "1"},
-        {"WindowState", ""}, {"ExportFolder", temp.getChild("music/Orvane").getFullPathName()},
-        {"StorageDirectory", dataFolder().getFullPathName()}, {"MoveStorage", "0"},
-        {"MinimumRemainingStorage", "786432000"}, {"DidRunOnce", "0"}, {"ShowStatusBar", "0"},
-        {"ShowTrayIcon", "0"}, {"ShowIconInDock", "1"}, {"ShowAlbumArtInNowPlaying", "1"},
-        {"ShowPlaceholdersForMissingAlbumCovers", "0"}, {"NoDuplicatesInPlaylists", "0"},
-        {"ShowNotifications", "0"}, {"TrimZoomFactor", "0.5"}, {"ResumePlaybackOnStartup", "0"},
-        {"TrackVisitorID", ""}, {"RadioListsLength", "10"}, {"ExportToiTunes", "1"},
-        {"ExportToiTunesPlaylist", "Orvane"}, {"ExportToFolder", "1"}, {"ExportFilenameTemplate", "0"},
-        {"AddID3Tag", "1"}, {"AddAlbumCoverToID3Tag", "1"}, {"TrackFirstVisitTimestamp", "0"},
-        {"TrackLastVisitTimestamp", "0"}, {"TrackTotalNumberOfVisits", "0"}, {"DynamicReplayGainAdjustment", "1"},
-        {"LastUpdateCheckTime", "0"}, {"SkipThisVersion", ""}, {"DropboxAccessToken", ""},
-        {"DropboxAccessTokenSecret", ""}, {"SoundCloudAccessToken", ""}, {"SoundCloudAccessTokenSecret", ""}};
+        {"Lang", "en"},
+        {"CurrentTrackSourceID", "0"},
+        {"CurrentTrackSourceKind", "0"},
+        {"CurrentTrackSourceLive", "0"},
+        {"CurrentTrackSourceSplitStream", "0"},
+        {"Volume", "0.75"},
+        {"AudioDeviceState", ""},
+        {"CredentialsSupplied", "0"},
+        {"AlwaysScanMedia", "0"},
+        {"AlwaysSearchArtist", "0"},
+        {"DumpSearchWindows", "0"},
+        {"DumpRadioStreams", "0"},
+        {"LastFMScrobble", "0"},
+        {"LastFMNowPlaying", "0"},
+        {"LastFMSubscriber", "0"},
+        {"Username", ""},
+        {"Password", ""},
+        {"LastFMUsername", ""},
+        {"LastFMPassword", ""},
+        {"LastFMSession", ""},
+        {"MaximumNowPlayingCount", "100"},
+        {"MinimumNowPlayingCount", "50"},
+        {"RemoveShortMedias", "1"},
+        {"MinimumMediaLength", "90"},
+        {"RemovePartialMedias", "1"},
+        {"ReconnectRadiosOnError", "1"},
+        {"WifiRecordingOnly", "1"},
+        {"RecordingMode", "0"},
+        {"MinimumNowPlayingHistory", "10"},
+        {"DontShowLockScreen", "0"},
+        {"ShowMultipleRadiosAdvice", "1"},
+        {"ShowPlaylistHelp", "1"},
+        {"WindowState", ""},
+        {"ExportFolder", temp.getChild("music/Orvane").getFullPathName()},
+        {"StorageDirectory", dataFolder().getFullPathName()},
+        {"MoveStorage", "0"},
+        {"MinimumRemainingStorage", "786432000"},
+        {"DidRunOnce", "0"},
+        {"ShowStatusBar", "0"},
+        {"ShowTrayIcon", "0"},
+        {"ShowIconInDock", "1"},
+        {"ShowAlbumArtInNowPlaying", "1"},
+        {"ShowPlaceholdersForMissingAlbumCovers", "0"},
+        {"NoDuplicatesInPlaylists", "0"},
+        {"ShowNotifications", "0"},
+        {"TrimZoomFactor", "0.5"},
+        {"ResumePlaybackOnStartup", "0"},
+        {"TrackVisitorID", ""},
+        {"RadioListsLength", "10"},
+        {"ExportToiTunes", "1"},
+        {"ExportToiTunesPlaylist", "Orvane"},
+        {"ExportToFolder", "1"},
+        {"ExportFilenameTemplate", "0"},
+        {"AddID3Tag", "1"},
+        {"AddAlbumCoverToID3Tag", "1"},
+        {"TrackFirstVisitTimestamp", "0"},
+        {"TrackLastVisitTimestamp", "0"},
+        {"TrackTotalNumberOfVisits", "0"},
+        {"DynamicReplayGainAdjustment", "1"},
+        {"LastUpdateCheckTime", "0"},
+        {"SkipThisVersion", ""},
+        {"DropboxAccessToken", ""},
+        {"DropboxAccessTokenSecret", ""},
+        {"SoundCloudAccessToken", ""},
+        {"SoundCloudAccessTokenSecret", ""}};
     const auto keys = Options::persistedKeys();
     for (const auto& [key, expected] : defaults)
     {
@@ -193,19 +242,20 @@ TEST_F(OptionsTest, SaveWritesTheKeysInOrderAndLeavesDefaultFoldersOut)
 {
     Options::Save();
     Peek peek(dbFile());
-    EXPECT_EQ(peek.column("SELECT KeyName FROM Property ORDER BY PropertyID"),
-              "DBVersion|Lang|Volume|AudioDeviceState|CredentialsSupplied|AlwaysScanMedia|AlwaysSearchArtist|"
-              "DumpSearchWindows|DumpRadioStreams|LastFMScrobble|LastFMNowPlaying|LastFMSubscriber|Username|"
-              "LastFMUsername|MaximumNowPlayingCount|MinimumNowPlayingCount|MinimumRemainingStorage|"
-              "RemoveShortMedias|MinimumMediaLength|RemovePartialMedias|ReconnectRadiosOnError|WifiRecordingOnly|"
-              "RecordingMode|MinimumNowPlayingHistory|DontShowLockScreen|ShowMultipleRadiosAdvice|"
-              "ShowPlaylistHelp|WindowState|RadioListsLength|ExportToiTunes|ExportToiTunesPlaylist|"
-              "ExportToFolder|ExportFilenameTemplate|AddID3Tag|AddAlbumCoverToID3Tag|MoveStorage|DidRunOnce|"
-              "ShowStatusBar|ShowIconInDock|ShowTrayIcon|ShowAlbumArtInNowPlaying|"
-              "ShowPlaceholdersForMissingAlbumCovers|NoDuplicatesInPlaylists|ShowNotifications|"
-              "ResumePlaybackOnStartup|TrimZoomFactor|TrackVisitorID|TrackFirstVisitTimestamp|"
-              "TrackLastVisitTimestamp|TrackTotalNumberOfVisits|DynamicReplayGainAdjustment|LastUpdateCheckTime|"
-              "SkipThisVersion");
+    EXPECT_EQ(
+        peek.column("SELECT KeyName FROM Property ORDER BY PropertyID"),
+        "DBVersion|Lang|Volume|AudioDeviceState|CredentialsSupplied|AlwaysScanMedia|AlwaysSearchArtist|"
+        "DumpSearchWindows|DumpRadioStreams|LastFMScrobble|LastFMNowPlaying|LastFMSubscriber|Username|"
+        "LastFMUsername|MaximumNowPlayingCount|MinimumNowPlayingCount|MinimumRemainingStorage|"
+        "RemoveShortMedias|MinimumMediaLength|RemovePartialMedias|ReconnectRadiosOnError|WifiRecordingOnly|"
+        "RecordingMode|MinimumNowPlayingHistory|DontShowLockScreen|ShowMultipleRadiosAdvice|"
+        "ShowPlaylistHelp|WindowState|RadioListsLength|ExportToiTunes|ExportToiTunesPlaylist|"
+        "ExportToFolder|ExportFilenameTemplate|AddID3Tag|AddAlbumCoverToID3Tag|MoveStorage|DidRunOnce|"
+        "ShowStatusBar|ShowIconInDock|ShowTrayIcon|ShowAlbumArtInNowPlaying|"
+        "ShowPlaceholdersForMissingAlbumCovers|NoDuplicatesInPlaylists|ShowNotifications|"
+        "ResumePlaybackOnStartup|TrimZoomFactor|TrackVisitorID|TrackFirstVisitTimestamp|"
+        "TrackLastVisitTimestamp|TrackTotalNumberOfVisits|DynamicReplayGainAdjustment|LastUpdateCheckTime|"
+        "SkipThisVersion");
 }
 
 TEST_F(OptionsTest, ChosenFoldersAreStoredAndDefaultsRemoveTheirRows)
@@ -227,8 +277,9 @@ TEST_F(OptionsTest, ChosenFoldersAreStoredAndDefaultsRemoveTheirRows)
     Options::StorageDirectory(dataFolder());
     restart();
     Peek peek(dbFile());
-    EXPECT_EQ(peek.column("SELECT COUNT(*) FROM Property WHERE KeyName IN ('ExportFolder', 'StorageDirectory')"),
-              "0");
+    EXPECT_EQ(
+        peek.column("SELECT COUNT(*) FROM Property WHERE KeyName IN ('ExportFolder', 'StorageDirectory')"),
+        "0");
     EXPECT_EQ(Options::ExportDirectory(), temp.getChild("music/Orvane"));
 }
 
@@ -236,10 +287,11 @@ TEST_F(OptionsTest, LoadMendsStoredValues)
 {
     {
         Peek peek(dbFile());
-        peek.exec("INSERT INTO Property (KeyName, IntValue, StringValue, DoubleValue) VALUES "
-                  "('ExportToiTunesPlaylist', 0, '', 0), ('ShowTrayIcon', 0, '', 0), ('ShowIconInDock', 0, '', 0), "
-                  "('LastFMNowPlaying', 1, '', 0), ('LastFMUsername', 0, 'me', 0), ('AddID3Tag', -1, '', 0), "
-                  "('ExportFolder', 0, 'relative/path', 0)");
+        peek.exec(
+            "INSERT INTO Property (KeyName, IntValue, StringValue, DoubleValue) VALUES "
+            "('ExportToiTunesPlaylist', 0, '', 0), ('ShowTrayIcon', 0, '', 0), ('ShowIconInDock', 0, '', 0), "
+            "('LastFMNowPlaying', 1, '', 0), ('LastFMUsername', 0, 'me', 0), ('AddID3Tag', -1, '', 0), "
+            "('ExportFolder', 0, 'relative/path', 0)");
     }
     start();
     EXPECT_EQ(Options::ExportToiTunesPlaylist(), "Orvane");
@@ -257,8 +309,9 @@ TEST_F(OptionsTest, CurrentTrackSourceIsWrittenAtOnce)
 {
     Options::setCurrentTrackSource(42, 1, true, false);
     Peek peek(dbFile());
-    EXPECT_EQ(peek.column("SELECT KeyName || '=' || IntValue FROM Property WHERE KeyName LIKE 'CurrentTrackSource%' "
-                          "ORDER BY PropertyID"),
+    EXPECT_EQ(peek.column(
+                  "SELECT KeyName || '=' || IntValue FROM Property WHERE KeyName LIKE 'CurrentTrackSource%' "
+                  "ORDER BY PropertyID"),
               "CurrentTrackSourceID=42|CurrentTrackSourceKind=1|CurrentTrackSourceLive=1|"
               "CurrentTrackSourceSplitStream=0");
     EXPECT_EQ(Options::CurrentTrackSourceID(), 42);
@@ -376,24 +429,28 @@ TEST_F(OptionsTest, ConcurrentReadersSeeWholeValues)
     const juce::String a = juce::String::repeatedString("a", 100), b = juce::String::repeatedString("b", 300);
     std::atomic<bool> stop{false};
     std::atomic<int> torn{0};
-    std::thread writer([&] {
-        for (int i = 0; i < 20000; ++i)
+    std::thread writer(
+        [&]
         {
-            Options::WindowState(i % 2 ? a : b);
-            Options::MinimumRemainingStorage(i % 2 ? 5368709120LL : 26214400LL);
-        }
-        stop = true;
-    });
-    std::thread reader([&] {
-        while (!stop)
+            for (int i = 0; i < 20000; ++i)
+            {
+                Options::WindowState(i % 2 ? a : b);
+                Options::MinimumRemainingStorage(i % 2 ? 5368709120LL : 26214400LL);
+            }
+            stop = true;
+        });
+    std::thread reader(
+        [&]
         {
-            const auto text = Options::WindowState();
-            const auto bytes = Options::MinimumRemainingStorage();
-            if ((text != a && text != b && text.isNotEmpty()) || (bytes != 5368709120LL && bytes != 26214400LL
-                                                                  && bytes != 786432000LL))
-                ++torn;
-        }
-    });
+            while (!stop)
+            {
+                const auto text = Options::WindowState();
+                const auto bytes = Options::MinimumRemainingStorage();
+                if ((text != a && text != b && text.isNotEmpty()) ||
+                    (bytes != 5368709120LL && bytes != 26214400LL && bytes != 786432000LL))
+                    ++torn;
+            }
+        });
     writer.join();
     reader.join();
     EXPECT_EQ(torn.load(), 0);
