@@ -2,6 +2,8 @@
 #include <oc_basics/exceptions/OrvaException.h>
 #include <oc_basics/tracer/CTracer.h>
 
+#include <kt_concurrent/threads/InterruptibleThread.h>
+
 extern "C"
 {
 #include <libavcodec/avcodec.h>
@@ -54,6 +56,16 @@ bool FFmpegDecoderImpl::shouldStopWaiting()
     return juce::Thread::currentThreadShouldExit();
 }
 
+bool FFmpegDecoderImpl::takeInterrupt()
+{
+    auto* thread = kt::InterruptibleThread::getCurrentThread();
+    if (thread == nullptr || !thread->interruptionPoint())
+        return false;
+    // Raised again so that the worker's own loop still learns that a call is waiting.
+    thread->interrupt();
+    return true;
+}
+
 int FFmpegDecoderImpl::ReadFunc(void* opaque, juce::uint8* buffer, int size)
 {
     auto* self = static_cast<FFmpegDecoderImpl*>(opaque);
@@ -72,6 +84,13 @@ int FFmpegDecoderImpl::ReadFunc(void* opaque, juce::uint8* buffer, int size)
         {
             self->stopped = true;
             return AVERROR_EXIT;
+        }
+        // An interrupt (a call waiting for the thread) ends the wait only between packets: giving up inside
+        // one would cut it short and lose it, while at a boundary the next read simply starts it again.
+        if (self->formatDetected && self->reader->Position() == self->lastPacketEnd && takeInterrupt())
+        {
+            self->interrupted = true;
+            return AVERROR(EAGAIN);
         }
         juce::Thread::sleep(growingFileWaitMs);
     }
@@ -183,8 +202,16 @@ bool FFmpegDecoderImpl::Scan()
 {
     av_packet_unref(packet);
     packetPending = false;
+    atEnd = false;
     if (format == nullptr || streamIndex < 0 || stopped)
         return false;
+    if (interrupted)
+    {
+        // The last read gave up at a packet boundary; let the I/O context read on from there.
+        interrupted = false;
+        io->eof_reached = 0;
+        io->error = 0;
+    }
 
     for (;;)
     {
@@ -192,7 +219,9 @@ bool FFmpegDecoderImpl::Scan()
         if (result == AVERROR_EOF)
         {
             // The closing entry marks where the last frame's bytes end, so the index also gives the length.
-            index->Append(Frame(currentInputEnd, currentFrame));
+            if (index->Empty() || index->Back().InputOffset() != currentInputEnd)
+                index->Append(Frame(currentInputEnd, currentFrame));
+            atEnd = true;
             return false;
         }
         if (result < 0)
@@ -221,6 +250,7 @@ bool FFmpegDecoderImpl::Scan()
         currentFrame = toFrame(timestamp, sourceSampleRate);
     currentInputStart = packet->pos;
     currentInputEnd = packet->pos + packet->size;
+    lastPacketEnd = currentInputEnd;
     index->Append(Frame(currentInputStart, currentFrame));
     packetPending = true;
     return true;
@@ -294,8 +324,8 @@ bool FFmpegDecoderImpl::Decode(juce::uint8** data, size_t* bytes)
             return true;
         if (!packetPending && !Scan())
         {
-            // Drain what the decoder still holds, then report the end.
-            if (avcodec_send_packet(codec, nullptr) == 0 && decodePending(data, bytes))
+            // At the real end, drain what the decoder still holds; after an interrupt decoding goes on later.
+            if (atEnd && avcodec_send_packet(codec, nullptr) == 0 && decodePending(data, bytes))
                 return true;
             return false;
         }

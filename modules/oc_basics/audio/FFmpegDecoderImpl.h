@@ -50,6 +50,9 @@ public:
 
     /** True when the thread running the decoder is asked to stop: waiting for a growing file then ends. */
     static bool shouldStopWaiting();
+    /** True when the interruptible thread running the decoder was interrupted; the interrupt stays pending.
+     */
+    static bool takeInterrupt();
 
 private:
     void releaseFormat();
@@ -75,6 +78,9 @@ private:
     juce::int64 currentFrame = 0;
     juce::int64 currentInputStart = 0;
     juce::int64 currentInputEnd = 0;
+    juce::int64 lastPacketEnd = 0;
     bool stopped = false;
+    bool interrupted = false;
+    bool atEnd = false;
 };
 } // namespace oc

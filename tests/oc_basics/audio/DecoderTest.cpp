@@ -6,6 +6,8 @@
 #include <oc_basics/files/FileReader.h>
 #include <oc_basics/files/MemoryReader.h>
 
+#include <kt_concurrent/threads/InterruptibleThread.h>
+
 #include <atomic>
 #include <cmath>
 
@@ -372,4 +374,66 @@ TEST(Decoder, AacWaitEndsWhenTheThreadIsAskedToStop)
     EXPECT_TRUE(thread.stopThread(2000)) << "joining a worker that waits on a growing file must not hang";
     EXPECT_LT(juce::Time::getMillisecondCounter() - started, 1000u);
     EXPECT_TRUE(thread.done);
+}
+
+namespace
+{
+/** A stream worker: decodes what there is, then waits for a wake-up, as the decode-ahead does. */
+class InterruptibleDecodeLoop : public kt::InterruptibleThread::EntryPoint
+{
+public:
+    explicit InterruptibleDecodeLoop(oc::Decoder::Ptr d) : decoder(std::move(d)) {}
+    void threadRun() override
+    {
+        auto* self = kt::InterruptibleThread::getCurrentThread();
+        decoder->setup();
+        while (!quit)
+        {
+            juce::uint8* data = nullptr;
+            size_t bytes = 0;
+            while (decoder->Decode(&data, &bytes))
+                samples += (juce::int64)(bytes / 8);
+            if (self->interruptionPoint())
+                ++interruptsSeen;
+            self->wait(50);
+        }
+    }
+    oc::Decoder::Ptr decoder;
+    std::atomic<juce::int64> samples{0};
+    std::atomic<int> interruptsSeen{0};
+    std::atomic<bool> quit{false};
+};
+} // namespace
+
+TEST(Decoder, AacWaitEndsOnInterruptAtAPacketBoundaryAndResumesWithoutLoss)
+{
+    const auto& file = AudioFiles::get().aac;
+    const auto packets = AudioFiles::probePackets(file, 44100);
+    juce::MemoryBlock bytes;
+    file.loadFileAsData(bytes);
+    juce::ReferenceCountedObjectPtr<GrowingReader> reader(new GrowingReader(bytes));
+    reader->release((size_t) packets[200].position); // a recording that stopped exactly between two packets
+
+    InterruptibleDecodeLoop loop(oc::Decoder::Create("audio/aac", reader.get()));
+    kt::InterruptibleThread thread("Stream");
+    thread.start(&loop);
+    juce::Thread::sleep(500);
+    EXPECT_EQ(loop.samples.load(), 200 * 1024);
+
+    const auto interruptedAt = juce::Time::getMillisecondCounter();
+    thread.interrupt();
+    for (int i = 0; i < 100 && loop.interruptsSeen == 0; ++i)
+        juce::Thread::sleep(10);
+    EXPECT_EQ(loop.interruptsSeen.load(), 1) << "the waiting decoder gave the interrupt back to its worker";
+    EXPECT_LT(juce::Time::getMillisecondCounter() - interruptedAt, 400u);
+
+    reader->release(bytes.getSize());
+    reader->finish();
+    thread.interrupt();
+    for (int i = 0; i < 500 && loop.samples < (juce::int64) packets.size() * 1024; ++i)
+        juce::Thread::sleep(10);
+    EXPECT_EQ(loop.samples.load(), (juce::int64) packets.size() * 1024)
+        << "no packet lost across the interrupt";
+    loop.quit = true;
+    thread.join();
 }
