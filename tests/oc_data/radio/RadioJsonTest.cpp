@@ -95,7 +95,7 @@ TEST(RadioJson, MissingKeysReadFalseForRadiosAndKeepDefaultsForStreams)
     EXPECT_TRUE(Radio::New()->Active());
 
     const RadioStream defaults;
-    auto fromEmpty = RadioStream::FromJson(parse("{}"));
+    const auto fromEmpty = RadioStream::FromJson(parse("{}"));
     for (const auto* stream : {&defaults, &fromEmpty})
     {
         EXPECT_EQ(stream->SearchWindowLength(), 30000);
