@@ -1,0 +1,103 @@
+#include <oc_basics/files/CFileReader.h>
+
+#include <oc_basics/files/detail/Interruption.h>
+
+#include <ostream>
+
+namespace oc
+{
+namespace
+{
+juce::String textFromBytes(std::vector<juce::uint8>& data)
+{
+    // Two zero bytes end a UTF-16 text as well as a UTF-8 one.
+    const auto size = data.size();
+    data.push_back(0);
+    data.push_back(0);
+    auto text = juce::String::createStringFromData(data.data(), static_cast<int>(size));
+    data.resize(size);
+    return text;
+}
+} // namespace
+
+void CFileReader::ReadToEnd(std::vector<juce::uint8>& data)
+{
+    juce::uint8 chunk[chunkSize];
+    for (;;)
+    {
+        const size_t count = Read(chunk, chunkSize);
+        if (count == 0)
+            break;
+        data.insert(data.end(), chunk, chunk + count);
+    }
+}
+
+bool CFileReader::ReadToEnd(kt::ThreadWithCallQueue& thread, std::vector<juce::uint8>& data)
+{
+    juce::uint8 chunk[chunkSize];
+    for (;;)
+    {
+        const size_t count = Read(chunk, chunkSize);
+        data.insert(data.end(), chunk, chunk + count);
+        const bool interrupted = detail::interruptionPoint(thread);
+        if (count == 0 || interrupted)
+            return interrupted;
+    }
+}
+
+void CFileReader::ReadToEnd(std::ostream& out)
+{
+    char chunk[chunkSize];
+    for (;;)
+    {
+        const size_t count = Read(reinterpret_cast<juce::uint8*>(chunk), chunkSize);
+        if (count == 0)
+            break;
+        out.write(chunk, static_cast<std::streamsize>(count));
+    }
+}
+
+bool CFileReader::ReadToEnd(kt::ThreadWithCallQueue& thread, std::ostream& out)
+{
+    char chunk[chunkSize];
+    for (;;)
+    {
+        const size_t count = Read(reinterpret_cast<juce::uint8*>(chunk), chunkSize);
+        if (count > 0)
+            out.write(chunk, static_cast<std::streamsize>(count));
+        const bool interrupted = detail::interruptionPoint(thread);
+        if (count == 0 || interrupted)
+            return interrupted;
+    }
+}
+
+juce::String CFileReader::ReadString()
+{
+    std::vector<juce::uint8> data;
+    ReadToEnd(data);
+    return textFromBytes(data);
+}
+
+juce::String CFileReader::ReadString(int maxBytes)
+{
+    std::vector<juce::uint8> data;
+    juce::uint8 chunk[chunkSize];
+    while (data.size() < static_cast<size_t>(juce::jmax(0, maxBytes)))
+    {
+        const size_t count = Read(chunk, chunkSize);
+        if (count == 0)
+            break;
+        data.insert(data.end(), chunk, chunk + count);
+    }
+    return textFromBytes(data);
+}
+
+bool CFileReader::ReadString(kt::ThreadWithCallQueue& thread, juce::String& text)
+{
+    std::vector<juce::uint8> data;
+    const bool interrupted = ReadToEnd(thread, data);
+    if (!interrupted && !data.empty())
+        text = textFromBytes(data);
+    return interrupted;
+}
+} // namespace oc

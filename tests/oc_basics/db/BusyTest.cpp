@@ -1,0 +1,104 @@
+#include "DbTestSupport.h"
+
+#include <chrono>
+#include <thread>
+
+using namespace orvane_test;
+
+namespace
+{
+/** A second connection to the same file, opened directly on SQLite so it shares nothing with ours. */
+class OtherConnection
+{
+public:
+    explicit OtherConnection(const juce::File& file)
+    {
+        sqlite3_open(file.getFullPathName().toRawUTF8(), &db);
+        sqlite3_busy_timeout(db, 5000);
+    }
+    ~OtherConnection() { sqlite3_close(db); }
+
+    int exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+    sqlite3* db = nullptr;
+};
+
+class BusyTest : public DbFixture
+{
+protected:
+    void SetUp() override
+    {
+        db = oc::Database::Create(dbFile());
+        db->ExecNonQuery("CREATE TABLE T (N INTEGER)");
+        db->SetBusyTimeout(50);
+    }
+
+    oc::Database::Ptr db;
+};
+
+using Clock = std::chrono::steady_clock;
+long long msSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+} // namespace
+
+TEST_F(BusyTest, WaitsThroughALockHeldForABoundedTime)
+{
+    OtherConnection other(dbFile());
+    ASSERT_EQ(other.exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+    std::thread releaser(
+        [&]
+        {
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(180)); // a few busy timeouts, fewer than ten
+            other.exec("COMMIT");
+        });
+
+    const auto start = Clock::now();
+    EXPECT_NO_THROW(db->ExecNonQuery("INSERT INTO T VALUES (1)"));
+    releaser.join();
+    EXPECT_GE(msSince(start), 150);
+    EXPECT_EQ(db->ExecGetCount("SELECT COUNT(*) FROM T"), 1);
+}
+
+TEST_F(BusyTest, GivesUpAfterTenFullTimeouts)
+{
+    OtherConnection other(dbFile());
+    ASSERT_EQ(other.exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+
+    const auto start = Clock::now();
+    EXPECT_EQ(thrownMessage([&] { db->ExecNonQuery("INSERT INTO T VALUES (1)"); }),
+              "sqlite3_step failed with error code 5: database is locked");
+    const auto elapsed = msSince(start);
+    EXPECT_GE(elapsed, 10 * 50 - 20);
+    EXPECT_LT(elapsed, 5000);
+    other.exec("ROLLBACK");
+}
+
+// Our connection holds a read lock and wants to write while the other one waits to commit: neither
+// can go on, so SQLite answers busy without waiting and the step must fail at once instead of spinning.
+TEST_F(BusyTest, BusyWithoutWaitingFailsAtOnce)
+{
+    db->ExecNonQuery("INSERT INTO T VALUES (1)");
+    db->SetBusyTimeout(3000);
+
+    OtherConnection other(dbFile());
+    db->BeginTransaction();
+    EXPECT_EQ(db->ExecGetCount("SELECT COUNT(*) FROM T"), 1); // holds SHARED until the transaction ends
+    ASSERT_EQ(other.exec("BEGIN"), SQLITE_OK);
+    ASSERT_EQ(other.exec("INSERT INTO T VALUES (2)"), SQLITE_OK); // RESERVED
+    int commitResult = -1;
+    std::thread committer([&] { commitResult = other.exec("COMMIT"); }); // PENDING, waits for our SHARED
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+    const auto start = Clock::now();
+    EXPECT_EQ(thrownMessage([&] { db->ExecNonQuery("INSERT INTO T VALUES (3)"); }),
+              "sqlite3_step failed with error code 5: database is locked");
+    EXPECT_LT(msSince(start), 1000);
+
+    db->RollbackTransaction();
+    committer.join();
+    EXPECT_EQ(commitResult, SQLITE_OK);
+    EXPECT_EQ(db->ExecGetCount("SELECT COUNT(*) FROM T"), 2);
+}

@@ -1,0 +1,53 @@
+#include <oc_basics/exceptions/Error.h>
+#include <oc_basics/exceptions/OrvaException.h>
+
+#include <gtest/gtest.h>
+
+TEST(OrvaException, FormatsLikePrintfAndWhatMatches)
+{
+    const oc::OrvaException e(__FILE__, __LINE__, "Error opening %s (%d)", "x.db", 14);
+    EXPECT_EQ(e.ErrorMessage(), "Error opening x.db (14)");
+    EXPECT_STREQ(e.what(), "Error opening x.db (14)");
+}
+
+TEST(OrvaException, WideFormatGivesTheSameText)
+{
+    const oc::OrvaException e(__FILE__, __LINE__, L"%ls: %d \u00e4", L"f\u00fcr", 3);
+    EXPECT_EQ(e.ErrorMessage(), juce::String(juce::CharPointer_UTF8("f\xc3\xbcr: 3 \xc3\xa4")));
+    EXPECT_STREQ(e.what(), "f\xc3\xbcr: 3 \xc3\xa4");
+}
+
+TEST(OrvaException, LongMessagesAreCutTo2047Bytes)
+{
+    const std::string longText(3000, 'a');
+    const oc::OrvaException e(__FILE__, __LINE__, "%s", longText.c_str());
+    EXPECT_EQ(std::string(e.what()), std::string(2047, 'a'));
+
+    // A cut that would split a character drops the whole character, so the text stays valid UTF-8.
+    const std::string umlauts = std::string(2046, 'b') + "\xc3\xa4";
+    const oc::OrvaException cut(__FILE__, __LINE__, "%s", umlauts.c_str());
+    EXPECT_EQ(std::string(cut.what()), std::string(2046, 'b'));
+}
+
+TEST(OrvaException, IsCaughtAsStdException)
+{
+    try
+    {
+        throw oc::OrvaException(__FILE__, __LINE__, "code %d", 5);
+    }
+    catch (const std::exception& e)
+    {
+        EXPECT_STREQ(e.what(), "code 5");
+        return;
+    }
+    FAIL();
+}
+
+TEST(ExceptionTrapRunner, RunsTheFunctionAndSwallowsWithoutApplication)
+{
+    bool ran = false;
+    oc::Error::ExceptionTrapRunner([&] { ran = true; });
+    EXPECT_TRUE(ran);
+    EXPECT_NO_THROW(
+        oc::Error::ExceptionTrapRunner([] { throw oc::OrvaException(__FILE__, __LINE__, "boom"); }));
+}
