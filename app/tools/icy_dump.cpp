@@ -14,7 +14,8 @@ class PrintingShoutcast : public oc::OCHttpShoutcast
 {
 public:
     PrintingShoutcast(juce::int64 maxBytes, double seconds)
-        : OCHttpShoutcast(nullptr), maxBytes(maxBytes),
+        : OCHttpShoutcast(nullptr),
+          maxBytes(maxBytes),
           deadline(juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0)
     {
     }

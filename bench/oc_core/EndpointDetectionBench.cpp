@@ -9,8 +9,10 @@ namespace
 {
 juce::File benchFolder()
 {
-    static const juce::File folder = [] {
-        auto f = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("orvane-endpoint-bench");
+    static const juce::File folder = []
+    {
+        auto f =
+            juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("orvane-endpoint-bench");
         f.createDirectory();
         return f;
     }();
@@ -23,9 +25,19 @@ juce::File encodedWindow(const juce::String& name, const juce::StringArray& code
     const auto out = benchFolder().getChildFile(name);
     if (out.existsAsFile())
         return out;
-    juce::StringArray args{"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                           "sine=frequency=440:sample_rate=44100:duration=15", "-f", "lavfi", "-i",
-                           "aevalsrc=0.6*sgn(sin(2*PI*330*t)):s=44100:d=15", "-filter_complex",
+    juce::StringArray args{"ffmpeg",
+                           "-v",
+                           "error",
+                           "-y",
+                           "-f",
+                           "lavfi",
+                           "-i",
+                           "sine=frequency=440:sample_rate=44100:duration=15",
+                           "-f",
+                           "lavfi",
+                           "-i",
+                           "aevalsrc=0.6*sgn(sin(2*PI*330*t)):s=44100:d=15",
+                           "-filter_complex",
                            "[0:a]volume=0.4[a];[a][1:a]concat=n=2:v=0:a=1,aformat=channel_layouts=stereo"};
     args.addArray(codecArgs);
     args.add(out.getFullPathName());
@@ -58,7 +70,8 @@ void BM_EndpointDetectionMp3_128k(benchmark::State& state)
 
 void BM_EndpointDetectionAac_64k(benchmark::State& state)
 {
-    runDetection(state, encodedWindow("window64.aac", {"-c:a", "aac", "-b:a", "64k", "-f", "adts"}), "audio/aac");
+    runDetection(state, encodedWindow("window64.aac", {"-c:a", "aac", "-b:a", "64k", "-f", "adts"}),
+                 "audio/aac");
 }
 } // namespace
 

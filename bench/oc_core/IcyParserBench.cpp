@@ -34,7 +34,8 @@ protected:
 /** 4 MiB of audio with a metadata block (a title every fourth interval) after every 16000 bytes. */
 const std::vector<juce::uint8>& streamBody()
 {
-    static const std::vector<juce::uint8> body = [] {
+    static const std::vector<juce::uint8> body = []
+    {
         std::vector<juce::uint8> out;
         juce::Random random(1);
         int block = 0;
@@ -42,7 +43,8 @@ const std::vector<juce::uint8>& streamBody()
         {
             for (int i = 0; i < 16000; ++i)
                 out.push_back((juce::uint8) random.nextInt(256));
-            std::string meta = (block++ % 4 == 0) ? "StreamTitle='Some Artist - Some Title';StreamUrl='';" : "";
+            std::string meta =
+                (block++ % 4 == 0) ? "StreamTitle='Some Artist - Some Title';StreamUrl='';" : "";
             const auto units = (meta.size() + 15) / 16;
             out.push_back((juce::uint8) units);
             out.insert(out.end(), meta.begin(), meta.end());

@@ -24,7 +24,9 @@ EndpointDetection::~EndpointDetection() = default;
 void EndpointDetection::Init(const juce::String& contentType,
                              juce::ReferenceCountedObjectPtr<IFileReader> reader)
 {
-    decoder = Decoder::Create(contentType, reader);
+    if (reader != nullptr && !reader->IsOpen() && !reader->Open())
+        reader = nullptr;
+    decoder = reader != nullptr ? Decoder::Create(contentType, reader) : nullptr;
     if (decoder != nullptr && !decoder->setup())
         decoder = nullptr;
 }

@@ -18,8 +18,9 @@ juce::File encode(const orvane_test::TempFolder& folder, const juce::String& nam
     const auto out = folder.getChild(name + (aac ? ".aac" : ".mp3"));
     juce::StringArray args{"ffmpeg", "-v", "error", "-y"};
     args.addTokens(inputs, " ", "");
-    args.addArray(juce::StringArray{"-filter_complex", graph + ",aformat=sample_rates=44100:channel_layouts=stereo[out]",
-                                    "-map", "[out]"});
+    args.addArray(juce::StringArray{"-filter_complex",
+                                    graph + ",aformat=sample_rates=44100:channel_layouts=stereo[out]", "-map",
+                                    "[out]"});
     if (aac)
         args.addArray(juce::StringArray{"-c:a", "aac", "-b:a", "64k", "-f", "adts"});
     else
@@ -29,12 +30,6 @@ juce::File encode(const orvane_test::TempFolder& folder, const juce::String& nam
     const int code = orvane_test::runProcess(args, &output);
     EXPECT_EQ(code, 0) << output;
     return out;
-}
-
-juce::String sine(double seconds, double volume, int hz = 440)
-{
-    return "-f lavfi -i sine=frequency=" + juce::String(hz) + ":sample_rate=44100:duration=" + juce::String(seconds)
-           + " -f lavfi -i anullsrc=r=44100:cl=mono:d=0.01";
 }
 
 struct Detection
@@ -81,10 +76,12 @@ std::vector<Song> songs()
         {"gap", a + "14 " + silence + "1 " + b + "15",
          "[0:a]volume=0.5[a];[2:a]aformat=channel_layouts=mono[b];[a][1:a][b]concat=n=3:v=0:a=1", 14.0, 15.0},
         // A 2 s crossfade without silence, centred on 15 s.
-        {"crossfade", a + "16 " + b + "16", "[0:a]volume=0.5[a];[1:a]aformat=channel_layouts=mono[b];[a][b]acrossfade=d=2", 14.0, 16.0},
+        {"crossfade", a + "16 " + b + "16",
+         "[0:a]volume=0.5[a];[1:a]aformat=channel_layouts=mono[b];[a][b]acrossfade=d=2", 14.0, 16.0},
         // A hard cut at 15 s, after a quiet dip (0.5 s at -40 dB) at 10 s inside song A.
         {"dip", a + "15 " + b + "15",
-         "[0:a]volume=0.5,volume=enable='between(t,10,10.5)':volume=0.01[a];[1:a]aformat=channel_layouts=mono[b];[a][b]concat=n=2:v=0:a=1",
+         "[0:a]volume=0.5,volume=enable='between(t,10,10.5)':volume=0.01[a];[1:a]aformat=channel_layouts="
+         "mono[b];[a][b]concat=n=2:v=0:a=1",
          15.0, 15.0},
     };
 }
@@ -105,10 +102,11 @@ TEST_P(EndpointDetectionOnSongs, CutLandsOnTheBoundary)
         const auto file = encode(folder, song.name, song.inputs, song.graph, aac);
         auto d = detect(file, aac);
         ASSERT_TRUE(d.found) << song.name;
-        const auto from = (juce::int64) (song.boundaryFrom * rate) - tolerance;
-        const auto to = (juce::int64) (song.boundaryTo * rate) + tolerance;
-        std::cout << song.name << (aac ? " aac" : " mp3") << ": endpoint " << d.frame / (double) rate << " s, area "
-                  << d.detection->EndpointArea().FrameOffset() / (double) rate << " s, byte " << d.byteOffset << std::endl;
+        const auto from = (juce::int64)(song.boundaryFrom * rate) - tolerance;
+        const auto to = (juce::int64)(song.boundaryTo * rate) + tolerance;
+        std::cout << song.name << (aac ? " aac" : " mp3") << ": endpoint " << d.frame / (double) rate
+                  << " s, area " << d.detection->EndpointArea().FrameOffset() / (double) rate << " s, byte "
+                  << d.byteOffset << std::endl;
         EXPECT_GE(d.frame, from) << song.name;
         EXPECT_LE(d.frame, to) << song.name;
 
@@ -126,7 +124,8 @@ TEST_P(EndpointDetectionOnSongs, CutLandsOnTheBoundary)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, EndpointDetectionOnSongs, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? std::string("AAC") : std::string("MP3"); });
+                         [](const auto& info)
+                         { return info.param ? std::string("AAC") : std::string("MP3"); });
 
 TEST(EndpointDetection, OffsetIsRelativeToTheSubRange)
 {
@@ -156,7 +155,8 @@ TEST(EndpointDetection, NothingToFind)
         // All distances 0: no change of loudness at all.
         {"silence", "-f lavfi -i anullsrc=r=44100:cl=stereo:d=20", "[0:a]anull", "audio/mpeg"},
         // Fewer than four area windows.
-        {"short", "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=2.5", "[0:a]anull", "audio/mpeg"},
+        {"short", "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=2.5", "[0:a]anull",
+         "audio/mpeg"},
         // No decoder for the type.
         {"ogg", "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=10", "[0:a]anull", "audio/ogg"},
     };

@@ -35,7 +35,8 @@ public:
         logs.setExecutePermission(true);
         ::chmod(folder.getPath().toRawUTF8(), 0755);
         ::chmod(logs.getFullPathName().toRawUTF8(), 0777);
-        const juce::String config = R"(<icecast>
+        const juce::String config =
+            R"(<icecast>
   <location>test</location><admin>test@localhost</admin>
   <limits><clients>10</clients><sources>2</sources><burst-on-connect>1</burst-on-connect></limits>
   <authentication>
@@ -43,14 +44,20 @@ public:
     <admin-user>admin</admin-user><admin-password>adminpw</admin-password>
   </authentication>
   <hostname>127.0.0.1</hostname>
-  <listen-socket><port>)" + juce::String(port) + R"(</port><bind-address>127.0.0.1</bind-address></listen-socket>
+  <listen-socket><port>)" +
+            juce::String(port) + R"(</port><bind-address>127.0.0.1</bind-address></listen-socket>
   <fileserve>1</fileserve>
   <paths>
-    <basedir>/usr/share/icecast2</basedir><logdir>)" + logs.getFullPathName() + R"(</logdir>
+    <basedir>/usr/share/icecast2</basedir><logdir>)" +
+            logs.getFullPathName() + R"(</logdir>
     <webroot>/usr/share/icecast2/web</webroot><adminroot>/usr/share/icecast2/admin</adminroot>
   </paths>
   <logging><accesslog>access.log</accesslog><errorlog>error.log</errorlog><loglevel>3</loglevel></logging>
-  <security><chroot>0</chroot>)" + (::geteuid() == 0 ? juce::String("<changeowner><user>nobody</user><group>nogroup</group></changeowner>") : juce::String()) + R"(</security>
+  <security><chroot>0</chroot>)" +
+            (::geteuid() == 0
+                 ? juce::String("<changeowner><user>nobody</user><group>nogroup</group></changeowner>")
+                 : juce::String()) +
+            R"(</security>
 </icecast>
 )";
         const auto configFile = folder.getChild("icecast.xml");
@@ -69,15 +76,32 @@ public:
     }
 
     bool isRunning() const { return ready; }
-    juce::String url(const juce::String& mount) const { return "http://127.0.0.1:" + juce::String(port) + mount; }
+    juce::String url(const juce::String& mount) const
+    {
+        return "http://127.0.0.1:" + juce::String(port) + mount;
+    }
 
     /** Starts ffmpeg sending a real-time MP3 stream to the mount; true once Icecast lists the mount. */
     bool startSource(const juce::String& mount)
     {
-        juce::StringArray args{"ffmpeg", "-v", "error", "-re", "-f", "lavfi", "-i",
-                               "sine=frequency=440:sample_rate=44100:duration=60", "-c:a", "libmp3lame",
-                               "-b:a", "128k", "-content_type", "audio/mpeg", "-ice_name", "Orvane Icecast",
-                               "-f", "mp3",
+        juce::StringArray args{"ffmpeg",
+                               "-v",
+                               "error",
+                               "-re",
+                               "-f",
+                               "lavfi",
+                               "-i",
+                               "sine=frequency=440:sample_rate=44100:duration=60",
+                               "-c:a",
+                               "libmp3lame",
+                               "-b:a",
+                               "128k",
+                               "-content_type",
+                               "audio/mpeg",
+                               "-ice_name",
+                               "Orvane Icecast",
+                               "-f",
+                               "mp3",
                                "icecast://source:sourcepw@127.0.0.1:" + juce::String(port) + mount};
         if (!source.start(args, 0))
             return false;
@@ -92,8 +116,8 @@ public:
 
     bool setTitle(const juce::String& mount, const juce::String& song)
     {
-        const auto answer = adminRequest("/admin/metadata?mount=" + juce::URL::addEscapeChars(mount, true)
-                                         + "&mode=updinfo&song=" + juce::URL::addEscapeChars(song, true));
+        const auto answer = adminRequest("/admin/metadata?mount=" + juce::URL::addEscapeChars(mount, true) +
+                                         "&mode=updinfo&song=" + juce::URL::addEscapeChars(song, true));
         return answer.contains("Metadata update successful");
     }
 

@@ -1,6 +1,6 @@
+#include "TraceCapture.h"
 #include <common/IcyTestServer.h>
 #include <common/TempFolder.h>
-#include "TraceCapture.h"
 #include <oc_core/radiosources/OCHttpAnalyzer.h>
 
 #include <gtest/gtest.h>
@@ -9,10 +9,11 @@ namespace
 {
 juce::var probeConfig()
 {
-    const juce::String pls = "[playlist]\nNumberOfEntries=1\nFile1=http://127.0.0.1:9/stream\nTitle1="
-                             + juce::String::repeatedString("x", 230) + "\nLength1=-1\n";
+    const juce::String pls = "[playlist]\nNumberOfEntries=1\nFile1=http://127.0.0.1:9/stream\nTitle1=" +
+                             juce::String::repeatedString("x", 230) + "\nLength1=-1\n";
     auto* routes = new juce::DynamicObject();
-    auto doc = [](const juce::String& body, const juce::String& type) {
+    auto doc = [](const juce::String& body, const juce::String& type)
+    {
         auto* r = new juce::DynamicObject();
         r->setProperty("body", body);
         if (type.isNotEmpty())
@@ -33,8 +34,10 @@ juce::var probeConfig()
     routes->setProperty("/missing", missing);
     auto stream = juce::JSON::parse(R"({"metaint": 8000, "audio": {"pattern": "counter", "length": 3000000},
         "rate": 200000, "extra_headers": [["icy-url", "http://station.invalid"], ["icy-genre", "Jazz"]]})");
-    stream.getDynamicObject()->setProperty("headers", juce::JSON::parse(
-        R"([["Content-Type", "audio/mpeg"], ["icy-name", "Probe FM"], ["icy-br", " 128 "], ["icy-metaint", "8000"]])"));
+    stream.getDynamicObject()->setProperty(
+        "headers",
+        juce::JSON::parse(
+            R"([["Content-Type", "audio/mpeg"], ["icy-name", "Probe FM"], ["icy-br", " 128 "], ["icy-metaint", "8000"]])"));
     routes->setProperty("/stream/", stream);
     routes->setProperty("/;", stream);
     auto* c = new juce::DynamicObject();
@@ -69,12 +72,12 @@ TEST(OCHttpAnalyzer, TellsAudioFromPlaylists)
     const Case cases[] = {
         {"/stream/", true, false, "audio/mpeg"},
         {"/list.pls", false, true, "audio/x-scpls"},
-        {"/short", false, true, "text/plain"},             // exactly 16384 bytes is still a document
-        {"/octet", true, false, "audio/mpeg"},             // too long and untyped: taken for MP3
+        {"/short", false, true, "text/plain"}, // exactly 16384 bytes is still a document
+        {"/octet", true, false, "audio/mpeg"}, // too long and untyped: taken for MP3
         {"/untyped", true, false, "audio/mpeg"},
-        {"/html", false, false, "text/html"},              // too long, but typed: neither
-        {"/ogg", false, false, "application/ogg"},         // Ogg cannot be recorded
-        {"/missing", false, false, "text/html"},           // an error page is no playlist
+        {"/html", false, false, "text/html"},      // too long, but typed: neither
+        {"/ogg", false, false, "application/ogg"}, // Ogg cannot be recorded
+        {"/missing", false, false, "text/html"},   // an error page is no playlist
     };
     for (const auto& c : cases)
     {
@@ -86,7 +89,8 @@ TEST(OCHttpAnalyzer, TellsAudioFromPlaylists)
     }
 
     Probe list(server, "/list.pls");
-    EXPECT_TRUE(list->Response().startsWith("[playlist]\nNumberOfEntries=1\nFile1=http://127.0.0.1:9/stream"));
+    EXPECT_TRUE(
+        list->Response().startsWith("[playlist]\nNumberOfEntries=1\nFile1=http://127.0.0.1:9/stream"));
     EXPECT_EQ(list->Response().length(), 300);
 
     const auto log = trace.text();

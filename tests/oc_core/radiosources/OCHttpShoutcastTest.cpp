@@ -1,9 +1,9 @@
 #include "RecordingShoutcast.h"
 
+#include "TraceCapture.h"
 #include <common/IcyTestServer.h>
 #include <common/TempFolder.h>
 #include <oc_basics/settings/Options.h>
-#include "TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,8 @@ std::vector<juce::uint8> bytesOf(const std::string& s)
 }
 
 /** Feeds the body cut at the given points and returns the reader. */
-std::unique_ptr<RecordingShoutcast> feedSplit(const std::vector<juce::uint8>& body, const std::vector<size_t>& cuts,
-                                              const juce::String& metaint)
+std::unique_ptr<RecordingShoutcast> feedSplit(const std::vector<juce::uint8>& body,
+                                              const std::vector<size_t>& cuts, const juce::String& metaint)
 {
     auto r = std::make_unique<RecordingShoutcast>();
     r->ResonseHeader("icy-metaint", metaint);
@@ -60,7 +60,9 @@ TEST(OCHttpShoutcast, RandomChunkingsGiveTheSameAudioAndMetadata)
     const auto audio = makeAudio(50000, 7);
     std::vector<std::string> metas;
     for (int i = 0; i < 60; ++i)
-        metas.push_back(i % 3 == 0 ? "" : "StreamTitle='Artist " + std::to_string(i) + " - Song';StreamUrl='u" + std::to_string(i) + "';");
+        metas.push_back(i % 3 == 0 ? ""
+                                   : "StreamTitle='Artist " + std::to_string(i) + " - Song';StreamUrl='u" +
+                                         std::to_string(i) + "';");
     metas[5] = std::string(255 * 16, 'x'); // the longest block a length byte can announce
     const auto body = makeIcyBody(audio, 777, metas);
 
@@ -73,7 +75,8 @@ TEST(OCHttpShoutcast, RandomChunkingsGiveTheSameAudioAndMetadata)
     {
         std::vector<size_t> cuts;
         const int maxChunk = round < 10 ? 3 : (round < 20 ? 200 : 9000);
-        for (size_t pos = (size_t) random.nextInt(maxChunk); pos < body.size(); pos += 1 + (size_t) random.nextInt(maxChunk))
+        for (size_t pos = (size_t) random.nextInt(maxChunk); pos < body.size();
+             pos += 1 + (size_t) random.nextInt(maxChunk))
             cuts.push_back(pos);
         auto r = feedSplit(body, cuts, "777");
         ASSERT_EQ(r->audio, audio) << "round " << round;
@@ -200,7 +203,8 @@ TEST(OCHttpShoutcast, SimulateFeedsAStoredStream)
 {
     orvane_test::TempFolder folder;
     const auto audio = makeAudio(20000, 9);
-    const auto body = makeIcyBody(audio, 1000, {"StreamTitle='One - Two';", "", "StreamTitle='Three - Four';"});
+    const auto body =
+        makeIcyBody(audio, 1000, {"StreamTitle='One - Two';", "", "StreamTitle='Three - Four';"});
     const auto file = folder.getChild("stored.icy");
     file.replaceWithData(body.data(), body.size());
 
@@ -305,9 +309,10 @@ juce::var titles()
 
 TEST(OCHttpShoutcast, ReadsTheFixtureStreamWithBothStatusLines)
 {
-    orvane_test::IcyTestServer server(config({{"/icy", streamRoute("ICY 200 OK", 8000, 50000, titles())},
-                                              {"/http", streamRoute("HTTP/1.0 200 OK", 8000, 50000, titles())},
-                                              {"/unavailable", streamRoute("ICY 402 Service Unavailabe", 8000, 50000, titles())}}));
+    orvane_test::IcyTestServer server(
+        config({{"/icy", streamRoute("ICY 200 OK", 8000, 50000, titles())},
+                {"/http", streamRoute("HTTP/1.0 200 OK", 8000, 50000, titles())},
+                {"/unavailable", streamRoute("ICY 402 Service Unavailabe", 8000, 50000, titles())}}));
     ASSERT_TRUE(server.isRunning());
     std::vector<std::vector<juce::uint8>> audios;
     for (const char* path : {"/icy", "/http", "/unavailable"})
