@@ -70,7 +70,7 @@ void OCHttpShoutcast::openDumpFile()
     if (file.getParentDirectory() != folder)
         file = folder.getChildFile("_" + DumpFileName());
     file.deleteFile();
-    dumpWriter = FileWriter::Create(file);
+    dumpWriter = new FileWriter(file);
     try
     {
         if (!dumpWriter->Open())

@@ -1,6 +1,7 @@
 #include "TraceCapture.h"
 #include <common/IcyTestServer.h>
 #include <common/TempFolder.h>
+#include <oc_basics/formats/FeedFormat.h>
 #include <oc_core/radiosources/OCHttpAnalyzer.h>
 
 #include <gtest/gtest.h>
