@@ -1,0 +1,102 @@
+#pragma once
+
+#include <kt_concurrent/locks/ReadWriteMutex.h>
+#include <kt_concurrent/threads/CallQueue.h>
+#include <kt_core/memory/GlobalFifoFreeStore.h>
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+namespace kt
+{
+
+/** The untyped core of Listeners: groups of listeners per call queue, and coalescing proxies for update.
+
+    No listener code ever runs while a lock of the list is held: deliveries copy what they need under the
+    lock, release it, then queue their work. A listener may therefore add or remove listeners from inside its
+    callback; a call not yet delivered never reaches a listener that was removed before it ran.
+*/
+class ListenersBase
+{
+public:
+    struct ListenersStructureTag
+    {
+    };
+
+    /** A bound member function of the listener interface with copies of its arguments. */
+    class Call : public juce::ReferenceCountedObject
+    {
+    public:
+        virtual ~Call() = default;
+        virtual void operator()(void* listener) = 0;
+
+        static void* operator new(std::size_t bytes, GlobalFifoFreeStore<ListenersBase>& store)
+        {
+            return store.allocate(bytes);
+        }
+        static void operator delete(void* p, GlobalFifoFreeStore<ListenersBase>&)
+        {
+            FifoFreeStoreWithoutTLS::deallocate(p);
+        }
+        static void operator delete(void* p) { FifoFreeStoreWithoutTLS::deallocate(p); }
+    };
+    using CallPtr = juce::ReferenceCountedObjectPtr<Call>;
+
+    ListenersBase();
+    ~ListenersBase();
+
+    ListenersBase(const ListenersBase&) = delete;
+    ListenersBase& operator=(const ListenersBase&) = delete;
+
+    /** [[ any_thread ]] Adds one entry; the same listener may be added more than once. */
+    void add_void(void* listener, CallQueue& queue);
+    /** [[ any_thread ]] Removes the first entry of the first group that holds the listener. */
+    void remove_void(void* listener);
+
+    /** [[ any_thread ]] Delivers to every listener, with call semantics per queue. */
+    void callp(CallPtr call);
+    /** [[ any_thread ]] Delivers to every listener, always deferred. */
+    void queuep(CallPtr call);
+    /** [[ any_thread ]] Delivers to one listener, on the first queue it registered with. */
+    void call1p_void(void* listener, CallPtr call);
+    void queue1p_void(void* listener, CallPtr call);
+    /** [[ any_thread ]] Delivers with coalescing per member function and queue: while an update of the same
+        member is still pending on a queue, the new call replaces it. Throws kt::Error when the member pointer
+        is over 16 bytes. */
+    void updatep(const void* member, std::size_t length, CallPtr call);
+
+    /** The number of groups (one per distinct queue). */
+    int getNumGroups() const;
+    /** The number of proxies (one per member ever passed to update). */
+    int getNumProxies() const;
+
+protected:
+    GlobalFifoFreeStore<ListenersBase>& getCallStore() { return *callStore; }
+
+private:
+    class Group;
+    class Proxy;
+    class GroupWork;
+    class GroupWork1;
+    class CallWork;
+    class ProxyWork;
+    using GroupPtr = juce::ReferenceCountedObjectPtr<Group>;
+
+    template <class Fn>
+    void deliver(Fn&& queueWork, void* onlyListener);
+
+    Group* firstGroup = nullptr;
+    int numGroups = 0;
+    Proxy* firstProxy = nullptr;
+    int numProxies = 0;
+    std::uint64_t timestamp = 0;
+    ReadWriteMutex groupsLock;
+    ReadWriteMutex proxiesLock;
+    GlobalFifoFreeStore<ListenersStructureTag>::Ptr structureStore;
+    GlobalFifoFreeStore<ListenersBase>::Ptr callStore;
+};
+
+} // namespace kt

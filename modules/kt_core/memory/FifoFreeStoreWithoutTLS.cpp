@@ -1,0 +1,163 @@
+#include <kt_core/diagnostic/Error.h>
+#include <kt_core/memory/FifoFreeStoreWithoutTLS.h>
+
+#include <new>
+
+namespace kt
+{
+
+namespace
+{
+char* alignUp8(char* p)
+{
+    return reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(p) + 7) & ~std::uintptr_t(7));
+}
+} // namespace
+
+FifoFreeStoreWithoutTLS::FifoFreeStoreWithoutTLS() : pages(GlobalPagedFreeStore::getInstance())
+{
+    if (pages->getPageBytesAvailable() < 280)
+        Error::raise(__FILE__, __LINE__, juce::translate("the block size is too small"));
+    active.store(newBlock());
+}
+
+FifoFreeStoreWithoutTLS::~FifoFreeStoreWithoutTLS()
+{
+    auto* block = active.exchange(nullptr);
+    if (block != nullptr && block != exhausted())
+        release(block);
+}
+
+FifoFreeStoreWithoutTLS::Block* FifoFreeStoreWithoutTLS::exhausted()
+{
+    static Block marker{};
+    return &marker;
+}
+
+std::size_t FifoFreeStoreWithoutTLS::getMaximumRequest() const
+{
+    return pages->getPageBytesAvailable() - blockHeaderBytes - prefixBytes;
+}
+
+FifoFreeStoreWithoutTLS::Block* FifoFreeStoreWithoutTLS::newBlock()
+{
+    char* page = static_cast<char*>(pages->allocate());
+    auto* block = new (page) Block();
+    block->refs.store(1);
+    block->end = page + pages->getPageBytesAvailable();
+    block->free.store(page + blockHeaderBytes);
+    return block;
+}
+
+bool FifoFreeStoreWithoutTLS::addRefIfAlive(Block* block)
+{
+    // A block whose count reached zero is already on its way back to the paged store: never revive it, or
+    // its page would be given back twice.
+    auto refs = block->refs.load();
+    while (refs > 0)
+        if (block->refs.compare_exchange_weak(refs, refs + 1))
+            return true;
+    return false;
+}
+
+void FifoFreeStoreWithoutTLS::release(Block* block)
+{
+    if (block->refs.fetch_sub(1) == 1)
+    {
+        block->~Block();
+        GlobalPagedFreeStore::deallocate(block);
+    }
+}
+
+void* FifoFreeStoreWithoutTLS::allocate(std::size_t bytes)
+{
+    const std::size_t request = bytes + prefixBytes;
+    if (bytes > getMaximumRequest())
+        Error::raise(__FILE__, __LINE__, juce::translate("the memory request was too large"));
+
+    for (;;)
+    {
+        Block* block = active.load();
+        while (block == nullptr)
+        {
+            juce::Thread::yield();
+            block = active.load();
+        }
+
+        if (block == exhausted())
+        {
+            Block* fresh = newBlock(); // throws while the paged store still has nothing to give
+            Block* expected = exhausted();
+            if (!active.compare_exchange_strong(expected, fresh))
+                release(fresh);
+            continue;
+        }
+
+        if (!addRefIfAlive(block))
+            continue;
+        if (active.load() != block)
+        {
+            release(block);
+            continue;
+        }
+
+        char* position = block->free.load();
+        bool closedHere = false;
+        char* result = nullptr;
+        while (position != nullptr)
+        {
+            char* start = alignUp8(position);
+            char* next = start + request;
+            if (next > block->end)
+            {
+                closedHere = block->free.exchange(nullptr) != nullptr;
+                break;
+            }
+            if (block->free.compare_exchange_weak(position, next))
+            {
+                result = start;
+                break;
+            }
+        }
+
+        if (result != nullptr)
+        {
+            // The count taken above now belongs to this allocation.
+            *reinterpret_cast<Block**>(result) = block;
+            return result + prefixBytes;
+        }
+
+        if (closedHere)
+        {
+            active.store(nullptr);
+            release(block); // the store's own reference
+            release(block); // the one taken above
+            Block* fresh = nullptr;
+            try
+            {
+                fresh = newBlock();
+            }
+            catch (...)
+            {
+                // No page now: mark the store so that later requests try again themselves instead of
+                // waiting for a block that nobody is making.
+                active.store(exhausted());
+                throw;
+            }
+            active.store(fresh);
+            continue;
+        }
+
+        release(block);
+    }
+}
+
+void FifoFreeStoreWithoutTLS::deallocate(void* p)
+{
+    if (p == nullptr)
+        return;
+    auto* block = *reinterpret_cast<Block**>(static_cast<char*>(p) - prefixBytes);
+    release(block);
+}
+
+} // namespace kt

@@ -1,0 +1,277 @@
+#include <oc_basics/strings/StringUtils.h>
+
+#include <oc_basics/strings/detail/Iso8601Parser.h>
+
+#include <cmath>
+
+namespace oc
+{
+namespace
+{
+// Removes every section from an opening mark through the next closing mark, while the first opening mark
+// comes before the first closing mark.
+juce::String stripSections(juce::String text, juce::juce_wchar open, juce::juce_wchar close)
+{
+    for (;;)
+    {
+        const int start = text.indexOfChar(open);
+        const int end = text.indexOfChar(close);
+        if (start < 0 || end < 0 || start > end)
+            return text;
+        text = text.substring(0, start) + text.substring(end + 1);
+    }
+}
+
+juce::String stripAllSections(juce::String text)
+{
+    text = stripSections(text, '[', ']');
+    text = stripSections(text, '(', ')');
+    return stripSections(text, '{', '}');
+}
+
+bool isWordCharacter(juce::juce_wchar c)
+{
+    return juce::CharacterFunctions::isLetterOrDigit(c);
+}
+
+// Cuts the text before the first occurrence of marker (ignoring case) that starts a word, so "Daft Punk"
+// keeps its "ft " and "Defeat " its "feat ".
+juce::String cutBeforeWord(const juce::String& text, const juce::String& marker)
+{
+    int from = 0;
+    for (;;)
+    {
+        const int at = text.indexOfIgnoreCase(from, marker);
+        if (at < 0)
+            return text;
+        if (at == 0 || !isWordCharacter(text[at - 1]))
+            return text.substring(0, at).trim();
+        from = at + 1;
+    }
+}
+
+juce::String trimMetadataValue(const juce::String& value)
+{
+    return value.trimCharactersAtStart("'- ").trimCharactersAtEnd("'- ");
+}
+
+juce::String twoDigits(int n)
+{
+    return juce::String(n).paddedLeft('0', 2);
+}
+} // namespace
+
+juce::String StringUtils::CleanString(juce::String text, bool keepAmpersand, bool removeApostrophes,
+                                      bool dashesToSpaces)
+{
+    if (text.isEmpty())
+        return text;
+    text = stripAllSections(text);
+    text = text.replace("&amp;", "&");
+    text = text.removeCharacters("()[]{}\n\r");
+    if (!keepAmpersand)
+        text = text.replace("&", "and");
+    if (dashesToSpaces)
+        text = text.replace("-", " ");
+    if (removeApostrophes)
+        text = text.removeCharacters("'");
+    text = text.trim().toLowerCase();
+    for (const char* extension : {".mp3", ".wav"})
+        if (text.endsWith(extension))
+            text = text.dropLastCharacters(4).trim();
+    return text;
+}
+
+bool StringUtils::CompareCleanedStrings(const juce::String& a, const juce::String& b, bool prefix)
+{
+    const auto keyA = CleanString(a, false, true, true);
+    const auto keyB = CleanString(b, false, true, true);
+    return prefix ? keyA.startsWithIgnoreCase(keyB) : keyA.equalsIgnoreCase(keyB);
+}
+
+juce::String StringUtils::CleanedArtistTitleString(const juce::String& input)
+{
+    auto text = input.replace("%28", "(").replace("%29", ")");
+    text = stripAllSections(text);
+    text = text.removeCharacters("(){}[]");
+    text = text.removeCharacters("\"#@,;:<>*^|?\\/~");
+    text = text.replace(".mp3", "", true).replace(".wav", "", true);
+    text = text.replace("_", " ")
+               .replace("&amp;", "&", true)
+               .replace("%20", " ")
+               .replace("%2d", "-", true)
+               .replace("%21", "!");
+    text = text.replace("%f6", juce::String::charToString(0xf6), true)
+               .replace("%fc", juce::String::charToString(0xfc), true)
+               .replace("%e4", juce::String::charToString(0xe4), true)
+               .replace("%dc", juce::String::charToString(0xdc), true)
+               .replace("%d6", juce::String::charToString(0xd6), true)
+               .replace("%c4", juce::String::charToString(0xc4), true);
+    text = text.replaceCharacter(0xa5, 'Y').replaceCharacter(0xc8, 'E');
+    for (const char* marker : {"feat ", "ft. ", "ft ", "feat. "})
+        text = cutBeforeWord(text, marker);
+
+    juce::StringArray words;
+    words.addTokens(text, " \t\r\n", "");
+    juce::StringArray capitalised;
+    for (const auto& word : words)
+    {
+        if (word.isEmpty())
+            continue;
+        capitalised.add((toUpperCase(word.substring(0, 1)) + word.substring(1).toLowerCase()).trim());
+    }
+    return capitalised.joinIntoString(" ").trim();
+}
+
+juce::String StringUtils::toUpperCase(const juce::String& text)
+{
+    return text.toUpperCase()
+        .replaceCharacter(0xe4, 0xc4)
+        .replaceCharacter(0xf6, 0xd6)
+        .replaceCharacter(0xfc, 0xdc);
+}
+
+juce::String StringUtils::getTrackSearchKeywords(const juce::String& a, const juce::String& b,
+                                                 const juce::String& c)
+{
+    return CleanedArtistTitleString(a) + " " + CleanedArtistTitleString(b) + " " +
+           CleanedArtistTitleString(c);
+}
+
+juce::String StringUtils::getDurationString(double seconds)
+{
+    const juce::RelativeTime time(seconds);
+    const auto hours = static_cast<juce::int64>(std::abs(std::trunc(time.inHours())));
+    const auto minutes = static_cast<juce::int64>(std::abs(std::trunc(time.inMinutes())));
+    const auto secs = static_cast<juce::int64>(std::abs(std::trunc(time.inSeconds())));
+    juce::String result;
+    if (hours > 0)
+        result << juce::String(hours) << ":";
+    result << twoDigits(static_cast<int>(minutes % 60)) << ":" << twoDigits(static_cast<int>(secs % 60));
+    return result;
+}
+
+juce::String StringUtils::getZeroPaddedString(int width, int number)
+{
+    return juce::String(number).paddedLeft('0', width);
+}
+
+juce::String StringUtils::getAsciiString(const juce::String& text)
+{
+    juce::String result;
+    result.preallocateBytes(text.getNumBytesAsUTF8());
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (c >= 32 && c <= 125)
+            result += juce::String::charToString(c);
+    }
+    return result;
+}
+
+juce::String StringUtils::escapeJSON(const juce::String& text)
+{
+    juce::String result;
+    result.preallocateBytes(text.getNumBytesAsUTF8() + 8);
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        switch (c)
+        {
+            case '\b':
+                result << "\\b";
+                break;
+            case '\t':
+                result << "\\t";
+                break;
+            case '\n':
+                result << "\\n";
+                break;
+            case '\f':
+                result << "\\f";
+                break;
+            case '\r':
+                result << "\\r";
+                break;
+            case '"':
+                result << "\\\"";
+                break;
+            case '\\':
+                result << "\\\\";
+                break;
+            case '/':
+                result << "\\/";
+                break;
+            default:
+                if (c < 32)
+                    result << "\\u" << juce::String::toHexString(static_cast<int>(c)).paddedLeft('0', 4);
+                else
+                    result += juce::String::charToString(c);
+        }
+    }
+    return result;
+}
+
+juce::String StringUtils::getImageName(const juce::String& name)
+{
+    return name + "@2x.png";
+}
+
+juce::String StringUtils::getDateTimeString(const juce::Time& time, const juce::String& language)
+{
+    const int month = time.getMonth() + 1;
+    const int hours = time.getHours();
+    if (language.equalsIgnoreCase("de"))
+        return twoDigits(time.getDayOfMonth()) + "." + twoDigits(month) + "." + juce::String(time.getYear()) +
+               " " + twoDigits(hours) + ":" + twoDigits(time.getMinutes()) + ":" +
+               twoDigits(time.getSeconds()) + " ";
+
+    // The 12-hour clock: midnight is 12 AM, noon 12 PM.
+    const int clockHour = hours % 12 == 0 ? 12 : hours % 12;
+    return twoDigits(month) + "/" + twoDigits(time.getDayOfMonth()) + "/" + juce::String(time.getYear()) +
+           " " + twoDigits(clockHour) + ":" + twoDigits(time.getMinutes()) + ":" +
+           twoDigits(time.getSeconds()) + (hours < 12 ? " AM" : " PM");
+}
+
+bool StringUtils::parseISO8601DateTime(const juce::String& text, juce::Time& result)
+{
+    detail::Iso8601Value value;
+    if (!detail::parseIso8601(text.upToLastOccurrenceOf(".", false, false), true, value))
+        return false;
+    result = juce::Time(value.seconds * 1000);
+    return true;
+}
+
+void StringUtils::parseShoutcastMetadata(const juce::String& metadata, bool swapArtistAndTitle,
+                                         juce::String& artist, juce::String& title, juce::String& url)
+{
+    const auto parts = juce::StringArray::fromTokens(metadata, ";", "");
+    for (const auto& part : parts)
+    {
+        if (part.startsWithIgnoreCase("streamtitle="))
+        {
+            const auto value = trimMetadataValue(part.substring(12));
+            if (!value.containsChar('-'))
+            {
+                artist = {};
+                title = value;
+                continue;
+            }
+            // "Jay-Z - Song": a dash with blanks around it separates better than the first dash.
+            int split = value.indexOf(" - ");
+            if (split < 0)
+                split = value.indexOfChar('-');
+            else
+                split += 1;
+            artist = trimMetadataValue(value.substring(0, split));
+            title = trimMetadataValue(value.substring(split));
+            if (swapArtistAndTitle)
+                std::swap(artist, title);
+        }
+        else if (part.startsWithIgnoreCase("streamurl="))
+        {
+            url = trimMetadataValue(part.substring(10));
+        }
+    }
+}
+} // namespace oc

@@ -1,0 +1,246 @@
+#include <kt_concurrent/threads/CallQueue.h>
+#include <kt_concurrent/threads/ManualCallQueue.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+/** A queue that counts its hooks and lets the test drive it. */
+class CountingQueue : public kt::CallQueue
+{
+public:
+    CountingQueue() : kt::CallQueue("Counting") {}
+    using kt::CallQueue::close;
+    using kt::CallQueue::synchronize;
+
+    std::atomic<int> signals{0};
+    std::atomic<int> resets{0};
+
+protected:
+    void signal() override { ++signals; }
+    void reset() override { ++resets; }
+};
+
+/** Counts its live copies, so a test can see whether a queue released what its items held. */
+struct Tracked
+{
+    explicit Tracked(std::atomic<int>& c) : count(&c) { ++*count; }
+    Tracked(const Tracked& o) : count(o.count) { ++*count; }
+    ~Tracked() { --*count; }
+    std::atomic<int>* count;
+};
+
+TEST(CallQueue, ItemsFromSeveralThreadsRunInPushOrderInOnePass)
+{
+    CountingQueue q;
+    std::vector<int> order;
+    for (int i = 0; i < 3; ++i)
+        std::thread([&, i] { q.queue([&order, i] { order.push_back(i); }); }).join();
+
+    EXPECT_EQ(order.size(), 0u); // queue always defers
+    EXPECT_TRUE(q.synchronize());
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(q.resets.load(), 1);
+
+    EXPECT_FALSE(q.synchronize());
+    EXPECT_EQ(q.resets.load(), 2); // reset runs even when nothing is pending
+}
+
+TEST(CallQueue, SignalsOncePerChangeFromEmptyToNonEmpty)
+{
+    CountingQueue q;
+    q.queue([] {});
+    EXPECT_EQ(q.signals.load(), 1);
+    q.queue([] {});
+    EXPECT_EQ(q.signals.load(), 1);
+    q.synchronize();
+    q.queue([] {});
+    EXPECT_EQ(q.signals.load(), 2);
+    q.synchronize();
+}
+
+TEST(CallQueue, ManyProducersSignalOnceAndLoseNothing)
+{
+    CountingQueue q;
+    std::atomic<int> sum{0};
+    std::vector<std::thread> producers;
+    for (int t = 0; t < 4; ++t)
+        producers.emplace_back(
+            [&]
+            {
+                for (int i = 0; i < 1000; ++i)
+                    q.queue([&sum] { ++sum; });
+            });
+    for (auto& p : producers)
+        p.join();
+    EXPECT_EQ(q.signals.load(), 1);
+    q.synchronize();
+    EXPECT_EQ(sum.load(), 4000);
+}
+
+TEST(CallQueue, QueueBindsFunctionArgumentsAndMembersByValue)
+{
+    struct Target
+    {
+        juce::String got;
+        void set(juce::String s, int n) { got = s + juce::String(n); }
+    } target;
+
+    CountingQueue q;
+    {
+        juce::String text("abc");
+        q.queue(&Target::set, &target, text, 7);
+        text = "changed";
+    }
+    q.synchronize();
+    EXPECT_EQ(target.got, "abc7");
+}
+
+TEST(CallQueue, CallfFromAnotherThreadOnlyQueues)
+{
+    CountingQueue q;
+    q.synchronize(); // the test thread is now the associated thread
+    std::atomic<bool> ran{false};
+    std::thread([&] { q.callf([&] { ran = true; }); }).join();
+    EXPECT_FALSE(ran.load());
+    q.synchronize();
+    EXPECT_TRUE(ran.load());
+}
+
+TEST(CallQueue, CallfOnAssociatedThreadRunsEverythingBeforeReturning)
+{
+    CountingQueue q;
+    q.synchronize();
+    std::vector<int> order;
+    q.queue([&] { order.push_back(1); });
+    q.callf([&] { order.push_back(2); });
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
+TEST(CallQueue, CallfBeforeAnySynchronizeOnlyQueues)
+{
+    CountingQueue q;
+    bool ran = false;
+    q.callf([&] { ran = true; });
+    EXPECT_FALSE(ran);
+    q.synchronize();
+    EXPECT_TRUE(ran);
+}
+
+TEST(CallQueue, CallFromInsideAnItemDoesNotRecurse)
+{
+    CountingQueue q;
+    q.synchronize();
+    std::vector<int> order;
+    q.callf(
+        [&]
+        {
+            order.push_back(1);
+            q.callf([&] { order.push_back(3); });
+            order.push_back(2);
+        });
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(q.resets.load(), 2); // one pass for the outer call, which also ran the inner one
+}
+
+TEST(CallQueue, SynchronizeReturnsAtOnceWhileAnotherThreadRunsAPass)
+{
+    CountingQueue q;
+    std::atomic<bool> inside{false}, release{false};
+    q.queue(
+        [&]
+        {
+            inside = true;
+            while (!release)
+                std::this_thread::yield();
+        });
+    bool secondRan = false;
+    q.queue([&] { secondRan = true; });
+
+    std::thread worker([&] { q.synchronize(); });
+    while (!inside)
+        std::this_thread::yield();
+    EXPECT_FALSE(q.synchronize());
+    EXPECT_FALSE(secondRan);
+    release = true;
+    worker.join();
+    EXPECT_TRUE(secondRan);
+}
+
+TEST(CallQueue, CloseDrainsOnTheCallingThreadAndStillAcceptsWork)
+{
+    CountingQueue q;
+    juce::Thread::ThreadID ranOn = nullptr;
+    q.queue([&] { ranOn = juce::Thread::getCurrentThreadId(); });
+    std::thread([&] { q.close(); }).join();
+    EXPECT_NE(ranOn, nullptr);
+    EXPECT_NE(ranOn, juce::Thread::getCurrentThreadId());
+
+    bool later = false;
+    q.queue([&] { later = true; });
+    q.synchronize();
+    EXPECT_TRUE(later);
+}
+
+TEST(CallQueue, DestroyingAQueueReleasesPendingItemsWithoutRunningThem)
+{
+    std::atomic<int> live{0};
+    bool ran = false;
+    {
+        CountingQueue q;
+        Tracked tracked(live);
+        q.queue([tracked, &ran] { ran = true; });
+        q.queue([tracked, &ran] { ran = true; });
+        EXPECT_EQ(live.load(), 3);
+    }
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(live.load(), 0);
+}
+
+TEST(CallQueue, AnExceptionInAnItemIsReportedAndThePassGoesOn)
+{
+    std::mutex m;
+    juce::StringArray reports;
+    kt::CallQueue::setErrorHook(
+        [&](const juce::String& queue, const juce::String& message)
+        {
+            const std::lock_guard<std::mutex> lock(m);
+            reports.add(queue + ": " + message);
+        });
+
+    CountingQueue q;
+    bool after = false;
+    q.queue([] { throw std::runtime_error("boom"); });
+    q.queue([&] { after = true; });
+    EXPECT_TRUE(q.synchronize());
+    EXPECT_TRUE(after);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports[0], "Counting: boom");
+
+    // The queue is not left marked as being synchronized.
+    bool again = false;
+    q.queue([&] { again = true; });
+    EXPECT_TRUE(q.synchronize());
+    EXPECT_TRUE(again);
+    kt::CallQueue::setErrorHook(nullptr);
+}
+
+TEST(ManualCallQueue, NothingRunsUntilTheOwnerSynchronizes)
+{
+    kt::ManualCallQueue q("Mixer");
+    int runs = 0;
+    q.queue([&] { ++runs; });
+    q.callf([&] { ++runs; });
+    std::thread([&] { q.callf([&] { ++runs; }); }).join();
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(q.synchronize());
+    EXPECT_EQ(runs, 3);
+}
+
+} // namespace

@@ -1,0 +1,254 @@
+#include <kt_concurrent/threads/ThreadWithCallQueue.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace
+{
+
+using namespace std::chrono_literals;
+
+/** Waits (bounded) for a condition another thread makes true. */
+template <class Condition>
+bool eventually(Condition&& condition, int milliseconds = 5000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+struct RecordingService : kt::ThreadWithCallQueue::EntryPoints
+{
+    std::atomic<int> inits{0}, exits{0}, idles{0};
+    std::atomic<int> idleMoreTimes{0};
+    std::function<void()> onIdle;
+
+    void threadInit() override { ++inits; }
+    void threadExit() override { ++exits; }
+    bool threadIdle() override
+    {
+        ++idles;
+        if (onIdle)
+            onIdle();
+        if (idleMoreTimes > 0)
+        {
+            --idleMoreTimes;
+            return true;
+        }
+        return false;
+    }
+};
+
+TEST(InterruptibleThread, WaitTimesOutOrReturnsAtOnceForAPendingInterrupt)
+{
+    struct Probe : kt::InterruptibleThread::EntryPoint
+    {
+        kt::InterruptibleThread* thread = nullptr;
+        bool timedOutResult = true, pendingResult = false, pointOnce = false, pointTwice = true;
+        double timedOutMs = 0, pendingMs = 1000;
+        void threadRun() override
+        {
+            auto t0 = juce::Time::getMillisecondCounterHiRes();
+            timedOutResult = thread->wait(100);
+            timedOutMs = juce::Time::getMillisecondCounterHiRes() - t0;
+
+            thread->interrupt(); // several interrupts before a wait count as one
+            thread->interrupt();
+            t0 = juce::Time::getMillisecondCounterHiRes();
+            pendingResult = thread->wait(1000);
+            pendingMs = juce::Time::getMillisecondCounterHiRes() - t0;
+
+            thread->interrupt();
+            pointOnce = thread->interruptionPoint();
+            pointTwice = thread->interruptionPoint();
+            finished.signal();
+        }
+        juce::WaitableEvent finished;
+    } probe;
+    {
+        kt::InterruptibleThread thread("Probe");
+        probe.thread = &thread;
+        thread.start(&probe);
+        ASSERT_TRUE(probe.finished.wait(5000)); // joining earlier would itself wake the waits
+    }
+    EXPECT_FALSE(probe.timedOutResult);
+    EXPECT_GE(probe.timedOutMs, 90.0);
+    EXPECT_TRUE(probe.pendingResult);
+    EXPECT_LT(probe.pendingMs, 500.0);
+    EXPECT_TRUE(probe.pointOnce);
+    EXPECT_FALSE(probe.pointTwice);
+}
+
+TEST(InterruptibleThread, InterruptWakesAWaitingThread)
+{
+    struct Sleeper : kt::InterruptibleThread::EntryPoint
+    {
+        kt::InterruptibleThread* thread = nullptr;
+        std::atomic<bool> woke{false};
+        void threadRun() override { woke = thread->wait(-1); }
+    } sleeper;
+    kt::InterruptibleThread thread("Sleeper");
+    sleeper.thread = &thread;
+    thread.start(&sleeper);
+    std::this_thread::sleep_for(20ms);
+    thread.interrupt();
+    EXPECT_TRUE(eventually([&] { return sleeper.woke.load(); }));
+    thread.join();
+}
+
+TEST(InterruptibleThread, MapsOldIntegerPrioritiesOntoJucePriorities)
+{
+    using P = juce::Thread::Priority;
+    const std::pair<int, P> cases[] = {
+        {0, P::background}, {2, P::low}, {5, P::normal}, {7, P::high}, {10, P::highest}};
+    for (auto [old, expected] : cases)
+        EXPECT_EQ(kt::InterruptibleThread::toJucePriority(old), expected) << old;
+}
+
+TEST(ThreadWithCallQueue, RunsQueuedCallsOnTheWorkerAndStopsCleanly)
+{
+    RecordingService service;
+    std::atomic<juce::Thread::ThreadID> ranOn{nullptr};
+    {
+        kt::ThreadWithCallQueue worker("Worker");
+        worker.start(&service);
+        worker.queue([&] { ranOn = juce::Thread::getCurrentThreadId(); });
+        EXPECT_TRUE(eventually([&] { return ranOn.load() != nullptr; }));
+        worker.stop(true);
+        worker.stop(true); // only joins
+        EXPECT_EQ(service.exits.load(), 1);
+    }
+    EXPECT_NE(ranOn.load(), juce::Thread::getCurrentThreadId());
+    EXPECT_EQ(service.inits.load(), 1);
+    EXPECT_EQ(service.exits.load(), 1);
+}
+
+TEST(ThreadWithCallQueue, StopWithoutWaitReturnsAndTheWorkerExitsOnce)
+{
+    RecordingService service;
+    kt::ThreadWithCallQueue worker("Worker");
+    worker.start(&service);
+    worker.stop(false);
+    EXPECT_TRUE(eventually([&] { return service.exits.load() == 1; }));
+    worker.stop(false);
+    worker.stop(true);
+    EXPECT_EQ(service.exits.load(), 1);
+}
+
+TEST(ThreadWithCallQueue, IdleReturningTrueRunsAgainWithoutWaiting)
+{
+    RecordingService service;
+    service.idleMoreTimes = 5;
+    kt::ThreadWithCallQueue worker("Worker");
+    worker.start(&service);
+    EXPECT_TRUE(eventually([&] { return service.idles.load() >= 6; }));
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(service.idles.load(), 6); // then it sleeps until a call arrives
+    worker.queue([] {});
+    EXPECT_TRUE(eventually([&] { return service.idles.load() == 7; }));
+    worker.stop(true);
+}
+
+TEST(ThreadWithCallQueue, CallQueuedDuringIdleRunsRightAfterIt)
+{
+    // The idle step polls the interruption point, as long work does, and so consumes the wake-up of the
+    // call queued meanwhile: the worker must still run the call instead of going to sleep.
+    RecordingService service;
+    kt::ThreadWithCallQueue worker("Worker");
+    std::atomic<bool> queued{false}, ran{false}, sawInterrupt{false};
+    service.onIdle = [&]
+    {
+        if (!queued.exchange(true))
+        {
+            std::thread([&] { worker.queue([&] { ran = true; }); }).join();
+            sawInterrupt = worker.interruptionPoint();
+        }
+    };
+    worker.start(&service);
+    EXPECT_TRUE(eventually([&] { return ran.load(); }, 2000));
+    EXPECT_TRUE(sawInterrupt.load());
+    worker.stop(true);
+}
+
+TEST(ThreadWithCallQueue, InterruptMakesTheNextInterruptionPointTrueOnce)
+{
+    struct LongWork : kt::ThreadWithCallQueue::EntryPoints
+    {
+        kt::ThreadWithCallQueue* worker = nullptr;
+        std::atomic<bool> started{false};
+        std::atomic<int> trueCount{0};
+        std::atomic<bool> done{false};
+        bool threadIdle() override
+        {
+            if (done)
+                return false;
+            started = true;
+            for (int i = 0; i < 200; ++i)
+            {
+                if (worker->interruptionPoint())
+                    ++trueCount;
+                std::this_thread::sleep_for(1ms);
+            }
+            done = true;
+            return false;
+        }
+    } work;
+    kt::ThreadWithCallQueue worker("Worker");
+    work.worker = &worker;
+    worker.start(&work);
+    ASSERT_TRUE(eventually([&] { return work.started.load(); }));
+    worker.interrupt();
+    ASSERT_TRUE(eventually([&] { return work.done.load(); }));
+    EXPECT_EQ(work.trueCount.load(), 1);
+    worker.stop(true);
+}
+
+TEST(ThreadWithCallQueue, StopRunsPendingCallsAndTheStopRequest)
+{
+    // Not started: the stop's close drains everything on the calling thread.
+    kt::ThreadWithCallQueue worker("Worker");
+    bool ran = false;
+    worker.queue([&] { ran = true; });
+    worker.stop(false);
+    EXPECT_TRUE(ran);
+}
+
+TEST(ThreadWithCallQueue, EscapedExceptionsAreReportedAndTheWorkerGoesOn)
+{
+    std::mutex m;
+    juce::StringArray reports;
+    kt::ThreadWithCallQueue::setErrorHook(
+        [&](const juce::String& thread, const juce::String& message)
+        {
+            const std::lock_guard<std::mutex> lock(m);
+            reports.add(thread + ": " + message);
+        });
+
+    struct Throwing : kt::ThreadWithCallQueue::EntryPoints
+    {
+        void threadInit() override { throw std::runtime_error("init failed"); }
+    } service;
+    {
+        kt::ThreadWithCallQueue worker("Thrower");
+        worker.start(&service);
+        std::atomic<bool> after{false};
+        worker.queue([] { throw std::logic_error("call failed"); });
+        worker.queue([&] { after = true; });
+        EXPECT_TRUE(eventually([&] { return after.load(); }));
+        worker.stop(true);
+    }
+    kt::ThreadWithCallQueue::setErrorHook(nullptr);
+    const std::lock_guard<std::mutex> lock(m);
+    EXPECT_TRUE(reports.contains("Thrower: init failed"));
+    EXPECT_TRUE(reports.contains("Thrower: call failed"));
+}
+
+} // namespace
