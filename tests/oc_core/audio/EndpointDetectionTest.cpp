@@ -65,23 +65,24 @@ struct Song
     double boundaryFrom, boundaryTo; // seconds: where a cut counts as on the boundary
 };
 
-/** Two songs with a known boundary: A is a 440 Hz sine, B a louder 330 Hz square wave. */
+/** Two songs with a known boundary: A is a loud 300 Hz sine, B a quieter 450 Hz sine. Both fill whole
+    cycles in a 20 ms window, so their loudness per window is steady and every change is the songs'. */
 std::vector<Song> songs()
 {
-    const juce::String a = "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=";
-    const juce::String b = "-f lavfi -i aevalsrc=0.5*sgn(sin(2*PI*330*t)):s=44100:d=";
+    const juce::String a = "-f lavfi -i sine=frequency=300:sample_rate=44100:duration=";
+    const juce::String b = "-f lavfi -i sine=frequency=450:sample_rate=44100:duration=";
     const juce::String silence = "-f lavfi -i anullsrc=r=44100:cl=mono:d=";
     return {
         // A 1 s silent gap from 14 s to 15 s.
         {"gap", a + "14 " + silence + "1 " + b + "15",
-         "[0:a]volume=0.5[a];[2:a]aformat=channel_layouts=mono[b];[a][1:a][b]concat=n=3:v=0:a=1", 14.0, 15.0},
-        // A 2 s crossfade without silence, centred on 15 s.
-        {"crossfade", a + "16 " + b + "16",
-         "[0:a]volume=0.5[a];[1:a]aformat=channel_layouts=mono[b];[a][b]acrossfade=d=2", 14.0, 16.0},
-        // A hard cut at 15 s, after a quiet dip (0.5 s at -40 dB) at 10 s inside song A.
+         "[0:a]volume=5.6[a];[2:a]volume=1.6[b];[a][1:a][b]concat=n=3:v=0:a=1", 14.0, 15.0},
+        // A 2 s crossfade without silence, from 14 s to 16 s.
+        {"crossfade", a + "16 " + b + "16", "[0:a]volume=5.6[a];[1:a]volume=1.6[b];[a][b]acrossfade=d=2",
+         14.0, 16.0},
+        // A hard cut at 15 s, after a quiet dip (0.3 s at -40 dB) at 12 s inside song A.
         {"dip", a + "15 " + b + "15",
-         "[0:a]volume=0.5,volume=enable='between(t,10,10.5)':volume=0.01[a];[1:a]aformat=channel_layouts="
-         "mono[b];[a][b]concat=n=2:v=0:a=1",
+         "[0:a]volume=5.6,volume=enable='between(t,12,12.3)':volume=0.01[a];[1:a]volume=1.6[b];[a][b]concat="
+         "n=2:v=0:a=1",
          15.0, 15.0},
     };
 }
@@ -104,11 +105,8 @@ TEST_P(EndpointDetectionOnSongs, CutLandsOnTheBoundary)
         ASSERT_TRUE(d.found) << song.name;
         const auto from = (juce::int64)(song.boundaryFrom * rate) - tolerance;
         const auto to = (juce::int64)(song.boundaryTo * rate) + tolerance;
-        std::cout << song.name << (aac ? " aac" : " mp3") << ": endpoint " << d.frame / (double) rate
-                  << " s, area " << d.detection->EndpointArea().FrameOffset() / (double) rate << " s, byte "
-                  << d.byteOffset << std::endl;
-        EXPECT_GE(d.frame, from) << song.name;
-        EXPECT_LE(d.frame, to) << song.name;
+        EXPECT_GE(d.frame, from) << song.name << " cut at " << d.frame / (double) rate << " s";
+        EXPECT_LE(d.frame, to) << song.name << " cut at " << d.frame / (double) rate << " s";
 
         // The byte offset is the start of the compressed frame at or before the endpoint.
         auto index = d.detection->FrameIndex();
@@ -117,6 +115,10 @@ TEST_P(EndpointDetectionOnSongs, CutLandsOnTheBoundary)
         const auto frameAtByte = (*index)[(int) position].FrameOffset();
         EXPECT_LE(frameAtByte, d.frame);
         EXPECT_GT(frameAtByte + (aac ? 1024 : 1152), d.frame - (aac ? 1024 : 1152));
+
+        // The second pass counts its windows from where its decoding began: FFmpeg's seek to 0 resumes one
+        // AAC packet (1024 frames) in, and without that origin the cut would be biased by the packet.
+        EXPECT_EQ(d.frame % d.detection->EndpointWindowFrames(), aac ? 1024 % 882 : 0) << song.name;
 
         // Stable ordering: the same input gives the same cut.
         EXPECT_EQ(detect(file, aac).byteOffset, d.byteOffset) << song.name;

@@ -11,7 +11,7 @@ namespace
 juce::var probeConfig()
 {
     const juce::String pls = "[playlist]\nNumberOfEntries=1\nFile1=http://127.0.0.1:9/stream\nTitle1=" +
-                             juce::String::repeatedString("x", 230) + "\nLength1=-1\n";
+                             juce::String::repeatedString("x", 220) + "\nLength1=-1\n";
     auto* routes = new juce::DynamicObject();
     auto doc = [](const juce::String& body, const juce::String& type)
     {

@@ -39,8 +39,9 @@ std::unique_ptr<RecordingShoutcast> feedSplit(const std::vector<juce::uint8>& bo
 TEST(OCHttpShoutcast, MetadataBlockBetweenTwoAudioIntervalsWhateverTheSplit)
 {
     const auto audio = bytesOf("ABCDEFGHabcdefgh");
-    const auto body = makeIcyBody(audio, 8, {"StreamTitle='A - B';"});
-    ASSERT_EQ(body.size(), 8u + 1 + 32 + 8); // the title needs two 16-byte units
+    auto body = makeIcyBody(audio, 8, {"StreamTitle='X';"});
+    body.pop_back(); // the stream ends right after the second interval, before its length byte
+    ASSERT_EQ(body.size(), 8u + 1 + 16 + 8); // a length byte of 1: one 16-byte unit
     // Every way of cutting the body into up to three pieces.
     for (size_t a = 0; a <= body.size(); ++a)
         for (size_t b = a; b <= body.size(); ++b)
@@ -49,8 +50,8 @@ TEST(OCHttpShoutcast, MetadataBlockBetweenTwoAudioIntervalsWhateverTheSplit)
             ASSERT_EQ(r->audio, audio) << a << "," << b;
             ASSERT_EQ(r->blocks.size(), 1u) << a << "," << b;
             EXPECT_EQ(r->blocks[0].audioOffset, 8u);
-            EXPECT_EQ(r->blocks[0].artist, "A");
-            EXPECT_EQ(r->blocks[0].title, "B");
+            EXPECT_EQ(r->blocks[0].artist, "");
+            EXPECT_EQ(r->blocks[0].title, "X");
             EXPECT_EQ(r->connected, 1);
         }
 }
