@@ -1,6 +1,7 @@
 #include "HttpTestServer.h"
 
 #include <oc_basics/http/OCHttpRequestFile.h>
+#include <oc_basics/tracer/CTracer.h>
 
 #include <curl/curl.h>
 
@@ -127,5 +128,24 @@ TEST_F(OCHttpRequestFileTest, ListenerHearsTheProgress)
     EXPECT_GT(recorder.calls, 1);
     EXPECT_EQ(recorder.lastTotal, 500000.0);
     EXPECT_EQ(recorder.lastNow, 500000.0);
+}
+TEST_F(OCHttpRequestFileTest, RefusedTypeIsLoggedWithoutTheQuery)
+{
+    auto& tracer = oc::CTracer::Instance();
+    const auto log = folder.getChild("trace.log");
+    tracer.SetTraceFile(log);
+    tracer.SetTraceLevel(oc::CTracer::STANDARD);
+
+    OCHttpRequestFile request(folder.getChild("x.zip"), "application/zip", "zip");
+    request.SetUrl(url("/bytes"));
+    request.SetGetFields(std::map<juce::String, juce::String>{{"n", "3"}, {"token", "s3cr3t"}});
+    request.Perform();
+
+    tracer.SetTraceLevel(oc::CTracer::NONE);
+    tracer.SetTraceFile(juce::File());
+    EXPECT_FALSE(request.Success());
+    const auto text = log.loadFileAsString();
+    EXPECT_TRUE(text.contains("Unknown content type text/plain for url " + url("/bytes"))) << text;
+    EXPECT_FALSE(text.contains("s3cr3t")) << text;
 }
 } // namespace
