@@ -12,6 +12,9 @@ public:
 
     static Deleter& get()
     {
+        // JUCE keeps its thread bookkeeping in a function-local static too; touching it first makes sure it
+        // outlives the deleter, which still stops a JUCE thread at exit.
+        juce::Thread::getCurrentThread();
         static Deleter deleter;
         return deleter;
     }
