@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FixtureServer.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -13,19 +15,17 @@ class IcyTestServer
 {
 public:
     explicit IcyTestServer(const juce::var& config, double lifetimeSeconds = 60.0);
-    ~IcyTestServer();
 
-    bool isRunning() const { return port > 0; }
-    int getPort() const { return port; }
+    bool isRunning() const { return server->isRunning(); }
+    int getPort() const { return server->getPort(); }
     /** http://127.0.0.1:<port><path> */
-    juce::String url(const juce::String& path) const;
+    juce::String url(const juce::String& path) const { return server->url(path); }
     /** One parsed JSON object per request received so far ({"request": line, "headers": {...}}). */
-    juce::Array<juce::var> requests() const;
+    juce::Array<juce::var> requests() const { return server->requests(); }
 
 private:
-    juce::File folder;
-    std::unique_ptr<juce::ChildProcess> process;
-    int port = 0;
+    juce::TemporaryFile configFile;
+    std::unique_ptr<FixtureServer> server;
     JUCE_DECLARE_NON_COPYABLE(IcyTestServer)
 };
 } // namespace orvane_test

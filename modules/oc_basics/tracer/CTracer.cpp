@@ -4,6 +4,8 @@
 #include <oc_basics/files/FileUtils.h>
 #include <oc_basics/strings/detail/Utf8Cut.h>
 
+#include <kt_concurrent/threads/CallQueue.h>
+
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
@@ -11,9 +13,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#pragma push_macro("DEBUG")
-#undef DEBUG
 
 namespace oc
 {
@@ -62,8 +61,26 @@ CTracer::~CTracer()
 CTracer& CTracer::Instance()
 {
     static CTracer instance;
+    // Worker loops of the concurrency library report what escapes a queued call through this hook; from
+    // the moment the tracer exists those reports land in the log like any other error.
+    static const bool errorHookInstalled = []
+    {
+        kt::CallQueue::setErrorHook(
+            [](const juce::String& queueName, const juce::String& message) {
+                Instance().Write(ERROR, "Uncaught exception on %s: %s", queueName.toRawUTF8(),
+                                 message.toRawUTF8());
+            });
+        return true;
+    }();
+    juce::ignoreUnused(errorHookInstalled);
     return instance;
 }
+
+namespace
+{
+// Installs the worker error hook when the program starts, before any worker can fail unreported.
+[[maybe_unused]] const bool tracerReadyAtStart = (CTracer::Instance(), true);
+} // namespace
 
 void CTracer::SetTraceToStdOut(bool enabled)
 {
@@ -142,7 +159,7 @@ int CTracer::writePrefix(TraceLevel level) noexcept
     return juce::jlimit(0, lineBufferSize - 3, length);
 }
 
-void CTracer::finishLine(int length) noexcept
+void CTracer::finishLine(TraceLevel level, int length) noexcept
 {
     char* line = lineBuffer.get();
     line[length++] = '\r';
@@ -153,8 +170,15 @@ void CTracer::finishLine(int length) noexcept
         if (stream != nullptr)
         {
             stream->write(line, static_cast<size_t>(length));
-            // Every line reaches the file at once, so a crash right after it still leaves it in the log.
-            stream->flush();
+            // The stream's flush syncs the file to the disk, too slow for every line. Errors and warnings,
+            // often the last lines before a crash, reach the disk at once; others at most a second later
+            // when writing goes on, and at the latest when the log is closed.
+            const auto now = juce::Time::getMillisecondCounter();
+            if ((level > NONE && level <= WARNING) || now - lastFlushTime >= 1000)
+            {
+                stream->flush();
+                lastFlushTime = now;
+            }
         }
         if (traceToStdOut)
         {
@@ -181,7 +205,7 @@ void CTracer::writeLine(TraceLevel level, FormatMessage&& formatMessage) noexcep
         // Room for the message with CR, LF and the terminating zero after it.
         const size_t room = static_cast<size_t>(lineBufferSize - prefixLength - 3);
         const size_t messageLength = formatMessage(lineBuffer.get() + prefixLength, room);
-        finishLine(prefixLength + static_cast<int>(messageLength));
+        finishLine(level, prefixLength + static_cast<int>(messageLength));
     }
     catch (...)
     {
@@ -226,5 +250,3 @@ void CTracer::Write(TraceLevel level, const wchar_t* format, ...)
     va_end(args);
 }
 } // namespace oc
-
-#pragma pop_macro("DEBUG")

@@ -5,8 +5,8 @@
 #include <atomic>
 #include <memory>
 
-// JUCE's build defines DEBUG=1 in debug configurations, which would turn the level name below into a number.
-#pragma push_macro("DEBUG")
+// JUCE's build defines DEBUG=1 in debug configurations, which would turn the level name below into a number
+// wherever it is used. JUCE has already derived JUCE_DEBUG (also from _DEBUG), so the macro is not needed.
 #undef DEBUG
 
 namespace oc
@@ -72,7 +72,7 @@ public:
 private:
     bool isEnabledFor(TraceLevel level) const noexcept;
     int writePrefix(TraceLevel level) noexcept;
-    void finishLine(int length) noexcept;
+    void finishLine(TraceLevel level, int length) noexcept;
     template <typename FormatMessage>
     void writeLine(TraceLevel level, FormatMessage&& formatMessage) noexcept;
 
@@ -83,9 +83,8 @@ private:
     juce::Time openedDay;
     juce::CriticalSection lock;
     bool traceToStdOut = false;
+    juce::uint32 lastFlushTime = 0;
 
     JUCE_DECLARE_NON_COPYABLE(CTracer)
 };
 } // namespace oc
-
-#pragma pop_macro("DEBUG")

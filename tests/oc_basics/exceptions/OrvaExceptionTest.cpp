@@ -2,6 +2,7 @@
 #include <oc_basics/exceptions/OrvaException.h>
 
 #include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
 
 TEST(OrvaException, FormatsLikePrintfAndWhatMatches)
 {
@@ -50,4 +51,39 @@ TEST(ExceptionTrapRunner, RunsTheFunctionAndSwallowsWithoutApplication)
     EXPECT_TRUE(ran);
     EXPECT_NO_THROW(
         oc::Error::ExceptionTrapRunner([] { throw oc::OrvaException(__FILE__, __LINE__, "boom"); }));
+}
+
+namespace
+{
+// Stands in for the application object, recording what reaches its handler.
+struct RecordingApplication : juce::JUCEApplicationBase
+{
+    const juce::String getApplicationName() override { return "test"; }
+    const juce::String getApplicationVersion() override { return "0"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void initialise(const juce::String&) override {}
+    void shutdown() override {}
+    void anotherInstanceStarted(const juce::String&) override {}
+    void systemRequestedQuit() override {}
+    void suspended() override {}
+    void resumed() override {}
+    void unhandledException(const std::exception* e, const juce::String& file, int line) override
+    {
+        message = e != nullptr ? e->what() : "";
+        sourceFile = file;
+        sourceLine = line;
+    }
+
+    juce::String message, sourceFile;
+    int sourceLine = 0;
+};
+} // namespace
+
+TEST(ExceptionTrapRunner, PassesTheExceptionToTheApplication)
+{
+    RecordingApplication app;
+    oc::Error::ExceptionTrapRunner([] { throw oc::OrvaException(__FILE__, __LINE__, "lost %d", 7); });
+    EXPECT_EQ(app.message, "lost 7");
+    EXPECT_TRUE(app.sourceFile.endsWith("Error.cpp")) << app.sourceFile;
+    EXPECT_GT(app.sourceLine, 0);
 }

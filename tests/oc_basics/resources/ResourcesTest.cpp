@@ -104,11 +104,14 @@ TEST(Resources, SystemLanguageFromTheEnvironment)
     }
 }
 
-TEST(Resources, ShippedTablesLoadAndGermanCoversEveryEnglishKey)
+TEST(Resources, ShippedTablesBesideTheExecutableLoadAndGermanCoversEveryEnglishKey)
 {
-    // The build copies the resources beside the test executable.
+    // Without the override the build's copy beside the test executable is used.
+    orvane_test::ScopedEnv noOverride("ORVANE_RESOURCES_DIR", "");
     const auto folder =
         juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("resources");
+    EXPECT_EQ(Resources::ResourcesFolder(), folder);
+    EXPECT_EQ(Resources::ResourcePathFromName("strings-de.txt"), folder.getChildFile("strings-de.txt"));
     juce::LocalisedStrings en(folder.getChildFile("strings-en.txt"), true);
     juce::LocalisedStrings de(folder.getChildFile("strings-de.txt"), true);
     EXPECT_EQ(en.getLanguageName(), "English");

@@ -9,9 +9,6 @@
 #include <sys/stat.h>
 #include <thread>
 
-#pragma push_macro("DEBUG")
-#undef DEBUG
-
 namespace
 {
 using Level = oc::CTracer::TraceLevel;
@@ -246,5 +243,3 @@ TEST_F(Tracer, LinesFromManyThreadsNeverInterleave)
     EXPECT_EQ(count, static_cast<size_t>(threads * perThread));
     EXPECT_EQ(end, text.size());
 }
-
-#pragma pop_macro("DEBUG")

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <oc_basics/audio/FFmpegDecoder.h>
+
+#include <cstdint>
+
+extern "C"
+{
+    struct AVFormatContext;
+    struct AVIOContext;
+    struct AVCodecContext;
+    struct AVPacket;
+    struct AVFrame;
+    struct SwrContext;
+}
+
+namespace oc
+{
+class FFmpegDecoderImpl : public FFmpegDecoder
+{
+public:
+    static constexpr int ioBufferSize = 4096;
+    static constexpr juce::int64 probeSize = 0x500000;
+    /** How long reading waits before it looks again at a file that is still growing. */
+    static constexpr int growingFileWaitMs = 250;
+
+    explicit FFmpegDecoderImpl(IFileReader::Ptr reader);
+    ~FFmpegDecoderImpl() override;
+
+    bool setup() override;
+    bool Scan() override;
+    bool Decode(juce::uint8** data, size_t* bytes) override;
+    juce::int64 Seek(juce::int64 frame) override;
+    juce::int64 CurrentFrame() override { return currentFrame; }
+    juce::int64 CurrentInputStart() override { return currentInputStart; }
+    juce::int64 CurrentInputEnd() override { return currentInputEnd; }
+    int NumberOfChannels() override { return 2; }
+    long SampleRate() override { return sourceSampleRate; }
+    juce::uint16 BitsPerSample() override { return 32; }
+    juce::uint16 WavFormat() override { return eWavFormatIeeeFloat; }
+    SampleEncoding PcmEncoding() override { return eSampleEncodingFloat; }
+    juce::int64 LengthInFrames() override;
+    double LengthInSeconds() override;
+    IFrameIndex::Ptr FrameIndex() override;
+    void FrameIndex(IFrameIndex::Ptr index) override;
+    bool FormatDetected() override { return formatDetected; }
+
+    static int ReadFunc(void* opaque, juce::uint8* buffer, int size);
+    static int64_t SeekFunc(void* opaque, int64_t offset, int whence);
+
+    /** True when the thread running the decoder is asked to stop: waiting for a growing file then ends. */
+    static bool shouldStopWaiting();
+    /** True when the interruptible thread running the decoder was interrupted; the interrupt stays pending.
+     */
+    static bool takeInterrupt();
+
+private:
+    void releaseFormat();
+    void setupResampling();
+    juce::int64 toFrame(juce::int64 timestamp, long rate) const;
+    bool decodePending(juce::uint8** data, size_t* bytes);
+
+    IFileReader::Ptr reader;
+    int streamIndex = -1;
+    bool formatDetected = false;
+    IFrameIndex::Ptr index;
+    AVFormatContext* format = nullptr;
+    AVIOContext* io = nullptr;
+    AVCodecContext* codec = nullptr;
+    int sourceChannels = -1;
+    long sourceSampleRate = -1;
+    AVPacket* packet = nullptr;
+    bool packetPending = false;
+    AVFrame* frame = nullptr;
+    SwrContext* resampler = nullptr;
+    float* output = nullptr;
+    int outputCapacity = 0;
+    juce::int64 currentFrame = 0;
+    juce::int64 currentInputStart = 0;
+    juce::int64 currentInputEnd = 0;
+    juce::int64 lastPacketEnd = 0;
+    bool stopped = false;
+    bool interrupted = false;
+    bool atEnd = false;
+};
+} // namespace oc

@@ -1,0 +1,439 @@
+#include "DecoderFixtures.h"
+
+#include <oc_basics/audio/Decoder.h>
+#include <oc_basics/audio/FFmpegDecoderImpl.h>
+#include <oc_basics/audio/Mpg123Decoder.h>
+#include <oc_basics/files/FileReader.h>
+#include <oc_basics/files/MemoryReader.h>
+
+#include <kt_concurrent/threads/InterruptibleThread.h>
+
+#include <atomic>
+#include <cmath>
+
+using orvane_test::AudioFiles;
+
+namespace
+{
+struct Source
+{
+    const char* name;
+    juce::File AudioFiles::*file;
+    const char* contentType;
+    int rate;
+    int samplesPerPacket;
+};
+
+const Source sources[] = {
+    {"cbr mp3", &AudioFiles::cbrMp3, "audio/mpeg", 44100, 1152},
+    {"vbr mp3", &AudioFiles::vbrMp3, "audio/mpeg", 44100, 1152},
+    {"mono 22050 mp3", &AudioFiles::monoMp3, "audio/mpeg", 22050, 576},
+    {"aac", &AudioFiles::aac, "audio/aac", 44100, 1024},
+    {"mono 22050 aac", &AudioFiles::monoAac, "audio/aacp", 22050, 1024},
+};
+
+oc::Decoder::Ptr open(const juce::File& file, const char* contentType)
+{
+    auto decoder = oc::Decoder::Create(contentType, oc::FileReader::Create(file));
+    if (decoder != nullptr)
+        decoder->setup();
+    return decoder;
+}
+
+int scanAll(oc::Decoder& decoder)
+{
+    int frames = 0;
+    while (decoder.Scan())
+        ++frames;
+    return frames;
+}
+} // namespace
+
+TEST(Decoder, CreateKnowsOnlyMpegAndAac)
+{
+    auto reader = oc::MemoryReader::Create({});
+    EXPECT_NE(dynamic_cast<oc::Mpg123Decoder*>(oc::Decoder::Create("audio/mpeg", reader).get()), nullptr);
+    EXPECT_NE(dynamic_cast<oc::FFmpegDecoderImpl*>(oc::Decoder::Create("audio/aac", reader).get()), nullptr);
+    EXPECT_NE(dynamic_cast<oc::FFmpegDecoderImpl*>(oc::Decoder::Create("audio/aacp", reader).get()), nullptr);
+    EXPECT_EQ(oc::Decoder::Create("audio/ogg", reader), nullptr);
+}
+
+TEST(Decoder, ScanIndexMatchesFfprobePackets)
+{
+    for (const auto& source : sources)
+    {
+        SCOPED_TRACE(source.name);
+        const auto& file = AudioFiles::get().*source.file;
+        const auto expected = AudioFiles::probePackets(file, source.rate);
+        ASSERT_GT(expected.size(), 50u);
+
+        auto decoder = open(file, source.contentType);
+        ASSERT_NE(decoder, nullptr);
+        EXPECT_EQ(scanAll(*decoder), (int) expected.size());
+        EXPECT_TRUE(decoder->FormatDetected());
+        EXPECT_EQ(decoder->SampleRate(), source.rate);
+
+        auto index = decoder->FrameIndex();
+        ASSERT_GE(index->Size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            ASSERT_EQ((*index)[(int) i].InputOffset(), expected[i].position) << "frame " << i;
+            ASSERT_EQ((*index)[(int) i].FrameOffset(), expected[i].frameOffset) << "frame " << i;
+        }
+        const juce::int64 packets = (juce::int64) expected.size();
+        if (juce::String(source.contentType) == "audio/mpeg")
+        {
+            EXPECT_EQ(index->Size(), expected.size());
+            EXPECT_EQ(decoder->LengthInFrames(), packets * source.samplesPerPacket);
+        }
+        else
+        {
+            // One closing entry: where the last packet's bytes end, at the last packet's first frame.
+            ASSERT_EQ(index->Size(), expected.size() + 1);
+            EXPECT_EQ(index->Back().InputOffset(), file.getSize());
+            EXPECT_EQ(index->Back().FrameOffset(), expected.back().frameOffset);
+            EXPECT_EQ(decoder->LengthInFrames(), expected.back().frameOffset);
+        }
+        EXPECT_NEAR(decoder->LengthInSeconds(), (double) decoder->LengthInFrames() / source.rate, 1e-9);
+    }
+}
+
+TEST(Decoder, DecodeGivesInterleavedFloatForEveryFrame)
+{
+    for (const auto& source : sources)
+    {
+        SCOPED_TRACE(source.name);
+        const auto& file = AudioFiles::get().*source.file;
+        const auto expected = AudioFiles::probePackets(file, source.rate);
+        auto decoder = open(file, source.contentType);
+        ASSERT_NE(decoder, nullptr);
+
+        juce::uint8* data = nullptr;
+        size_t bytes = 0;
+        juce::int64 samples = 0;
+        double energy = 0.0;
+        juce::int64 lastFrame = -1;
+        while (decoder->Decode(&data, &bytes))
+        {
+            ASSERT_GT(bytes, 0u);
+            const int channels = decoder->NumberOfChannels();
+            const auto* floats = reinterpret_cast<const float*>(data);
+            const size_t count = bytes / sizeof(float);
+            for (size_t i = 0; i < count; ++i)
+                energy += (double) floats[i] * floats[i];
+            samples += (juce::int64)(count / (size_t) channels);
+            EXPECT_GT(decoder->CurrentFrame(), lastFrame);
+            EXPECT_LE(decoder->CurrentInputStart(), decoder->CurrentInputEnd());
+            lastFrame = decoder->CurrentFrame();
+        }
+        EXPECT_EQ(decoder->PcmEncoding(), oc::eSampleEncodingFloat);
+        EXPECT_EQ(decoder->WavFormat(), oc::eWavFormatIeeeFloat);
+        EXPECT_EQ(decoder->BitsPerSample(), 32);
+        EXPECT_EQ(samples, (juce::int64) expected.size() * source.samplesPerPacket);
+        EXPECT_GT(energy / (double) samples, 1e-3) << "real audio, not silence";
+    }
+}
+
+TEST(Decoder, Mp3OutputChannelsFollowTheSourceAndAacIsAlwaysStereo)
+{
+    auto mp3 = open(AudioFiles::get().monoMp3, "audio/mpeg");
+    ASSERT_TRUE(mp3->Scan());
+    EXPECT_EQ(mp3->NumberOfChannels(), 1);
+    auto aac = open(AudioFiles::get().monoAac, "audio/aac");
+    ASSERT_TRUE(aac->Scan());
+    EXPECT_EQ(aac->NumberOfChannels(), 2);
+}
+
+TEST(Decoder, ID3TaggedMp3IsSkippedToTheFirstFrame)
+{
+    const auto& file = AudioFiles::get().taggedMp3;
+    const auto expected = AudioFiles::probePackets(file, 44100);
+    auto decoder = open(file, "audio/mpeg");
+    ASSERT_TRUE(decoder->Scan());
+    // mpg123 treats the Info frame as a silent frame where ffprobe hides it; frames after it must line up.
+    scanAll(*decoder);
+    auto index = decoder->FrameIndex();
+    ASSERT_EQ(index->Size(), expected.size() + 1);
+    EXPECT_GT(index->Front().InputOffset(), 0) << "the tag is not a frame";
+    EXPECT_EQ((*index)[1].InputOffset(), expected[0].position);
+    EXPECT_EQ(index->Back().InputOffset(), expected.back().position);
+}
+
+TEST(Decoder, Mp3SeeksWithAStoredIndex)
+{
+    const auto& file = AudioFiles::get().cbrMp3;
+    auto scanner = open(file, "audio/mpeg");
+    scanAll(*scanner);
+    auto index = scanner->FrameIndex();
+
+    auto decoder = open(file, "audio/mpeg");
+    ASSERT_TRUE(decoder->Scan());
+    decoder->FrameIndex(index);
+    const juce::int64 reached = decoder->Seek(100 * 1152);
+    EXPECT_EQ(reached, 100 * 1152);
+    juce::uint8* data = nullptr;
+    size_t bytes = 0;
+    ASSERT_TRUE(decoder->Decode(&data, &bytes));
+    EXPECT_EQ(decoder->CurrentInputStart(), (*index)[100].InputOffset());
+
+    auto noReader = oc::Mpg123Decoder::Create(nullptr);
+    EXPECT_EQ(noReader->Seek(12345), 12345);
+}
+
+TEST(Decoder, AacSeekDropsThePacketAtTheTarget)
+{
+    const auto& file = AudioFiles::get().aac;
+    auto decoder = open(file, "audio/aac");
+    scanAll(*decoder);
+    auto index = decoder->FrameIndex();
+    ASSERT_GT(index->Size(), 200u);
+
+    const juce::int64 target = (*index)[150].FrameOffset();
+    EXPECT_EQ(decoder->Seek(target), target);
+    juce::uint8* data = nullptr;
+    size_t bytes = 0;
+    ASSERT_TRUE(decoder->Decode(&data, &bytes));
+    EXPECT_EQ(decoder->CurrentFrame(), (*index)[151].FrameOffset());
+    EXPECT_EQ(decoder->CurrentInputStart(), (*index)[151].InputOffset());
+
+    auto fresh = open(file, "audio/aac");
+    EXPECT_EQ(fresh->Seek(5000), 0) << "nothing known yet: nothing happens";
+}
+
+TEST(Decoder, AacFrameIndexHandOverAppends)
+{
+    auto scanner = open(AudioFiles::get().aac, "audio/aac");
+    scanAll(*scanner);
+    auto stored = scanner->FrameIndex();
+
+    auto decoder = open(AudioFiles::get().aac, "audio/aac");
+    EXPECT_EQ(decoder->FrameIndex()->Size(), 0u) << "before detection";
+    decoder->FrameIndex(stored);
+    EXPECT_EQ(decoder->LengthInFrames(), scanner->LengthInFrames());
+    ASSERT_TRUE(decoder->Scan());
+    EXPECT_EQ(decoder->FrameIndex()->Size(), stored->Size()) << "the first packet (offset 0) sorts before";
+}
+
+TEST(Decoder, BrokenInputReportsFailureWithoutCrashing)
+{
+    struct Case
+    {
+        const char* name;
+        juce::File AudioFiles::*file;
+        const char* contentType;
+        bool detected;
+    };
+    const Case cases[] = {
+        {"garbage as mp3", &AudioFiles::garbage, "audio/mpeg", false},
+        {"garbage as aac", &AudioFiles::garbage, "audio/aac", false},
+        {"video only as aac", &AudioFiles::noAudio, "audio/aac", false},
+        {"truncated mp3", &AudioFiles::truncatedMp3, "audio/mpeg", true},
+        {"truncated aac", &AudioFiles::truncatedAac, "audio/aac", true},
+        {"mp3 read as aac (FFmpeg probes the real format)", &AudioFiles::cbrMp3, "audio/aac", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto decoder = oc::Decoder::Create(c.contentType, oc::FileReader::Create(AudioFiles::get().*c.file));
+        ASSERT_NE(decoder, nullptr);
+        decoder->setup();
+        int scanned = 0;
+        while (decoder->Scan() && scanned < 100000)
+            ++scanned;
+        juce::uint8* data = nullptr;
+        size_t bytes = 0;
+        int decoded = 0;
+        while (decoder->Decode(&data, &bytes) && decoded < 100000)
+            ++decoded;
+        EXPECT_EQ(decoder->FormatDetected(), c.detected);
+        if (!c.detected)
+        {
+            EXPECT_EQ(scanned, 0);
+            EXPECT_EQ(decoder->LengthInFrames(), 0);
+            auto index = decoder->FrameIndex();
+            EXPECT_TRUE(index->Empty());
+            EXPECT_EQ(index->NumberOfChannels(), 2);
+            EXPECT_EQ(index->SampleRate(), 44100);
+        }
+        else
+        {
+            EXPECT_GT(scanned, 100);
+        }
+    }
+}
+
+TEST(Decoder, EmptyReader)
+{
+    auto decoder = oc::Decoder::Create("audio/mpeg", oc::MemoryReader::Create({}));
+    juce::uint8* data = nullptr;
+    size_t bytes = 99;
+    EXPECT_FALSE(decoder->Scan());
+    EXPECT_FALSE(decoder->Decode(&data, &bytes));
+    EXPECT_EQ(bytes, 0u);
+    EXPECT_FALSE(decoder->FormatDetected());
+    EXPECT_TRUE(decoder->FrameIndex()->Empty());
+    EXPECT_EQ(decoder->CurrentFrame(), 0);
+    EXPECT_EQ(decoder->LengthInFrames(), 0);
+}
+
+namespace
+{
+/** A recording in progress: hands out the bytes released so far, then reports "nothing yet" without the end.
+ */
+class GrowingReader : public oc::CFileReader
+{
+public:
+    explicit GrowingReader(juce::MemoryBlock data) : bytes(std::move(data)) {}
+
+    void release(size_t n) { available = std::min(bytes.getSize(), available.load() + n); }
+    void finish() { finished = true; }
+    int emptyReads() const { return emptyReadCount; }
+
+    bool Open() override { return true; }
+    bool IsOpen() override { return true; }
+    size_t Read(juce::uint8* buffer, size_t count) override
+    {
+        const size_t n =
+            std::min(count, (size_t) std::max<juce::int64>(0, (juce::int64) available - position));
+        std::memcpy(buffer, (const char*) bytes.getData() + position, n);
+        position += (juce::int64) n;
+        if (n == 0)
+        {
+            ++emptyReadCount;
+            end = finished;
+        }
+        return n;
+    }
+    bool EOS() override { return end; }
+    juce::int64 Seek(juce::int64 p) override { return position = p; }
+    juce::int64 Position() override { return position; }
+    juce::int64 Length() override { return (juce::int64) available; }
+    void ForceBufferRefill() override {}
+    void Close() override {}
+
+private:
+    juce::MemoryBlock bytes;
+    std::atomic<size_t> available{0};
+    std::atomic<bool> finished{false};
+    std::atomic<int> emptyReadCount{0};
+    juce::int64 position = 0;
+    bool end = false;
+};
+
+class DecodeThread : public juce::Thread
+{
+public:
+    explicit DecodeThread(oc::Decoder::Ptr d) : juce::Thread("AAC decode"), decoder(std::move(d)) {}
+    void run() override
+    {
+        decoder->setup();
+        juce::uint8* data = nullptr;
+        size_t bytes = 0;
+        while (decoder->Decode(&data, &bytes))
+            samples += (juce::int64)(bytes / 8);
+        done = true;
+    }
+    oc::Decoder::Ptr decoder;
+    std::atomic<juce::int64> samples{0};
+    std::atomic<bool> done{false};
+};
+} // namespace
+
+TEST(Decoder, AacWaitsForAGrowingFileUntilItEnds)
+{
+    juce::MemoryBlock bytes;
+    AudioFiles::get().aac.loadFileAsData(bytes);
+    const size_t total = bytes.getSize();
+    juce::ReferenceCountedObjectPtr<GrowingReader> reader(new GrowingReader(bytes));
+    DecodeThread thread(oc::Decoder::Create("audio/aac", reader.get()));
+    reader->release(total / 3);
+    thread.startThread();
+
+    juce::Thread::sleep(600);
+    EXPECT_FALSE(thread.done) << "waiting for more bytes, not at the end";
+    EXPECT_GE(reader->emptyReads(), 2);
+    EXPECT_LE(reader->emptyReads(), 4) << "waits in 250 ms steps";
+    reader->release(total);
+    reader->finish();
+    ASSERT_TRUE(thread.waitForThreadToExit(10000));
+    const auto expected = AudioFiles::probePackets(AudioFiles::get().aac, 44100);
+    EXPECT_EQ(thread.samples.load(), (juce::int64) expected.size() * 1024);
+}
+
+TEST(Decoder, AacWaitEndsWhenTheThreadIsAskedToStop)
+{
+    juce::MemoryBlock bytes;
+    AudioFiles::get().aac.loadFileAsData(bytes);
+    juce::ReferenceCountedObjectPtr<GrowingReader> reader(new GrowingReader(bytes));
+    reader->release(bytes.getSize() / 4);
+    DecodeThread thread(oc::Decoder::Create("audio/aac", reader.get()));
+    thread.startThread();
+    juce::Thread::sleep(400);
+    ASSERT_FALSE(thread.done);
+    const auto started = juce::Time::getMillisecondCounter();
+    EXPECT_TRUE(thread.stopThread(2000)) << "joining a worker that waits on a growing file must not hang";
+    EXPECT_LT(juce::Time::getMillisecondCounter() - started, 1000u);
+    EXPECT_TRUE(thread.done);
+}
+
+namespace
+{
+/** A stream worker: decodes what there is, then waits for a wake-up, as the decode-ahead does. */
+class InterruptibleDecodeLoop : public kt::InterruptibleThread::EntryPoint
+{
+public:
+    explicit InterruptibleDecodeLoop(oc::Decoder::Ptr d) : decoder(std::move(d)) {}
+    void threadRun() override
+    {
+        auto* self = kt::InterruptibleThread::getCurrentThread();
+        decoder->setup();
+        while (!quit)
+        {
+            juce::uint8* data = nullptr;
+            size_t bytes = 0;
+            while (decoder->Decode(&data, &bytes))
+                samples += (juce::int64)(bytes / 8);
+            if (self->interruptionPoint())
+                ++interruptsSeen;
+            self->wait(50);
+        }
+    }
+    oc::Decoder::Ptr decoder;
+    std::atomic<juce::int64> samples{0};
+    std::atomic<int> interruptsSeen{0};
+    std::atomic<bool> quit{false};
+};
+} // namespace
+
+TEST(Decoder, AacWaitEndsOnInterruptAtAPacketBoundaryAndResumesWithoutLoss)
+{
+    const auto& file = AudioFiles::get().aac;
+    const auto packets = AudioFiles::probePackets(file, 44100);
+    juce::MemoryBlock bytes;
+    file.loadFileAsData(bytes);
+    juce::ReferenceCountedObjectPtr<GrowingReader> reader(new GrowingReader(bytes));
+    reader->release((size_t) packets[200].position); // a recording that stopped exactly between two packets
+
+    InterruptibleDecodeLoop loop(oc::Decoder::Create("audio/aac", reader.get()));
+    kt::InterruptibleThread thread("Stream");
+    thread.start(&loop);
+    juce::Thread::sleep(500);
+    EXPECT_EQ(loop.samples.load(), 200 * 1024);
+
+    const auto interruptedAt = juce::Time::getMillisecondCounter();
+    thread.interrupt();
+    for (int i = 0; i < 100 && loop.interruptsSeen == 0; ++i)
+        juce::Thread::sleep(10);
+    EXPECT_EQ(loop.interruptsSeen.load(), 1) << "the waiting decoder gave the interrupt back to its worker";
+    EXPECT_LT(juce::Time::getMillisecondCounter() - interruptedAt, 400u);
+
+    reader->release(bytes.getSize());
+    reader->finish();
+    thread.interrupt();
+    for (int i = 0; i < 500 && loop.samples < (juce::int64) packets.size() * 1024; ++i)
+        juce::Thread::sleep(10);
+    EXPECT_EQ(loop.samples.load(), (juce::int64) packets.size() * 1024)
+        << "no packet lost across the interrupt";
+    loop.quit = true;
+    thread.join();
+}
