@@ -1,5 +1,7 @@
 #include "DbTestSupport.h"
 
+#include <oc_basics/tracer/CTracer.h>
+
 #include <chrono>
 #include <thread>
 
@@ -45,6 +47,11 @@ long long msSince(Clock::time_point start)
 
 TEST_F(BusyTest, WaitsThroughALockHeldForABoundedTime)
 {
+    auto& tracer = oc::CTracer::Instance();
+    const auto log = temp.getChild("busy.log");
+    tracer.SetTraceFile(log);
+    tracer.SetTraceLevel(oc::CTracer::WARNING);
+
     OtherConnection other(dbFile());
     ASSERT_EQ(other.exec("BEGIN EXCLUSIVE"), SQLITE_OK);
     std::thread releaser(
@@ -60,6 +67,10 @@ TEST_F(BusyTest, WaitsThroughALockHeldForABoundedTime)
     releaser.join();
     EXPECT_GE(msSince(start), 150);
     EXPECT_EQ(db->ExecGetCount("SELECT COUNT(*) FROM T"), 1);
+
+    tracer.SetTraceLevel(oc::CTracer::NONE); // closes the file
+    EXPECT_TRUE(log.loadFileAsString().contains(
+        "] WARNING Database Orvane.db stayed locked for 50 ms, retrying (1 of 9)"));
 }
 
 TEST_F(BusyTest, GivesUpAfterTenFullTimeouts)

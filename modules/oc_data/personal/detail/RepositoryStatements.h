@@ -1,0 +1,49 @@
+#pragma once
+
+#include <oc_basics/db/Repository.h>
+
+#include <optional>
+
+namespace oc::detail
+{
+/** A prepared statement that is reset and finalized however the operation that owns it ends, also
+    when a nested load throws half-way through a result set. */
+class ScopedStatement
+{
+public:
+    ScopedStatement(Database& database, const juce::String& sql) : db(database) { db.Prepare(sql, &stmt); }
+    ~ScopedStatement()
+    {
+        if (stmt != nullptr)
+        {
+            db.Reset(&stmt);
+            sqlite3_finalize(stmt);
+        }
+    }
+
+    sqlite3_stmt** handle() { return &stmt; }
+    sqlite3_stmt* get() const { return stmt; }
+    /** True while there is a row. */
+    bool step() { return db.Step(&stmt) == SQLITE_ROW; }
+
+private:
+    Database& db;
+    sqlite3_stmt* stmt = nullptr;
+    JUCE_DECLARE_NON_COPYABLE(ScopedStatement)
+};
+
+/** Begins a transaction unless the connection already runs one: SQLite does not nest them, and a
+    caller that batches many changes in its own transaction makes the whole batch atomic itself. */
+inline std::optional<Transaction> beginUnlessInTransaction(Repository& repository)
+{
+    if (sqlite3_get_autocommit(repository.DB()->Handle()) == 0)
+        return std::nullopt;
+    return repository.transaction();
+}
+
+inline void commit(std::optional<Transaction>& transaction)
+{
+    if (transaction)
+        transaction->commit();
+}
+} // namespace oc::detail
