@@ -7,7 +7,9 @@ GuiCallQueue::GuiCallQueue() : CallQueue("GuiCallQueue"), relay("GuiCallQueue")
 {
     JUCE_ASSERT_MESSAGE_THREAD
     synchronize();
-    relay.start(this);
+    // The relay keeps the default hooks; giving it this object would let the relay thread call through a
+    // vtable that a derived class's constructor is still setting up.
+    relay.start(nullptr);
 }
 
 GuiCallQueue::~GuiCallQueue()

@@ -15,7 +15,7 @@ namespace kt
     Must be created on the message thread, which thereby becomes its associated thread: callf from the
     message thread runs at once.
 */
-class GuiCallQueue : public CallQueue, private juce::AsyncUpdater, private ThreadWithCallQueue::EntryPoints
+class GuiCallQueue : public CallQueue, private juce::AsyncUpdater
 {
 public:
     /** [[ message_thread ]] */

@@ -71,6 +71,11 @@ void ThreadWithCallQueue::signal()
 
 void ThreadWithCallQueue::reset()
 {
+    // The pass about to start runs everything queued so far, so an interrupt still pending from those pushes
+    // is stale: left alone, it would make the first long call of the pass give up at its first
+    // interruption point although nothing is waiting.
+    if (thread.isTheCurrentThread())
+        thread.interruptionPoint();
 }
 
 void ThreadWithCallQueue::doStop()

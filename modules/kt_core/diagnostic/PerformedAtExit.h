@@ -1,17 +1,19 @@
 #pragma once
 
-#include <kt_core/lockfree/LockFreeStack.h>
-
 namespace kt
 {
 
 /** Base of objects that need a call at process exit (process-wide singletons drop their own reference
-    there). The most recently constructed object is called first.
+    there). The most recently constructed object is called first. An object destroyed earlier takes itself
+    off the list, so exit never calls a dead object.
 */
-class PerformedAtExit : public LockFreeStack<PerformedAtExit>::Node
+class PerformedAtExit
 {
 public:
-    virtual ~PerformedAtExit() = default;
+    virtual ~PerformedAtExit();
+
+    PerformedAtExit(const PerformedAtExit&) = delete;
+    PerformedAtExit& operator=(const PerformedAtExit&) = delete;
 
 protected:
     /** [[ any_thread ]] Registers the object; its performAtExit runs when the process exits. */
@@ -22,6 +24,10 @@ protected:
 private:
     class Performer;
     friend class Performer;
+
+    PerformedAtExit* previous = nullptr;
+    PerformedAtExit* next = nullptr;
+    bool linked = false;
 };
 
 } // namespace kt

@@ -18,6 +18,8 @@ public:
     ~GlobalPagedFreeStore() override;
 
     std::size_t getPageBytesAvailable() const { return store.getPageBytesAvailable(); }
+    int getPagesLeft() const { return store.getPagesLeft(); }
+    std::uint64_t getSystemAllocations() const { return store.getSystemAllocations(); }
 
     /** [[ any_thread ]] */
     void* allocate() { return store.allocate(); }

@@ -1,18 +1,29 @@
 #include <kt_core/memory/OncePerSecond.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <pthread.h>
+#include <thread>
+
 namespace kt
 {
 
-class OncePerSecond::TimerSingleton : public RefCountedSingleton<TimerSingleton>, private juce::Thread
+// The timer runs on a plain std::thread: it may still be running while the process exits, after JUCE's
+// own statics are gone, and a JUCE thread would touch those when it ends.
+class OncePerSecond::TimerSingleton : public RefCountedSingleton<TimerSingleton>
 {
 public:
-    TimerSingleton() : juce::Thread("Once Per Second") { startThread(); }
+    TimerSingleton() : thread([this] { run(); }) {}
 
     ~TimerSingleton() override
     {
-        signalThreadShouldExit();
-        notify();
-        stopThread(-1);
+        {
+            const std::lock_guard<std::mutex> lock(stopMutex);
+            stopRequested = true;
+        }
+        stopSignal.notify_all();
+        thread.join();
     }
 
     void insert(OncePerSecond* object)
@@ -46,20 +57,30 @@ public:
     }
 
 private:
-    void run() override
+    void run()
     {
-        while (!threadShouldExit())
+        setThreadName();
+        for (;;)
         {
-            if (wait(1000))
-                continue; // a stop request; the loop condition ends the thread
+            {
+                std::unique_lock<std::mutex> lock(stopMutex);
+                if (stopSignal.wait_for(lock, std::chrono::seconds(1), [this] { return stopRequested; }))
+                    return;
+            }
             const juce::ScopedLock lock(mutex);
             for (auto* object = first; object != nullptr; object = object->next)
                 object->doOncePerSecond();
         }
     }
 
+    static void setThreadName() { pthread_setname_np(pthread_self(), "Once Per Second"); }
+
     juce::CriticalSection mutex;
     OncePerSecond* first = nullptr;
+    std::mutex stopMutex;
+    std::condition_variable stopSignal;
+    bool stopRequested = false;
+    std::thread thread;
 };
 
 OncePerSecond::OncePerSecond() : timer(TimerSingleton::getInstance())

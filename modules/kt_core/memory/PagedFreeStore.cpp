@@ -54,6 +54,7 @@ void* PagedFreeStore::allocate()
             pagesLeft.fetch_add(1);
             Error::raise(__FILE__, __LINE__, juce::translate("a memory allocation failed"));
         }
+        systemAllocations.fetch_add(1, std::memory_order_relaxed);
         page = new (memory) Page();
         page->owner = this;
     }

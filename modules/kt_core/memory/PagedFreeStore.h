@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 
 namespace kt
 {
@@ -27,6 +28,8 @@ public:
     /** What a user of a page may use: the page less its header. */
     std::size_t getPageBytesAvailable() const { return pageBytesAvailable; }
     int getPagesLeft() const { return pagesLeft.load(); }
+    /** How many pages were ever taken from the system allocator. */
+    std::uint64_t getSystemAllocations() const { return systemAllocations.load(); }
 
     /** [[ any_thread ]] The usable bytes of a page; throws kt::Error when the page budget is used up or the
         system refuses. */
@@ -59,6 +62,7 @@ private:
     std::atomic<Pool*> hot{&pool1};
     std::atomic<Pool*> cold{&pool2};
     std::atomic<int> pagesLeft;
+    std::atomic<std::uint64_t> systemAllocations{0};
     const bool timerDriven;
 };
 

@@ -80,7 +80,7 @@ void VirtualFileReader2::Close()
 void VirtualFileReader2::onTrackMediaEndChanged(juce::ReferenceCountedObjectPtr<ITrackMedia> media,
                                                 juce::int64, juce::int64, juce::int64, bool finished)
 {
-    if (finished && media != nullptr && media == medium)
+    if (finished && media == medium)
         writingHasFinished = true;
 }
 } // namespace oc

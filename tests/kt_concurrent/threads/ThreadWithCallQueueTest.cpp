@@ -211,6 +211,34 @@ TEST(ThreadWithCallQueue, InterruptMakesTheNextInterruptionPointTrueOnce)
     worker.stop(true);
 }
 
+TEST(ThreadWithCallQueue, LongCallSeesNoInterruptWhenNothingWaits)
+{
+    // Each call's own push leaves an interrupt pending (the first because the worker has not started yet);
+    // the pass that runs the call covers it, so the call must not see it as a new call waiting.
+    kt::ThreadWithCallQueue worker("Worker");
+    RecordingService service;
+    std::atomic<int> interrupted{0}, done{0};
+    auto longCall = [&]
+    {
+        for (int i = 0; i < 5; ++i)
+        {
+            if (worker.interruptionPoint())
+                ++interrupted;
+            std::this_thread::sleep_for(1ms);
+        }
+        ++done;
+    };
+    worker.queue(longCall);
+    worker.start(&service);
+    // The first idle step comes after the first pass, which ran the call.
+    ASSERT_TRUE(eventually([&] { return service.idles.load() >= 1; }));
+    ASSERT_EQ(done.load(), 1);
+    worker.queue(longCall);
+    ASSERT_TRUE(eventually([&] { return done.load() == 2; }));
+    EXPECT_EQ(interrupted.load(), 0);
+    worker.stop(true);
+}
+
 TEST(ThreadWithCallQueue, StopRunsPendingCallsAndTheStopRequest)
 {
     // Not started: the stop's close drains everything on the calling thread.

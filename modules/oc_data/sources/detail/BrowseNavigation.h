@@ -9,13 +9,13 @@ namespace oc::detail
 {
 /** What the two kinds of browse leaf share: a fixed node kind, a navigation kind and a value.
     Derived names the leaf class, which the factories create. */
-template <class Derived, int kind>
+template <class Derived, int fixedKind>
 class BrowseNavigation : public OVNodeData
 {
 public:
     using Ptr = juce::ReferenceCountedObjectPtr<Derived>;
 
-    static constexpr int nodeKind = kind;
+    static constexpr int nodeKind = fixedKind;
 
     /** Navigation kind and value start at 0. */
     static Ptr New(const juce::String& name, const juce::String& icon, const juce::String& tooltip,
@@ -35,12 +35,12 @@ public:
 protected:
     BrowseNavigation(const juce::String& name, const juce::String& icon, const juce::String& tooltip,
                      const juce::String& accessibilityLabel)
-        : OVNodeData(kind, name, icon, tooltip, accessibilityLabel)
+        : OVNodeData(fixedKind, name, icon, tooltip, accessibilityLabel)
     {
     }
 
     explicit BrowseNavigation(const juce::var& json)
-        : OVNodeData(kind, json), navigationKind(jsonInt(json, "nk")), value(jsonInt(json, "nv"))
+        : OVNodeData(fixedKind, json), navigationKind(jsonInt(json, "nk")), value(jsonInt(json, "nv"))
     {
     }
 

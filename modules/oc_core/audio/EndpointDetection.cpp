@@ -1,0 +1,169 @@
+#include <oc_core/audio/EndpointDetection.h>
+
+#include <oc_basics/audio/Decoder.h>
+#include <oc_basics/audio/IFrameIndex.h>
+#include <oc_basics/exceptions/OrvaException.h>
+#include <oc_basics/files/IFileReader.h>
+#include <oc_core/audio/RMSAnalyzer.h>
+#include <oc_core/audio/detail/EndpointAlgorithms.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace oc
+{
+using detail::EndpointAlgorithms;
+
+EndpointDetection::EndpointDetection(int areaMs, int endpointMs)
+    : areaWindowMs(areaMs >= 1 ? areaMs : 1000), endpointWindowMs(endpointMs >= 1 ? endpointMs : 20)
+{
+}
+
+EndpointDetection::~EndpointDetection() = default;
+
+void EndpointDetection::Init(const juce::String& contentType,
+                             juce::ReferenceCountedObjectPtr<IFileReader> reader)
+{
+    if (reader != nullptr && !reader->IsOpen() && !reader->Open())
+        reader = nullptr;
+    decoder = reader != nullptr ? Decoder::Create(contentType, reader) : nullptr;
+    if (decoder != nullptr && !decoder->setup())
+        decoder = nullptr;
+}
+
+juce::int64 EndpointDetection::CalculateFeature(int windowMs, juce::int32& windowFrames,
+                                                std::vector<double>& features)
+{
+    juce::int64 firstFrame = -1;
+    int channels = 0;
+    int usedChannels = 0;
+    std::unique_ptr<RMSAnalyzer<double>> rms;
+    windowFill = 0;
+
+    juce::uint8* data = nullptr;
+    size_t bytes = 0;
+    while (decoder->Decode(&data, &bytes))
+    {
+        if (data == nullptr || bytes < sizeof(float))
+            continue;
+        if (rms == nullptr)
+        {
+            channels = decoder->NumberOfChannels();
+            const auto rate = decoder->SampleRate();
+            if (channels < 1 || rate <= 0)
+                return -1;
+            windowFrames = std::max<juce::int32>(1, (juce::int32)(rate / 1000.0 * windowMs));
+            usedChannels = std::min(channels, 2);
+            windowBuffer.assign((size_t) windowFrames * (size_t) usedChannels, 0.0);
+            rms = std::make_unique<RMSAnalyzer<double>>(usedChannels);
+            firstFrame = decoder->CurrentFrame();
+        }
+
+        const auto* samples = reinterpret_cast<const float*>(data);
+        const size_t frames = bytes / sizeof(float) / (size_t) channels;
+        for (size_t i = 0; i < frames; ++i)
+        {
+            const float* frame = samples + i * (size_t) channels;
+            double* out = windowBuffer.data() + windowFill * (size_t) usedChannels;
+            out[0] = frame[0];
+            if (usedChannels > 1)
+                out[1] = frame[1];
+            if (++windowFill == (size_t) windowFrames)
+            {
+                rms->Process(windowBuffer.data(), windowFill);
+                const double value = rms->RMS();
+                features.push_back(std::isfinite(value) ? value : 0.0);
+                windowFill = 0;
+            }
+        }
+    }
+    // A last, partly filled window is not comparable with the others and is dropped.
+    windowFill = 0;
+    return firstFrame;
+}
+
+void EndpointDetection::Execute()
+{
+    areaFeatures.clear();
+    endpointFeatures.clear();
+    areaDistances.clear();
+    normalizedAreaDistances.clear();
+    endpointDistances.clear();
+    normalizedEndpointDistances.clear();
+    endpointAreas.clear();
+    endpoints.clear();
+    if (decoder == nullptr)
+        return;
+
+    const auto areaStart = CalculateFeature(areaWindowMs, areaWindowFrames, areaFeatures);
+    if (areaStart < 0 || !EndpointAlgorithms::SpreadLeadingFeatures(areaFeatures))
+        return;
+    EndpointAlgorithms::CalculateDistance(areaWindowFrames, areaFeatures, areaDistances);
+    EndpointAlgorithms::Normalize(areaDistances, normalizedAreaDistances);
+    if (normalizedAreaDistances.empty())
+        return;
+    auto byDistance = normalizedAreaDistances;
+    EndpointAlgorithms::SortByFallingDistance(byDistance);
+    endpointAreas.push_back(byDistance.front());
+
+    decoder->Seek(0);
+    const auto endpointStart = CalculateFeature(endpointWindowMs, endpointWindowFrames, endpointFeatures);
+    if (endpointStart < 0 || !EndpointAlgorithms::SpreadLeadingFeatures(endpointFeatures))
+        return;
+    EndpointAlgorithms::CalculateDistance(endpointWindowFrames, endpointFeatures, endpointDistances);
+    EndpointAlgorithms::Normalize(endpointDistances, normalizedEndpointDistances);
+    if (normalizedEndpointDistances.empty())
+        return;
+
+    // A seek can resume decoding later than the first pass began (FFmpeg drops the packet it lands
+    // on), so the second pass's windows are counted from where its decoding really started.
+    const auto shift = std::max<juce::int64>(0, endpointStart - areaStart);
+    const auto area = std::max<juce::int64>(0, endpointAreas.back().FrameOffset() - shift);
+    const auto position = EndpointAlgorithms::ChooseEndpoint(endpointFeatures, normalizedEndpointDistances,
+                                                             area, areaWindowFrames, endpointWindowFrames);
+    if (!position.has_value())
+        return;
+    auto endpoint = normalizedEndpointDistances[*position];
+    endpoint.FrameOffset(endpoint.FrameOffset() + shift);
+    endpoints.push_back(endpoint);
+}
+
+const EndpointStatistics& EndpointDetection::Endpoint() const
+{
+    if (endpoints.empty())
+        throw OrvaException(__FILE__, __LINE__, "No endpoints found");
+    return endpoints.front();
+}
+
+const EndpointStatistics& EndpointDetection::EndpointArea() const
+{
+    if (endpointAreas.empty())
+        throw OrvaException(__FILE__, __LINE__, "No endpoint areas found");
+    return endpointAreas.front();
+}
+
+juce::int64 EndpointDetection::EndpointByteOffset() const
+{
+    const auto& endpoint = Endpoint();
+    const auto index = FrameIndex();
+    Frame frame;
+    if (index == nullptr || !index->GetFrameByFrameOffset(endpoint.FrameOffset(), frame))
+        return 0;
+    return frame.InputOffset();
+}
+
+juce::ReferenceCountedObjectPtr<IFrameIndex> EndpointDetection::FrameIndex() const
+{
+    return decoder != nullptr ? decoder->FrameIndex() : IFrameIndex::New();
+}
+
+int EndpointDetection::NumberOfChannels() const
+{
+    return decoder != nullptr ? decoder->NumberOfChannels() : 0;
+}
+
+long EndpointDetection::SampleRate() const
+{
+    return decoder != nullptr ? decoder->SampleRate() : 0;
+}
+} // namespace oc

@@ -1,0 +1,94 @@
+#include <kt_concurrent/threads/Semaphore.h>
+#include <kt_concurrent/threads/ThreadGroup.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+using namespace std::chrono_literals;
+
+TEST(Semaphore, WakesTheMostRecentWaitersFirst)
+{
+    kt::Semaphore semaphore(0);
+    std::mutex m;
+    std::vector<int> woken;
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < 3; ++i)
+    {
+        waiters.emplace_back(
+            [&, i]
+            {
+                semaphore.wait();
+                const std::lock_guard<std::mutex> lock(m);
+                woken.push_back(i);
+            });
+        std::this_thread::sleep_for(30ms); // let waiter i queue before the next one
+    }
+
+    semaphore.signal(2);
+    std::this_thread::sleep_for(50ms);
+    {
+        const std::lock_guard<std::mutex> lock(m);
+        std::vector<int> sorted = woken;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(sorted, (std::vector<int>{1, 2}));
+    }
+    semaphore.signal(1);
+    for (auto& w : waiters)
+        w.join();
+    EXPECT_EQ(woken.back(), 0);
+}
+
+TEST(Semaphore, AWaitAfterASignalReturnsAtOnce)
+{
+    kt::Semaphore semaphore(0);
+    semaphore.signal(1);
+    semaphore.wait(); // would hang if the count were lost
+    kt::Semaphore initial(2);
+    initial.wait();
+    initial.wait();
+    SUCCEED();
+}
+
+TEST(ParallelFor, RunsEveryIndexExactlyOnce)
+{
+    kt::ThreadGroup group(2);
+    kt::ParallelFor loop(group);
+
+    struct Count : kt::ParallelFor::Iteration
+    {
+        std::atomic<int> hits[64] = {};
+        void operator()(int index) override { ++hits[index]; }
+    };
+
+    for (int n : {0, 1, 5, 64})
+    {
+        Count count;
+        loop.doLoop(n, count);
+        for (int i = 0; i < 64; ++i)
+            EXPECT_EQ(count.hits[i].load(), i < n ? 1 : 0) << "n=" << n << " index " << i;
+    }
+}
+
+TEST(ThreadGroup, CallfRunsOncePerThreadUpToTheLimit)
+{
+    std::atomic<int> runs{0};
+    {
+        kt::ThreadGroup group(3);
+        EXPECT_EQ(group.getNumberOfThreads(), 3);
+        group.callf(2, [&] { ++runs; });
+        group.callf(-1, [&] { ++runs; });
+        const auto end = std::chrono::steady_clock::now() + 5s;
+        while (runs < 5 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(runs.load(), 5);
+}
+
+} // namespace

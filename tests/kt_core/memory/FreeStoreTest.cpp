@@ -1,0 +1,258 @@
+#include <kt_core/diagnostic/Error.h>
+#include <kt_core/lockfree/LockFreeStack.h>
+#include <kt_core/memory/FifoFreeStoreWithoutTLS.h>
+#include <kt_core/memory/GlobalFifoFreeStore.h>
+#include <kt_core/memory/PagedFreeStore.h>
+#include <kt_core/memory/RefCountedSingleton.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+template <class Fn>
+juce::String errorTextOf(Fn&& fn)
+{
+    try
+    {
+        fn();
+    }
+    catch (const kt::Error& e)
+    {
+        return e.getReasonText();
+    }
+    return "no error";
+}
+
+TEST(PagedFreeStore, AFreedPageIsReusedOnlyFromTheSecondTickAndReturnedTwoTicksLater)
+{
+    kt::PagedFreeStore store(8192, false);
+    EXPECT_EQ(store.getPageBytesAvailable(), 8176u);
+    EXPECT_EQ(store.getPagesLeft(), 32768);
+
+    void* page = store.allocate();
+    kt::PagedFreeStore::deallocate(page);
+
+    std::vector<void*> others;
+    others.push_back(store.allocate());
+    EXPECT_NE(others.back(), page); // not at once
+    store.doOncePerSecond();
+    others.push_back(store.allocate());
+    EXPECT_NE(others.back(), page); // not after one tick
+    store.doOncePerSecond();
+    void* reused = store.allocate();
+    EXPECT_EQ(reused, page); // reusable at the second tick
+
+    kt::PagedFreeStore::deallocate(reused);
+    const int left = store.getPagesLeft();
+    store.doOncePerSecond();
+    store.doOncePerSecond(); // reusable now, but nobody takes it
+    EXPECT_EQ(store.getPagesLeft(), left);
+    store.doOncePerSecond();
+    store.doOncePerSecond();
+    EXPECT_EQ(store.getPagesLeft(), left + 1); // given back to the system
+
+    for (void* p : others)
+        kt::PagedFreeStore::deallocate(p);
+}
+
+TEST(PagedFreeStore, ThePageBudgetRefusesTheRequestThatFindsItAtOne)
+{
+    // 64 MiB pages make a budget of 4; the system is asked for address space only.
+    kt::PagedFreeStore store(64u << 20, false);
+    ASSERT_EQ(store.getPagesLeft(), 4);
+    std::vector<void*> pages;
+    for (int i = 0; i < 3; ++i)
+        pages.push_back(store.allocate());
+    EXPECT_EQ(errorTextOf([&] { store.allocate(); }), "the limit of memory allocations was reached");
+    EXPECT_EQ(errorTextOf([&] { store.allocate(); }), "the limit of memory allocations was reached");
+    EXPECT_EQ(store.getPagesLeft(), 1);
+
+    // Pages come back to the budget only when they go back to the system.
+    kt::PagedFreeStore::deallocate(pages.back());
+    pages.pop_back();
+    for (int i = 0; i < 4; ++i)
+        store.doOncePerSecond();
+    EXPECT_EQ(store.getPagesLeft(), 2);
+    pages.push_back(store.allocate());
+    for (void* p : pages)
+        kt::PagedFreeStore::deallocate(p);
+}
+
+TEST(FifoFreeStore, TheLargestRequestFitsAndOneByteMoreIsRefused)
+{
+    kt::FifoFreeStoreWithoutTLS store;
+    const auto largest = store.getMaximumRequest();
+    EXPECT_EQ(largest, 8176u - 24u - 8u);
+    EXPECT_EQ(errorTextOf([&] { store.allocate(largest + 1); }), "the memory request was too large");
+
+    void* big = store.allocate(largest);
+    std::memset(big, 0xAB, largest);
+    void* next = store.allocate(8);
+    EXPECT_GE(std::abs(static_cast<char*>(next) - static_cast<char*>(big)), 8000); // the block was full
+    kt::FifoFreeStoreWithoutTLS::deallocate(big);
+    kt::FifoFreeStoreWithoutTLS::deallocate(next);
+}
+
+TEST(FifoFreeStore, AllocationsFollowEachOtherAlignedAndMoveToANewPageWhenFull)
+{
+    kt::FifoFreeStoreWithoutTLS store;
+    std::vector<char*> blocks;
+    for (int i = 0; i < 20; ++i)
+    {
+        auto* p = static_cast<char*>(store.allocate(1001));
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 8, 0u);
+        blocks.push_back(p);
+    }
+    int pageChanges = 0;
+    for (size_t i = 1; i < blocks.size(); ++i)
+    {
+        const auto step = blocks[i] - blocks[i - 1];
+        if (step == 1008 + 8)
+            continue;
+        ++pageChanges;
+    }
+    EXPECT_EQ(pageChanges, 2); // eight 1016-byte slots fit into a page
+    for (auto* p : blocks)
+        kt::FifoFreeStoreWithoutTLS::deallocate(p);
+}
+
+TEST(FifoFreeStore, ManyThreadsAllocateAndFreeWithoutSharingMemory)
+{
+    kt::FifoFreeStoreWithoutTLS store;
+    std::vector<std::thread> threads;
+    std::atomic<int> corrupt{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                std::vector<unsigned char*> mine;
+                for (int round = 0; round < 2000; ++round)
+                {
+                    const size_t size = size_t(16 + (round * 37 + t) % 300);
+                    auto* p = static_cast<unsigned char*>(store.allocate(size));
+                    std::memset(p, t + 1, size);
+                    p[0] = (unsigned char) (size & 0xff);
+                    p[1] = (unsigned char) (size >> 8);
+                    mine.push_back(p);
+                    if (mine.size() > 20)
+                    {
+                        auto* old = mine.front();
+                        const size_t oldSize = size_t(old[0]) | size_t(old[1]) << 8;
+                        for (size_t i = 2; i < oldSize; ++i)
+                            if (old[i] != t + 1)
+                            {
+                                ++corrupt;
+                                break;
+                            }
+                        kt::FifoFreeStoreWithoutTLS::deallocate(old);
+                        mine.erase(mine.begin());
+                    }
+                }
+                for (auto* p : mine)
+                    kt::FifoFreeStoreWithoutTLS::deallocate(p);
+            });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(corrupt.load(), 0);
+}
+
+struct Node : kt::LockFreeStack<Node>::Node
+{
+    int id = 0;
+};
+
+TEST(LockFreeStack, ConcurrentPushAndPopLoseAndDuplicateNothing)
+{
+    kt::LockFreeStack<Node> stack;
+    std::vector<Node> nodes(64);
+    for (int i = 0; i < 64; ++i)
+    {
+        nodes[size_t(i)].id = i;
+        stack.push_front(&nodes[size_t(i)]);
+    }
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back(
+            [&]
+            {
+                for (int i = 0; i < 20000; ++i)
+                    if (auto* n = stack.pop_front())
+                        stack.push_front(n);
+            });
+    for (auto& t : threads)
+        t.join();
+
+    std::set<int> seen;
+    int popped = 0;
+    while (auto* n = stack.pop_front())
+    {
+        seen.insert(n->id);
+        ++popped;
+    }
+    EXPECT_EQ(popped, 64);
+    EXPECT_EQ(seen.size(), 64u);
+}
+
+struct OnDemand : kt::RefCountedSingleton<OnDemand>
+{
+    OnDemand() : kt::RefCountedSingleton<OnDemand>(kt::SingletonLifetime::createOnDemand) { ++constructed; }
+    ~OnDemand() override { ++destroyed; }
+    static inline std::atomic<int> constructed{0}, destroyed{0};
+};
+
+struct Once : kt::RefCountedSingleton<Once>
+{
+    Once() : kt::RefCountedSingleton<Once>(kt::SingletonLifetime::createOnce) {}
+};
+
+TEST(RefCountedSingleton, ConcurrentFirstUseCreatesOneInstanceThatDiesWithItsLastReference)
+{
+    std::vector<OnDemand::Ptr> held(8);
+    {
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 8; ++i)
+            threads.emplace_back([&, i] { held[size_t(i)] = OnDemand::getInstance(); });
+        for (auto& t : threads)
+            t.join();
+    }
+    EXPECT_EQ(OnDemand::constructed.load(), 1);
+    for (auto& p : held)
+        EXPECT_EQ(p.get(), held[0].get());
+    held.clear();
+    EXPECT_EQ(OnDemand::destroyed.load(), 1);
+
+    auto again = OnDemand::getInstance(); // created again on the next use
+    EXPECT_EQ(OnDemand::constructed.load(), 2);
+}
+
+TEST(RefCountedSingleton, ACreateOnceSingletonCannotBeCreatedTwice)
+{
+    Once::getInstance().reset();
+    EXPECT_EQ(errorTextOf([] { Once::getInstance(); }), "the singleton was created once already");
+}
+
+TEST(GlobalFifoFreeStore, EachTagHasItsOwnProcessWideStore)
+{
+    struct TagA
+    {
+    };
+    struct TagB
+    {
+    };
+    auto a1 = kt::GlobalFifoFreeStore<TagA>::getInstance();
+    auto a2 = kt::GlobalFifoFreeStore<TagA>::getInstance();
+    auto b = kt::GlobalFifoFreeStore<TagB>::getInstance();
+    EXPECT_EQ(a1.get(), a2.get());
+    EXPECT_NE(static_cast<void*>(a1.get()), static_cast<void*>(b.get()));
+    void* p = a1->allocate(100);
+    kt::GlobalFifoFreeStore<TagA>::deallocate(p);
+}
+
+} // namespace

@@ -1,0 +1,207 @@
+#include <common/TempFolder.h>
+#include <oc_basics/audio/IFrameIndex.h>
+#include <oc_basics/exceptions/OrvaException.h>
+#include <oc_basics/files/FileReader.h>
+#include <oc_basics/files/SubregionReader.h>
+#include <oc_core/audio/EndpointDetection.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr int rate = 44100;
+
+/** Encodes a lavfi filter graph (ending in the label [out]) to MP3 128k or AAC 64k. */
+juce::File encode(const orvane_test::TempFolder& folder, const juce::String& name, const juce::String& inputs,
+                  const juce::String& graph, bool aac)
+{
+    const auto out = folder.getChild(name + (aac ? ".aac" : ".mp3"));
+    juce::StringArray args{"ffmpeg", "-v", "error", "-y"};
+    args.addTokens(inputs, " ", "");
+    args.addArray(juce::StringArray{"-filter_complex",
+                                    graph + ",aformat=sample_rates=44100:channel_layouts=stereo[out]", "-map",
+                                    "[out]"});
+    if (aac)
+        args.addArray(juce::StringArray{"-c:a", "aac", "-b:a", "64k", "-f", "adts"});
+    else
+        args.addArray(juce::StringArray{"-c:a", "libmp3lame", "-b:a", "128k", "-f", "mp3"});
+    args.add(out.getFullPathName());
+    juce::String output;
+    const int code = orvane_test::runProcess(args, &output);
+    EXPECT_EQ(code, 0) << output;
+    return out;
+}
+
+struct Detection
+{
+    std::unique_ptr<oc::EndpointDetection> detection;
+    bool found = false;
+    juce::int64 frame = -1;
+    juce::int64 byteOffset = -1;
+};
+
+Detection detect(const juce::File& file, bool aac, juce::int64 begin = 0, juce::int64 end = -1)
+{
+    Detection d;
+    d.detection = std::make_unique<oc::EndpointDetection>(1000, 20);
+    juce::ReferenceCountedObjectPtr<oc::IFileReader> reader =
+        oc::SubregionReader::Create(file, begin, end < 0 ? file.getSize() : end);
+    EXPECT_TRUE(reader->Open());
+    d.detection->Init(aac ? "audio/aac" : "audio/mpeg", reader);
+    d.detection->Execute();
+    d.found = d.detection->HasEndpoint();
+    if (d.found)
+    {
+        d.frame = d.detection->Endpoint().FrameOffset();
+        d.byteOffset = d.detection->EndpointByteOffset();
+    }
+    return d;
+}
+
+struct Song
+{
+    const char* name;
+    juce::String inputs, graph;
+    double boundaryFrom, boundaryTo; // seconds: where a cut counts as on the boundary
+};
+
+/** Two songs with a known boundary: A is a loud 300 Hz sine, B a quieter 450 Hz sine. Both fill whole
+    cycles in a 20 ms window, so their loudness per window is steady and every change is the songs'. */
+std::vector<Song> songs()
+{
+    const juce::String a = "-f lavfi -i sine=frequency=300:sample_rate=44100:duration=";
+    const juce::String b = "-f lavfi -i sine=frequency=450:sample_rate=44100:duration=";
+    const juce::String silence = "-f lavfi -i anullsrc=r=44100:cl=mono:d=";
+    return {
+        // A 1 s silent gap from 14 s to 15 s.
+        {"gap", a + "14 " + silence + "1 " + b + "15",
+         "[0:a]volume=5.6[a];[2:a]volume=1.6[b];[a][1:a][b]concat=n=3:v=0:a=1", 14.0, 15.0},
+        // A 2 s crossfade without silence, from 14 s to 16 s.
+        {"crossfade", a + "16 " + b + "16", "[0:a]volume=5.6[a];[1:a]volume=1.6[b];[a][b]acrossfade=d=2",
+         14.0, 16.0},
+        // A hard cut at 15 s, after a quiet dip (0.3 s at -40 dB) at 12 s inside song A.
+        {"dip", a + "15 " + b + "15",
+         "[0:a]volume=5.6,volume=enable='between(t,12,12.3)':volume=0.01[a];[1:a]volume=1.6[b];[a][b]concat="
+         "n=2:v=0:a=1",
+         15.0, 15.0},
+    };
+}
+} // namespace
+
+class EndpointDetectionOnSongs : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P(EndpointDetectionOnSongs, CutLandsOnTheBoundary)
+{
+    const bool aac = GetParam();
+    orvane_test::TempFolder folder;
+    // One endpoint window of slack plus one codec frame (MP3 1152, AAC 1024 frames).
+    const juce::int64 tolerance = rate * 20 / 1000 + (aac ? 1024 : 1152);
+    for (const auto& song : songs())
+    {
+        const auto file = encode(folder, song.name, song.inputs, song.graph, aac);
+        auto d = detect(file, aac);
+        ASSERT_TRUE(d.found) << song.name;
+        const auto from = (juce::int64)(song.boundaryFrom * rate) - tolerance;
+        const auto to = (juce::int64)(song.boundaryTo * rate) + tolerance;
+        EXPECT_GE(d.frame, from) << song.name << " cut at " << d.frame / (double) rate << " s";
+        EXPECT_LE(d.frame, to) << song.name << " cut at " << d.frame / (double) rate << " s";
+
+        // The byte offset is the start of the compressed frame at or before the endpoint.
+        auto index = d.detection->FrameIndex();
+        size_t position = 0;
+        ASSERT_TRUE(index->GetIndexByInputPosition(d.byteOffset, position)) << song.name;
+        const auto frameAtByte = (*index)[(int) position].FrameOffset();
+        EXPECT_LE(frameAtByte, d.frame);
+        EXPECT_GT(frameAtByte + (aac ? 1024 : 1152), d.frame - (aac ? 1024 : 1152));
+
+        // The second pass counts its windows from where its decoding began: FFmpeg's seek to 0 resumes one
+        // AAC packet (1024 frames) in, and without that origin the cut would be biased by the packet.
+        EXPECT_EQ(d.frame % d.detection->EndpointWindowFrames(), aac ? 1024 % 882 : 0) << song.name;
+
+        // Stable ordering: the same input gives the same cut.
+        EXPECT_EQ(detect(file, aac).byteOffset, d.byteOffset) << song.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, EndpointDetectionOnSongs, ::testing::Values(false, true),
+                         [](const auto& info)
+                         { return info.param ? std::string("AAC") : std::string("MP3"); });
+
+TEST(EndpointDetection, OffsetIsRelativeToTheSubRange)
+{
+    orvane_test::TempFolder folder;
+    const auto song = songs()[0];
+    const auto file = encode(folder, "gap", song.inputs, song.graph, false);
+    const auto whole = detect(file, false);
+    ASSERT_TRUE(whole.found);
+
+    // The same search started some way into the file (not on a frame boundary): the offset inside the
+    // range plus the range's start points at the same place in the file.
+    const juce::int64 begin = 40001;
+    const auto part = detect(file, false, begin);
+    ASSERT_TRUE(part.found);
+    EXPECT_NEAR((double) (part.byteOffset + begin), (double) whole.byteOffset, 128000 / 8 * 0.05);
+}
+
+TEST(EndpointDetection, NothingToFind)
+{
+    orvane_test::TempFolder folder;
+    struct Case
+    {
+        const char* name;
+        juce::String inputs, graph, contentType;
+    };
+    const Case cases[] = {
+        // All distances 0: no change of loudness at all.
+        {"silence", "-f lavfi -i anullsrc=r=44100:cl=stereo:d=20", "[0:a]anull", "audio/mpeg"},
+        // Fewer than four area windows.
+        {"short", "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=2.5", "[0:a]anull",
+         "audio/mpeg"},
+        // No decoder for the type.
+        {"ogg", "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=10", "[0:a]anull", "audio/ogg"},
+    };
+    for (const auto& c : cases)
+    {
+        const auto file = encode(folder, c.name, c.inputs, c.graph, false);
+        oc::EndpointDetection detection(1000, 20);
+        auto reader = oc::FileReader::Create(file);
+        ASSERT_TRUE(reader->Open());
+        detection.Init(c.contentType, reader);
+        detection.Execute();
+        EXPECT_FALSE(detection.HasEndpoint()) << c.name;
+        try
+        {
+            detection.EndpointByteOffset();
+            ADD_FAILURE() << c.name << ": no exception";
+        }
+        catch (const oc::OrvaException& e)
+        {
+            EXPECT_STREQ(e.what(), "No endpoints found") << c.name;
+        }
+    }
+    // An empty range decodes to nothing.
+    const auto empty = folder.getChild("empty.mp3");
+    empty.create();
+    EXPECT_FALSE(detect(empty, false).found);
+}
+
+TEST(EndpointDetection, BeforeExecuteAndBadWindows)
+{
+    oc::EndpointDetection detection(0, -5);
+    EXPECT_THROW(detection.EndpointByteOffset(), oc::OrvaException);
+    EXPECT_THROW(detection.EndpointArea(), oc::OrvaException);
+
+    // Windows below 1 ms take the defaults 1000 ms and 20 ms.
+    orvane_test::TempFolder folder;
+    const auto song = songs()[0];
+    const auto file = encode(folder, "gap", song.inputs, song.graph, false);
+    auto reader = oc::FileReader::Create(file);
+    ASSERT_TRUE(reader->Open());
+    detection.Init("audio/mpeg", reader);
+    detection.Execute();
+    EXPECT_EQ(detection.AreaWindowFrames(), 44100);
+    EXPECT_EQ(detection.EndpointWindowFrames(), 882);
+    EXPECT_TRUE(detection.HasEndpoint());
+}
