@@ -28,12 +28,14 @@ int main(int argc, char** argv)
         request.Perform();
         if (request.Overflow())
         {
-            std::cerr << "not a station playlist: more than " << oc::RadioPlaylist::maxPlaylistBytes << " bytes\n";
+            std::cerr << "not a station playlist: more than " << oc::RadioPlaylist::maxPlaylistBytes
+                      << " bytes\n";
             return 1;
         }
         if (!request.Success())
         {
-            std::cerr << "download failed: curl " << request.Result() << ", HTTP " << request.ResponseCode() << "\n";
+            std::cerr << "download failed: curl " << request.Result() << ", HTTP " << request.ResponseCode()
+                      << "\n";
             return 1;
         }
         for (const auto& stream :

@@ -120,7 +120,12 @@ juce::String Crypto::AESDecrypt(const uint8_t* data, size_t length, const juce::
     int finalLength = 0;
     if (EVP_DecryptFinal_ex(ctx.get(), out.data() + written, &finalLength) != 1)
         finalLength = 0;
-    return juce::String::fromUTF8((const char*) out.data(), written + finalLength);
+    const auto* text = (const char*) out.data();
+    const int textLength = written + finalLength;
+    // A wrong key gives bytes that are no UTF-8: they are read as Windows-1252 instead of misread.
+    if (!juce::CharPointer_UTF8::isValidString(text, textLength))
+        return juce::String::createStringFromData(text, textLength);
+    return juce::String::fromUTF8(text, textLength);
 }
 
 juce::String Crypto::Base64Encode(const uint8_t* data, size_t length)

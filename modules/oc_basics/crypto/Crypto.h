@@ -24,11 +24,15 @@ public:
         A key or iv of the wrong length gives an empty result rather than reading past its end. */
     static std::vector<uint8_t> AESEncrypt(const juce::String& text, const juce::String& key,
                                            const juce::String& iv);
+    /** The encryption under the web API's configured initialisation vector (a setting). */
+    static std::vector<uint8_t> AESEncrypt(const juce::String& text, const juce::String& key);
 
     /** The decrypted bytes as UTF-8 text; when the padding does not check out, the bytes decrypted so
         far are kept. */
     static juce::String AESDecrypt(const uint8_t* data, size_t length, const juce::String& key,
                                    const juce::String& iv);
+    /** The decryption under the web API's configured initialisation vector. */
+    static juce::String AESDecrypt(const uint8_t* data, size_t length, const juce::String& key);
 
     /** Standard Base64 with "=" padding, a line feed after every 64 characters and after the last line;
         empty input gives the empty text. */

@@ -1,9 +1,17 @@
 #include <oc_basics/files/SubregionReader.h>
+#include <oc_basics/settings/Options.h>
 
 namespace oc
 {
 SubregionReader::Ptr SubregionReader::Create(const juce::File& file, juce::int64 begin, juce::int64 end)
 {
+    return new SubregionReader(file, begin, end);
+}
+
+SubregionReader::Ptr SubregionReader::Create(const juce::String& path, juce::int64 begin, juce::int64 end)
+{
+    const auto file =
+        juce::File::isAbsolutePath(path) ? juce::File(path) : Options::StorageDirectory().getChildFile(path);
     return new SubregionReader(file, begin, end);
 }
 

@@ -14,6 +14,8 @@ public:
 
     /** [[ any_thread ]] A reader over [begin, end) of the file; not yet open. */
     static Ptr Create(const juce::File& file, juce::int64 begin, juce::int64 end);
+    /** [[ any_thread ]] The same for a stored file name: a relative path lies inside the storage folder. */
+    static Ptr Create(const juce::String& path, juce::int64 begin, juce::int64 end);
 
     SubregionReader(const juce::File& file, juce::int64 begin, juce::int64 end);
     ~SubregionReader() override;

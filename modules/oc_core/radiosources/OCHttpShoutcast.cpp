@@ -36,11 +36,17 @@ OCHttpShoutcast::~OCHttpShoutcast()
         dumpWriter->Close();
 }
 
+juce::String OCHttpShoutcast::metaintHeader() const
+{
+    // Some servers write the name with a blank instead of the dash.
+    return (ResponseHeaderExists("icy-metaint") ? ResponseHeader("icy-metaint")
+                                                : ResponseHeader("icy metaint"))
+        .trim();
+}
+
 juce::int64 OCHttpShoutcast::IcyMetaint() const
 {
-    auto text =
-        ResponseHeaderExists("icy-metaint") ? ResponseHeader("icy-metaint") : ResponseHeader("icy metaint");
-    text = text.trim();
+    const auto text = metaintHeader();
     // Anything but a plain count of 1 .. 2^31 - 1 bytes cannot be an interval: a negative or huge value
     // would wrap the audio countdown and make the parser take audio for metadata.
     if (text.isEmpty() || !text.containsOnly("0123456789") || text.length() > 10)
@@ -90,15 +96,13 @@ void OCHttpShoutcast::connect()
     if (dumpStream)
         openDumpFile();
 
-    const auto header =
-        ResponseHeaderExists("icy-metaint") ? ResponseHeader("icy-metaint") : ResponseHeader("icy metaint");
     metaint = IcyMetaint();
     audioBytesLeft = (juce::int32) metaint;
     if (metaint == 0)
     {
-        if (header.trim().isNotEmpty())
+        if (metaintHeader().isNotEmpty())
             CTracer::Instance().Write(CTracer::WARNING, "Invalid metadata interval '%s' for stream %s",
-                                      header.trim().toRawUTF8(), UrlForLog(Url()).toRawUTF8());
+                                      metaintHeader().toRawUTF8(), UrlForLog(Url()).toRawUTF8());
         CTracer::Instance().Write(CTracer::STANDARD, "Metadata interval is 0 for stream %s",
                                   UrlForLog(Url()).toRawUTF8());
         audioBytesLeft = -1;

@@ -56,9 +56,6 @@ public:
     void Simulate(const juce::File& file, const juce::String& contentType, const juce::String& charset,
                   int metaint, int bitrate);
 
-    /** The dump file's name for the current headers: a legal file name, whatever the server sent. */
-    juce::String DumpFileName() const;
-
 protected:
     void StartingImpl() override;
     size_t ReadImpl(void* buffer, size_t size, size_t count) override;
@@ -85,6 +82,9 @@ private:
         readingMetadata = 2
     };
 
+    /** The dump file's name for the current headers: a legal file name, whatever the server sent. */
+    juce::String DumpFileName() const;
+    juce::String metaintHeader() const;
     void connect();
     void openDumpFile();
     bool finishMetadataBlock();

@@ -17,6 +17,19 @@ OVPersonalRadio::Ptr OVPersonalRadio::New(const juce::var& json)
     return new OVPersonalRadio(json);
 }
 
+OVPersonalRadio::Ptr OVPersonalRadio::New(juce::ReferenceCountedObjectPtr<Database>, sqlite3_stmt* stmt)
+{
+    Ptr radio = new OVPersonalRadio();
+    radio->setID(sqlite3_column_int64(stmt, 0));
+    radio->setServerID(sqlite3_column_int64(stmt, 1));
+    radio->setName(Database::ColumnText(stmt, 2));
+    radio->setGenres(Database::ColumnText(stmt, 3));
+    radio->setUserStarted(Database::ColumnBool(stmt, 4));
+    radio->setFavorite(Database::ColumnBool(stmt, 5));
+    radio->setLastFeedActivity(Database::ColumnTime(stmt, 6));
+    return radio;
+}
+
 OVPersonalRadio::OVPersonalRadio() : OVTrackSource(nodeKind, juce::String(), juce::String(), juce::String())
 {
 }
@@ -78,5 +91,24 @@ void OVPersonalRadio::rebuildGenreString()
                     words.add(word);
     }
     setGenres(words.joinIntoString(" ").trim());
+}
+
+bool OVPersonalRadio::mergeServerState(Ptr server)
+{
+    bool changed = false;
+    auto take = [&changed](const juce::String& mine, const juce::String& theirs, auto&& set)
+    {
+        if (mine != theirs)
+        {
+            set(theirs);
+            changed = true;
+        }
+    };
+    take(getName(), server->getName(), [this](const juce::String& text) { setName(text); });
+    take(getGenres(), server->getGenres(), [this](const juce::String& text) { setGenres(text); });
+    take(getIcon(), server->getIcon(), [this](const juce::String& text) { setIcon(text); });
+    take(getAccessibilityLabel(), server->getAccessibilityLabel(),
+         [this](const juce::String& text) { setAccessibilityLabel(text); });
+    return changed;
 }
 } // namespace oc

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <kt_concurrent/locks/ReadWriteMutex.h>
+#include <oc_basics/db/Database.h>
 #include <oc_data/radio/Radio.h>
 #include <oc_data/sources/OVTrackSource.h>
 
@@ -23,6 +24,9 @@ public:
     /** From a web-API object: the track-source keys and "feeds", an array of station objects that
         become the feeds in order. */
     static Ptr New(const juce::var& json);
+    /** From a row of the personal-radio query: ID, ServerID, Name, Genres, UserStarted, Favorite,
+        LastFeedActivity. The repository adds the feeds. */
+    static Ptr New(juce::ReferenceCountedObjectPtr<Database> db, sqlite3_stmt* stmt);
 
     ~OVPersonalRadio() override;
 
@@ -38,6 +42,9 @@ public:
     std::vector<Radio::Ptr> getFeeds() const;
     /** Recomputes the genre text: the feeds' genre words in order, each once regardless of case. */
     void rebuildGenreString();
+    /** Takes the name, genre text, icon and accessibility label of the server's copy where they differ;
+        the feeds stay as they are. Returns whether anything was taken. */
+    bool mergeServerState(Ptr server);
 
 protected:
     OVPersonalRadio();

@@ -270,6 +270,28 @@ TEST(Listeners, RemoveTakesTheFirstEntryAndAnEmptiedGroupGoes)
     EXPECT_EQ(log, (std::vector<juce::String>{"c", "d"}));
 }
 
+TEST(Listeners, RemoveTakesOnlyTheFirstEntryOfTheFirstGroupHoldingTheListener)
+{
+    TestQueue q1, q2;
+    Recorder r;
+    kt::Listeners<Listener> listeners;
+    listeners.add(&r, q1);
+    listeners.add(&r, q1);
+    listeners.add(&r, q2);
+
+    listeners.remove(&r); // one of the two entries on q1
+    fromOtherThread([&] { listeners.queue(&Listener::onValue, 1); });
+    q1.synchronize();
+    EXPECT_EQ(r.getValues(), std::vector<int>{1});
+
+    listeners.remove(&r); // the other one on q1: q1's group goes, q2 still delivers
+    EXPECT_EQ(listeners.getNumGroups(), 1);
+    fromOtherThread([&] { listeners.queue(&Listener::onValue, 2); });
+    q1.synchronize();
+    q2.synchronize();
+    EXPECT_EQ(r.getValues(), (std::vector<int>{1, 1, 2}));
+}
+
 TEST(Listeners, WithNoListenerNothingHappensAndNoProxyIsMade)
 {
     kt::Listeners<Listener> listeners;

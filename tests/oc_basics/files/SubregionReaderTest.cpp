@@ -1,4 +1,5 @@
 #include <oc_basics/files/SubregionReader.h>
+#include <oc_basics/settings/Options.h>
 
 #include <common/TempFolder.h>
 #include <gtest/gtest.h>
@@ -71,4 +72,23 @@ TEST(SubregionReader, RangeBeyondTheFileEndsWithTheFile)
     EXPECT_EQ(reader->Read(buffer.data(), buffer.size()), 50u);
     EXPECT_EQ(reader->Read(buffer.data(), buffer.size()), 0u);
     EXPECT_TRUE(reader->EOS());
+}
+
+TEST(SubregionReader, RelativePathsLieInTheStorageFolder)
+{
+    orvane_test::TempFolder temp;
+    orvane_test::ScopedEnv dataDir("ORVANE_DATA_DIR", temp.getPath());
+    temp.getChild("medias").createDirectory();
+    const auto file = temp.getChild("medias/song.mp3");
+    file.replaceWithText("0123456789");
+    oc::Options::StorageDirectory(temp.getFile());
+
+    auto relative = oc::SubregionReader::Create(juce::String("medias/song.mp3"), 2, 6);
+    EXPECT_EQ(relative->getFile(), file);
+    ASSERT_TRUE(relative->Open());
+    EXPECT_EQ(relative->ReadString(), "2345");
+
+    auto absolute = oc::SubregionReader::Create(file.getFullPathName(), 0, 3);
+    EXPECT_EQ(absolute->getFile(), file);
+    oc::Options::Close();
 }

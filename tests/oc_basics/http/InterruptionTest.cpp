@@ -21,6 +21,8 @@ protected:
     {
         std::atomic<bool> done{false};
         worker.start(nullptr);
+        // A call queued before the worker first waits finds the wake-up of its own push pending.
+        juce::Thread::sleep(100);
         worker.queuef(
             [&]
             {
@@ -28,6 +30,7 @@ protected:
                 done = true;
             });
         juce::Thread::sleep(300);
+        EXPECT_FALSE(done) << "the transfer ended before anything interrupted it";
         const auto start = juce::Time::getMillisecondCounter();
         worker.queuef([] {});
         while (!done && juce::Time::getMillisecondCounter() - start < 10000)
@@ -55,7 +58,7 @@ TEST_F(OCHttpInterruptionTest, StalledAnswerEndsThroughTheProgressCallback)
 {
     kt::ThreadWithCallQueue worker("HTTP test worker");
     oc::OCHttpRequest request(&worker, 0);
-    request.SetUrl(url("/trickle?rate=1&total=100"));
+    request.SetUrl(url("/stall-upload?seconds=20")); // headers read, then silence
     request.SetReceiveTimeout(0);
     interruptWhileRunning(request, worker);
     EXPECT_TRUE(request.Interrupted());
