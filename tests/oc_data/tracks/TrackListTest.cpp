@@ -342,6 +342,8 @@ TEST(TrackList, ConcurrentReadersWhileTheLibraryChangesTheList)
                 }
             });
 
+    while (walks.load() < 3)
+        std::this_thread::yield();
     juce::Random random(42);
     for (int i = 0; i < 3000; ++i)
     {
