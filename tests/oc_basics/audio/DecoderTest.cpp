@@ -198,6 +198,14 @@ TEST(Decoder, AacSeekDropsThePacketAtTheTarget)
 
     auto fresh = open(file, "audio/aac");
     EXPECT_EQ(fresh->Seek(5000), 0) << "nothing known yet: nothing happens";
+
+    // Playback of a stored recording: the index comes from its side file and the first call is a seek.
+    auto restored = open(file, "audio/aac");
+    restored->FrameIndex(index);
+    EXPECT_EQ(restored->Seek(target), target);
+    ASSERT_TRUE(restored->Decode(&data, &bytes));
+    EXPECT_EQ(restored->CurrentFrame(), (*index)[151].FrameOffset());
+    EXPECT_EQ(restored->CurrentInputStart(), (*index)[151].InputOffset());
 }
 
 TEST(Decoder, AacFrameIndexHandOverAppends)
