@@ -29,6 +29,9 @@ public:
     /** [[ any_thread ]] */
     void exitWrite() const;
 
+    /** [[ any_thread ]] Writers waiting for or holding the lock (a snapshot, for diagnostics and tests). */
+    int getNumWriters() const { return writers.load(); }
+
     class ScopedReadLock
     {
     public:

@@ -29,6 +29,12 @@ void Semaphore::signal(int n)
     }
 }
 
+int Semaphore::getCount() const
+{
+    const juce::SpinLock::ScopedLockType lock(mutex);
+    return count;
+}
+
 void Semaphore::wait()
 {
     WaitingThread* record = freeRecords.pop_front();

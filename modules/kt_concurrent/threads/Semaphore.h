@@ -22,13 +22,16 @@ public:
     /** [[ any_thread ]] Takes one from the count, waiting while there is none. */
     void wait();
 
+    /** [[ any_thread ]] The count; negative: that many threads are waiting. */
+    int getCount() const;
+
 private:
     struct WaitingThread : LockFreeStack<WaitingThread>::Node
     {
         juce::WaitableEvent event;
     };
 
-    juce::SpinLock mutex;
+    mutable juce::SpinLock mutex;
     int count;
     LockFreeStack<WaitingThread> waitingThreads;
     LockFreeStack<WaitingThread> freeRecords;

@@ -38,10 +38,12 @@ Database::Ptr Database::Create(const juce::File& file)
 
 Database::Ptr Database::Init(const juce::File& file)
 {
-    const bool existed = file.existsAsFile();
     Ptr database(new Database(file));
     database->open();
-    if (existed)
+    // A file without a single table is treated as new: a start that was cut off while the schema was
+    // being made leaves such a file behind (its transaction rolled back), and taking it for a finished
+    // database would mark an empty file as up to date.
+    if (database->ExecGetCount("SELECT COUNT(*) FROM sqlite_master") > 0)
         return database;
 
     try
@@ -180,7 +182,13 @@ void Database::Upgrade(int target)
             {
                 long long entryID = 0;
                 if (GetProperty("CurrentPlaylistEntryID", entryID) && entryID != 0)
-                    ExecNonQuery("UPDATE Playlist SET CurrentEntryID=" + juce::String(entryID));
+                {
+                    sqlite3_stmt* stmt = nullptr;
+                    Prepare("UPDATE Playlist SET CurrentEntryID = ?", &stmt);
+                    BindInt64(&stmt, 1, entryID);
+                    StepNonQuery(&stmt);
+                    Finalize(&stmt);
+                }
             }
             Store("DBVersion", (long long) next);
             CommitTransaction();
@@ -434,61 +442,42 @@ juce::Time Database::EpochTime()
 }
 
 //==================================================================================================
-bool Database::readProperty(const juce::String& key, sqlite3_stmt** stmt)
+template <typename ReadColumn>
+bool Database::getProperty(const juce::String& key, ReadColumn&& readColumn)
 {
-    Prepare(juce::String(selectPropertyPrefix) + "WHERE KeyName = ?", stmt);
-    BindText(stmt, 1, key);
-    return Step(stmt) == SQLITE_ROW;
+    sqlite3_stmt* stmt = nullptr;
+    Prepare(juce::String(selectPropertyPrefix) + "WHERE KeyName = ?", &stmt);
+    BindText(&stmt, 1, key);
+    const bool found = Step(&stmt) == SQLITE_ROW;
+    if (found)
+        readColumn(stmt);
+    Finalize(&stmt);
+    return found;
 }
 
 bool Database::GetProperty(const juce::String& key, long long& value)
 {
-    sqlite3_stmt* stmt = nullptr;
-    const bool found = readProperty(key, &stmt);
-    if (found)
-        value = (long long) sqlite3_column_int64(stmt, 1);
-    Finalize(&stmt);
-    return found;
+    return getProperty(key, [&](sqlite3_stmt* stmt) { value = (long long) sqlite3_column_int64(stmt, 1); });
 }
 
 bool Database::GetProperty(const juce::String& key, int& value)
 {
-    sqlite3_stmt* stmt = nullptr;
-    const bool found = readProperty(key, &stmt);
-    if (found)
-        value = sqlite3_column_int(stmt, 1);
-    Finalize(&stmt);
-    return found;
+    return getProperty(key, [&](sqlite3_stmt* stmt) { value = sqlite3_column_int(stmt, 1); });
 }
 
 bool Database::GetProperty(const juce::String& key, bool& value)
 {
-    sqlite3_stmt* stmt = nullptr;
-    const bool found = readProperty(key, &stmt);
-    if (found)
-        value = sqlite3_column_int64(stmt, 1) > 0;
-    Finalize(&stmt);
-    return found;
+    return getProperty(key, [&](sqlite3_stmt* stmt) { value = sqlite3_column_int64(stmt, 1) > 0; });
 }
 
 bool Database::GetProperty(const juce::String& key, juce::String& value)
 {
-    sqlite3_stmt* stmt = nullptr;
-    const bool found = readProperty(key, &stmt);
-    if (found)
-        value = ColumnText(stmt, 2);
-    Finalize(&stmt);
-    return found;
+    return getProperty(key, [&](sqlite3_stmt* stmt) { value = ColumnText(stmt, 2); });
 }
 
 bool Database::GetProperty(const juce::String& key, double& value)
 {
-    sqlite3_stmt* stmt = nullptr;
-    const bool found = readProperty(key, &stmt);
-    if (found)
-        value = sqlite3_column_double(stmt, 3);
-    Finalize(&stmt);
-    return found;
+    return getProperty(key, [&](sqlite3_stmt* stmt) { value = sqlite3_column_double(stmt, 3); });
 }
 
 bool Database::Exists(const juce::String& key)
@@ -503,33 +492,33 @@ bool Database::Exists(const juce::String& key)
     return count > 0;
 }
 
-void Database::Store(const juce::String& key, long long value)
+void Database::storeRow(const juce::String& key, long long intValue, const juce::String& stringValue,
+                        double doubleValue)
 {
     if (Exists(key))
-        Update(key, value, {}, 0.0);
+        Update(key, intValue, stringValue, doubleValue);
     else
-        Insert(key, value, {}, 0.0);
+        Insert(key, intValue, stringValue, doubleValue);
+}
+
+void Database::Store(const juce::String& key, long long value)
+{
+    storeRow(key, value, {}, 0.0);
 }
 
 void Database::Store(const juce::String& key, bool value)
 {
-    Store(key, (long long) (value ? 1 : 0));
+    storeRow(key, value ? 1 : 0, {}, 0.0);
 }
 
 void Database::Store(const juce::String& key, const juce::String& value)
 {
-    if (Exists(key))
-        Update(key, 0, value, 0.0);
-    else
-        Insert(key, 0, value, 0.0);
+    storeRow(key, 0, value, 0.0);
 }
 
 void Database::Store(const juce::String& key, double value)
 {
-    if (Exists(key))
-        Update(key, 0, {}, value);
-    else
-        Insert(key, 0, {}, value);
+    storeRow(key, 0, {}, value);
 }
 
 void Database::Update(const juce::String& key, long long intValue, const juce::String& stringValue,

@@ -29,9 +29,9 @@ public:
     /** Consecutive full busy timeouts after which a step gives up. */
     static constexpr int maxBusyRetries = 10;
 
-    /** Opens the file (creating its folder); a file that did not exist before gets the schema of the
-        bundle script "database.sql". If that script fails, the half-made file is removed again, so
-        the next start does not take it for a finished database. [[ any_thread ]] */
+    /** Opens the file (creating its folder); a file that did not exist before, or holds no table yet,
+        gets the schema of the bundle script "database.sql". If that script fails, the half-made file is
+        removed again, so the next start does not take it for a finished database. [[ any_thread ]] */
     static Ptr Init(const juce::File& file);
     /** Opens or creates the file and runs no script. [[ any_thread ]] */
     static Ptr Create(const juce::File& file);
@@ -139,7 +139,10 @@ private:
     [[noreturn]] void fail(sqlite3_stmt** stmt, int code, const char* format);
     [[noreturn]] void fail(sqlite3_stmt** stmt, int code, const juce::String& text, const char* format);
     int stepOnce(sqlite3_stmt** stmt);
-    bool readProperty(const juce::String& key, sqlite3_stmt** stmt);
+    template <typename ReadColumn>
+    bool getProperty(const juce::String& key, ReadColumn&& readColumn);
+    void storeRow(const juce::String& key, long long intValue, const juce::String& stringValue,
+                  double doubleValue);
     static juce::String loadScript(const juce::String& name);
     static int busyHandler(void* context, int count);
 

@@ -56,5 +56,10 @@ void Transaction::rollbackQuietly() noexcept
     {
         CTracer::Instance().Write(CTracer::ERROR, "Rolling back a transaction failed: %s", e.what());
     }
+    catch (...)
+    {
+        // Anything else leaving a noexcept destructor would end the program.
+        CTracer::Instance().Write(CTracer::ERROR, "Rolling back a transaction failed");
+    }
 }
 } // namespace oc

@@ -68,10 +68,13 @@ bool PlatformFolders::createPrivateFolder(const juce::File& folder)
 {
     if (folder.isDirectory())
         return true;
-    if (!folder.createDirectory())
+    const auto parent = folder.getParentDirectory();
+    if (!parent.isDirectory() && !parent.createDirectory())
         return false;
-    // The folder holds the database with the user's settings and library: not for other users.
-    ::chmod(folder.getFullPathName().toRawUTF8(), 0700);
+    // The folder holds the database with the user's settings and library: not for other users. Made
+    // 0700 from the start, so it is never readable by others for a moment.
+    if (::mkdir(folder.getFullPathName().toRawUTF8(), 0700) != 0 && !folder.isDirectory())
+        return false;
     return true;
 }
 } // namespace oc

@@ -10,6 +10,7 @@
 #include <kt_concurrent/listeners/Listeners.h>
 
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace oc
@@ -142,9 +143,10 @@ struct Options::Impl
         return *credentials;
     }
 
-    // The singleton, made on first use and deleted by Close.
+    // The singleton, made on first use and dropped by Close. Each accessor holds it for the length of its
+    // call, so a thread still reading a setting while another closes the store never meets freed memory.
     static inline std::mutex instanceLock;
-    static inline std::atomic<Impl*> instance{nullptr};
+    static inline std::atomic<std::shared_ptr<Impl>> instance;
 
     Database& requireDatabase()
     {
@@ -325,110 +327,118 @@ private:
 };
 
 //==================================================================================================
-Options::Impl& Options::impl()
+std::shared_ptr<Options::Impl> Options::impl()
 {
-    if (auto* existing = Impl::instance.load(std::memory_order_acquire))
-        return *existing;
+    if (auto existing = Impl::instance.load(std::memory_order_acquire))
+        return existing;
     const std::lock_guard<std::mutex> guard(Impl::instanceLock);
-    if (Impl::instance.load() == nullptr)
-        Impl::instance.store(new Impl(), std::memory_order_release);
-    return *Impl::instance.load();
+    auto current = Impl::instance.load();
+    if (current == nullptr)
+    {
+        current = std::make_shared<Impl>();
+        Impl::instance.store(current, std::memory_order_release);
+    }
+    return current;
 }
 
 void Options::Close()
 {
-    const std::lock_guard<std::mutex> guard(Impl::instanceLock);
-    delete Impl::instance.exchange(nullptr);
+    std::shared_ptr<Impl> closing;
+    {
+        const std::lock_guard<std::mutex> guard(Impl::instanceLock);
+        closing = Impl::instance.exchange(nullptr);
+    }
+    // The store goes with the last call that still uses it, here unless another thread is inside one.
 }
 
 void Options::Init(const juce::String& appId, const juce::String& version, const juce::String& build)
 {
-    auto& self = impl();
+    const auto self = impl();
     const auto folder = PlatformFolders::dataFolder();
     if (!PlatformFolders::createPrivateFolder(folder))
         throw OrvaException(__FILE__, __LINE__, "Cannot create the data folder %s",
                             folder.getFullPathName().toRawUTF8());
-    self.dataFolder.set(folder);
+    self->dataFolder.set(folder);
 
     const auto log = folder.getChildFile("Orvane.log");
-    self.logFile.set(log);
+    self->logFile.set(log);
     auto& tracer = CTracer::Instance();
     tracer.SetTraceToStdOut(true);
     tracer.SetTraceFile(log);
     tracer.SetTraceLevel(CTracer::STANDARD);
 
-    self.appId.set(appId);
-    self.appVersion.set(version);
-    self.appBuild.set(build);
+    self->appId.set(appId);
+    self->appVersion.set(version);
+    self->appBuild.set(build);
 
     const auto dbFile = folder.getChildFile("Orvane.db");
-    self.databaseFile.set(dbFile);
+    self->databaseFile.set(dbFile);
     auto database = Database::Init(dbFile);
-    const std::lock_guard<std::mutex> guard(self.dbLock);
-    self.database = database;
+    const std::lock_guard<std::mutex> guard(self->dbLock);
+    self->database = database;
 }
 
 void Options::UpgradeDB(int version)
 {
-    auto& self = impl();
-    const std::lock_guard<std::mutex> guard(self.dbLock);
-    self.requireDatabase().Upgrade(version);
+    const auto self = impl();
+    const std::lock_guard<std::mutex> guard(self->dbLock);
+    self->requireDatabase().Upgrade(version);
 }
 
 long long Options::DBVersion()
 {
-    auto& self = impl();
-    const std::lock_guard<std::mutex> guard(self.dbLock);
-    return self.requireDatabase().DBVersion();
+    const auto self = impl();
+    const std::lock_guard<std::mutex> guard(self->dbLock);
+    return self->requireDatabase().DBVersion();
 }
 
 void Options::setCredentialStore(std::unique_ptr<ICredentialStore> store)
 {
-    auto& self = impl();
-    const std::lock_guard<std::mutex> guard(self.dbLock);
-    self.credentials = std::move(store);
+    const auto self = impl();
+    const std::lock_guard<std::mutex> guard(self->dbLock);
+    self->credentials = std::move(store);
 }
 
 void Options::Load()
 {
-    auto& self = impl();
+    const auto self = impl();
     {
-        const std::lock_guard<std::mutex> guard(self.dbLock);
-        auto& db = self.requireDatabase();
-        auto& credentials = self.credentialStore();
-        for (auto* setting : self.loadOrder)
+        const std::lock_guard<std::mutex> guard(self->dbLock);
+        auto& db = self->requireDatabase();
+        auto& credentials = self->credentialStore();
+        for (auto* setting : self->loadOrder)
             setting->load(db, credentials);
     }
 
-    if (self.ExportToiTunesPlaylist.get().isEmpty())
-        self.ExportToiTunesPlaylist.set("Orvane");
+    if (self->ExportToiTunesPlaylist.get().isEmpty())
+        self->ExportToiTunesPlaylist.set("Orvane");
     // The application must always show at least one icon.
-    if (!self.ShowTrayIcon.get() && !self.ShowIconInDock.get())
-        self.ShowIconInDock.set(true);
+    if (!self->ShowTrayIcon.get() && !self->ShowIconInDock.get())
+        self->ShowIconInDock.set(true);
 }
 
 void Options::Save()
 {
-    auto& self = impl();
-    const std::lock_guard<std::mutex> guard(self.dbLock);
-    auto& db = self.requireDatabase();
-    auto& credentials = self.credentialStore();
+    const auto self = impl();
+    const std::lock_guard<std::mutex> guard(self->dbLock);
+    auto& db = self->requireDatabase();
+    auto& credentials = self->credentialStore();
     Transaction transaction(db);
-    for (auto* setting : self.saveOrder)
+    for (auto* setting : self->saveOrder)
         setting->save(db, credentials);
     transaction.commit();
 }
 
 void Options::setCurrentTrackSource(long long id, int kind, bool live, bool splitStream)
 {
-    auto& self = impl();
-    self.CurrentTrackSourceID.set(id);
-    self.CurrentTrackSourceKind.set(kind);
-    self.CurrentTrackSourceLive.set(live);
-    self.CurrentTrackSourceSplitStream.set(splitStream);
+    const auto self = impl();
+    self->CurrentTrackSourceID.set(id);
+    self->CurrentTrackSourceKind.set(kind);
+    self->CurrentTrackSourceLive.set(live);
+    self->CurrentTrackSourceSplitStream.set(splitStream);
 
-    const std::lock_guard<std::mutex> guard(self.dbLock);
-    auto& db = self.requireDatabase();
+    const std::lock_guard<std::mutex> guard(self->dbLock);
+    auto& db = self->requireDatabase();
     Transaction transaction(db);
     db.Store("CurrentTrackSourceID", id);
     db.Store("CurrentTrackSourceKind", (long long) kind);
@@ -440,39 +450,39 @@ void Options::setCurrentTrackSource(long long id, int kind, bool live, bool spli
 void Options::addListener(Listener* listener, kt::CallQueue* queue)
 {
     jassert(listener != nullptr && queue != nullptr);
-    impl().listeners.add(listener, *queue);
+    impl()->listeners.add(listener, *queue);
 }
 
 void Options::removeListener(Listener* listener)
 {
-    impl().listeners.remove(listener);
+    impl()->listeners.remove(listener);
 }
 
 void Options::raiseOptionsChanged()
 {
-    impl().listeners.queue(&Listener::onOptionsChanged);
+    impl()->listeners.queue(&Listener::onOptionsChanged);
 }
 
 juce::StringArray Options::persistedKeys()
 {
     juce::StringArray keys;
-    for (const auto* setting : impl().loadOrder)
+    for (const auto* setting : impl()->loadOrder)
         keys.add(setting->key);
     return keys;
 }
 
 bool Options::isSecretKey(const juce::String& key)
 {
-    auto& self = impl();
-    const auto found = self.byKey.find(key);
-    return found != self.byKey.end() && found->second->isSecret();
+    const auto self = impl();
+    const auto found = self->byKey.find(key);
+    return found != self->byKey.end() && found->second->isSecret();
 }
 
 bool Options::getValueText(const juce::String& key, juce::String& text)
 {
-    auto& self = impl();
-    const auto found = self.byKey.find(key);
-    if (found == self.byKey.end())
+    const auto self = impl();
+    const auto found = self->byKey.find(key);
+    if (found == self->byKey.end())
         return false;
     text = found->second->toText();
     return true;
@@ -480,9 +490,9 @@ bool Options::getValueText(const juce::String& key, juce::String& text)
 
 bool Options::setValueText(const juce::String& key, const juce::String& text)
 {
-    auto& self = impl();
-    const auto found = self.byKey.find(key);
-    if (found == self.byKey.end())
+    const auto self = impl();
+    const auto found = self->byKey.find(key);
+    if (found == self->byKey.end())
         return false;
     found->second->fromText(text);
     return true;
@@ -491,17 +501,17 @@ bool Options::setValueText(const juce::String& key, const juce::String& text)
 //==================================================================================================
 juce::String Options::AppID()
 {
-    return impl().appId.get();
+    return impl()->appId.get();
 }
 
 juce::String Options::AppVersion()
 {
-    return impl().appVersion.get();
+    return impl()->appVersion.get();
 }
 
 juce::String Options::AppBuild()
 {
-    return impl().appBuild.get();
+    return impl()->appBuild.get();
 }
 
 bool Options::MonitorStreaming()
@@ -511,47 +521,47 @@ bool Options::MonitorStreaming()
 
 juce::File Options::AppDataDirectory()
 {
-    return impl().dataFolder.get();
+    return impl()->dataFolder.get();
 }
 
 void Options::AppDataDirectory(const juce::File& folder)
 {
-    impl().dataFolder.set(folder);
+    impl()->dataFolder.set(folder);
 }
 
 juce::File Options::LogFile()
 {
-    return impl().logFile.get();
+    return impl()->logFile.get();
 }
 
 juce::File Options::DatabaseFile()
 {
-    return impl().databaseFile.get();
+    return impl()->databaseFile.get();
 }
 
 void Options::DatabaseFile(const juce::File& file)
 {
-    impl().databaseFile.set(file);
+    impl()->databaseFile.set(file);
 }
 
 juce::File Options::StorageDirectory()
 {
-    return impl().StorageDirectory.get();
+    return impl()->StorageDirectory.get();
 }
 
 void Options::StorageDirectory(const juce::File& folder)
 {
-    impl().StorageDirectory.set(folder);
+    impl()->StorageDirectory.set(folder);
 }
 
 juce::File Options::ExportDirectory()
 {
-    return impl().ExportFolder.get();
+    return impl()->ExportFolder.get();
 }
 
 void Options::ExportDirectory(const juce::File& folder)
 {
-    impl().ExportFolder.set(folder);
+    impl()->ExportFolder.set(folder);
 }
 
 juce::File Options::DefaultExportDirectory()
@@ -608,25 +618,25 @@ std::vector<int> Options::getRadioListsLengths()
 #define OC_OPTION_VALUE(Type, Name)                                                                          \
     Type Options::Name()                                                                                     \
     {                                                                                                        \
-        return impl().Name.get();                                                                            \
+        return impl()->Name.get();                                                                           \
     }                                                                                                        \
     void Options::Name(Type value)                                                                           \
     {                                                                                                        \
-        impl().Name.set(value);                                                                              \
+        impl()->Name.set(value);                                                                             \
     }
 #define OC_OPTION_TEXT(Name)                                                                                 \
     juce::String Options::Name()                                                                             \
     {                                                                                                        \
-        return impl().Name.get();                                                                            \
+        return impl()->Name.get();                                                                           \
     }                                                                                                        \
     void Options::Name(const juce::String& value)                                                            \
     {                                                                                                        \
-        impl().Name.set(value);                                                                              \
+        impl()->Name.set(value);                                                                             \
     }
 #define OC_OPTION_TIME(Name)                                                                                 \
     void Options::Name(const juce::Time& value)                                                              \
     {                                                                                                        \
-        impl().Name.set(value);                                                                              \
+        impl()->Name.set(value);                                                                             \
     }
 
 OC_OPTION_TEXT(Lang)
@@ -708,69 +718,69 @@ OC_OPTION_TEXT(SupportEmail)
 
 long long Options::CurrentTrackSourceID()
 {
-    return impl().CurrentTrackSourceID.get();
+    return impl()->CurrentTrackSourceID.get();
 }
 
 int Options::CurrentTrackSourceKind()
 {
-    return impl().CurrentTrackSourceKind.get();
+    return impl()->CurrentTrackSourceKind.get();
 }
 
 bool Options::CurrentTrackSourceLive()
 {
-    return impl().CurrentTrackSourceLive.get();
+    return impl()->CurrentTrackSourceLive.get();
 }
 
 bool Options::CurrentTrackSourceSplitStream()
 {
-    return impl().CurrentTrackSourceSplitStream.get();
+    return impl()->CurrentTrackSourceSplitStream.get();
 }
 
 float Options::Volume()
 {
-    return (float) impl().Volume.get();
+    return (float) impl()->Volume.get();
 }
 
 void Options::Volume(float value)
 {
-    impl().Volume.set((double) value);
+    impl()->Volume.set((double) value);
 }
 
 juce::String Options::getAudioDeviceState()
 {
-    return impl().AudioDeviceState.get();
+    return impl()->AudioDeviceState.get();
 }
 
 void Options::setAudioDeviceState(const juce::String& value)
 {
-    impl().AudioDeviceState.set(value);
+    impl()->AudioDeviceState.set(value);
 }
 
 bool Options::LastFMNowPlaying()
 {
-    auto& self = impl();
-    return self.LastFMNowPlaying.get() && self.LastFMUsername.get().isNotEmpty() &&
-           self.LastFMPassword.get().isNotEmpty();
+    const auto self = impl();
+    return self->LastFMNowPlaying.get() && self->LastFMUsername.get().isNotEmpty() &&
+           self->LastFMPassword.get().isNotEmpty();
 }
 
 void Options::LastFMNowPlaying(bool value)
 {
-    impl().LastFMNowPlaying.set(value);
+    impl()->LastFMNowPlaying.set(value);
 }
 
 juce::Time Options::TrackFirstVisitTimestamp()
 {
-    return impl().TrackFirstVisitTimestamp.getOrSetNow();
+    return impl()->TrackFirstVisitTimestamp.getOrSetNow();
 }
 
 juce::Time Options::TrackLastVisitTimestamp()
 {
-    return impl().TrackLastVisitTimestamp.get();
+    return impl()->TrackLastVisitTimestamp.get();
 }
 
 juce::Time Options::LastUpdateCheckTime()
 {
-    return impl().LastUpdateCheckTime.get();
+    return impl()->LastUpdateCheckTime.get();
 }
 
 namespace
@@ -785,58 +795,58 @@ juce::String onHomePage(const juce::String& path)
 
 juce::String Options::PiwikUrl()
 {
-    const auto url = impl().PiwikUrl.get();
+    const auto url = impl()->PiwikUrl.get();
     return url.isNotEmpty() ? url : onHomePage("/pa/piwik.php");
 }
 
 void Options::PiwikUrl(const juce::String& value)
 {
-    impl().PiwikUrl.set(value);
+    impl()->PiwikUrl.set(value);
 }
 
 juce::String Options::CrashReportUrl()
 {
-    const auto url = impl().CrashReportUrl.get();
+    const auto url = impl()->CrashReportUrl.get();
     return url.isNotEmpty() ? url : onHomePage("/crash_v200.php");
 }
 
 void Options::CrashReportUrl(const juce::String& value)
 {
-    impl().CrashReportUrl.set(value);
+    impl()->CrashReportUrl.set(value);
 }
 
 juce::String Options::ProductWebsiteUrl()
 {
-    const auto url = impl().ProductWebsiteUrl.get();
+    const auto url = impl()->ProductWebsiteUrl.get();
     return url.isNotEmpty() ? url : HomePageUrl();
 }
 
 void Options::ProductWebsiteUrl(const juce::String& value)
 {
-    impl().ProductWebsiteUrl.set(value);
+    impl()->ProductWebsiteUrl.set(value);
 }
 
 juce::String Options::AmazonEndpointHost(const juce::String& domain)
 {
-    auto& self = impl();
-    return domain == "de" ? self.AmazonEndpointHost_de.get() : self.AmazonEndpointHost_com.get();
+    const auto self = impl();
+    return domain == "de" ? self->AmazonEndpointHost_de.get() : self->AmazonEndpointHost_com.get();
 }
 
 void Options::AmazonEndpointHost(const juce::String& domain, const juce::String& value)
 {
-    auto& self = impl();
-    (domain == "de" ? self.AmazonEndpointHost_de : self.AmazonEndpointHost_com).set(value);
+    const auto self = impl();
+    (domain == "de" ? self->AmazonEndpointHost_de : self->AmazonEndpointHost_com).set(value);
 }
 
 juce::String Options::AmazonWebSite(const juce::String& domain)
 {
-    auto& self = impl();
-    return domain == "de" ? self.AmazonWebSite_de.get() : self.AmazonWebSite_com.get();
+    const auto self = impl();
+    return domain == "de" ? self->AmazonWebSite_de.get() : self->AmazonWebSite_com.get();
 }
 
 void Options::AmazonWebSite(const juce::String& domain, const juce::String& value)
 {
-    auto& self = impl();
-    (domain == "de" ? self.AmazonWebSite_de : self.AmazonWebSite_com).set(value);
+    const auto self = impl();
+    (domain == "de" ? self->AmazonWebSite_de : self->AmazonWebSite_com).set(value);
 }
 } // namespace oc

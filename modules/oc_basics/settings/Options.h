@@ -306,6 +306,6 @@ public:
 
 private:
     struct Impl;
-    static Impl& impl();
+    static std::shared_ptr<Impl> impl();
 };
 } // namespace oc

@@ -2,6 +2,7 @@
 
 #include <oc_basics/exceptions/OrvaException.h>
 #include <oc_basics/files/FileUtils.h>
+#include <oc_basics/settings/PlatformFolders.h>
 #include <oc_basics/strings/detail/Utf8Cut.h>
 
 #include <kt_concurrent/threads/CallQueue.h>
@@ -33,12 +34,7 @@ bool sameLocalDay(const juce::Time& a, const juce::Time& b)
 // The log can hold URLs and names the user would not want other local accounts to read.
 void prepareLogFile(const juce::File& file)
 {
-    const auto folder = file.getParentDirectory();
-    if (!folder.isDirectory())
-    {
-        folder.getParentDirectory().createDirectory();
-        ::mkdir(folder.getFullPathName().toRawUTF8(), 0700);
-    }
+    PlatformFolders::createPrivateFolder(file.getParentDirectory());
     const int fd =
         ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd >= 0)

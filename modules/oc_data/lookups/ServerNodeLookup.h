@@ -4,6 +4,7 @@
 #include <oc_data/nodes/OVNodeData.h>
 
 #include <atomic>
+#include <limits>
 #include <map>
 
 namespace oc
@@ -31,8 +32,14 @@ public:
     int getSortBy() const { return params.getInt("sb", 0); }
     void setSortOrder(int sortOrder) { params.setInt("so", sortOrder); }
     int getSortOrder() const { return params.getInt("so", 0); }
-    void setStartIndex(int index) { params.setInt("si", index + 1); }
-    int getStartIndex() const { return juce::jmax(params.getInt("si", 0) - 1, 0); }
+    /** The server counts pages from 1; the sum is taken wide so that no index overflows. */
+    void setStartIndex(int index) { params.set("si", juce::String((juce::int64) index + 1)); }
+    /** The stored value minus 1, at least 0; a server's negative or huge "si" stays in range. */
+    int getStartIndex() const
+    {
+        const auto stored = params.getInt64("si", 0);
+        return stored <= 1 ? 0 : (int) juce::jmin<juce::int64>(std::numeric_limits<int>::max(), stored - 1);
+    }
     void setMaxResults(int count) { params.setInt("mr", count); }
     int getMaxResults() const { return params.getInt("mr", 0); }
     void setParam(const juce::String& key, const juce::String& value) { params.set(key, value); }

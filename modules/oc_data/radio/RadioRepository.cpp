@@ -1,5 +1,7 @@
 #include <oc_data/radio/RadioRepository.h>
 
+#include <oc_data/personal/detail/RepositoryStatements.h>
+
 namespace oc
 {
 namespace
@@ -8,45 +10,7 @@ constexpr const char* radioQuery =
     "SELECT DISTINCT R.RadioID, R.ServerID, R.LogoSmall, R.Name, R.Genres, R.Description, R.Active, "
     "R.Disabled, R.Cuttable, R.ProvidesMetadata, R.ArtistTitleMetadataInverted, R.Homepage, R.Format, "
     "R.Bitrate, R.UserStarted, R.Favorite, R.LastFeedActivity FROM Radio R ";
-
-/** Finalizes the statement however the operation ends. */
-class Statement
-{
-public:
-    Statement(Database& database, const juce::String& sql) : db(database) { db.Prepare(sql, &stmt); }
-    ~Statement()
-    {
-        if (stmt != nullptr)
-        {
-            db.Reset(&stmt);
-            sqlite3_finalize(stmt);
-        }
-    }
-    sqlite3_stmt** handle() { return &stmt; }
-    sqlite3_stmt* get() const { return stmt; }
-    bool step() { return db.Step(&stmt) == SQLITE_ROW; }
-
-private:
-    Database& db;
-    sqlite3_stmt* stmt = nullptr;
-    JUCE_DECLARE_NON_COPYABLE(Statement)
-};
 } // namespace
-
-std::optional<Transaction> RadioRepository::beginUnlessInTransaction()
-{
-    // A caller that already runs a transaction makes the whole change atomic itself; SQLite does not
-    // nest them.
-    if (sqlite3_get_autocommit(DB()->Handle()) == 0)
-        return std::nullopt;
-    return transaction();
-}
-
-void RadioRepository::commit(std::optional<Transaction>& transaction)
-{
-    if (transaction)
-        transaction->commit();
-}
 
 RadioRepository::RadioRepository() = default;
 
@@ -74,7 +38,7 @@ Radio::Ptr RadioRepository::load(juce::int64 id)
 {
     Radio::Ptr radio;
     {
-        Statement stmt(*DB(), juce::String(radioQuery) + "WHERE R.RadioID = ?");
+        detail::ScopedStatement stmt(*DB(), juce::String(radioQuery) + "WHERE R.RadioID = ?");
         DB()->BindInt64(stmt.handle(), 1, id);
         if (!stmt.step())
             return nullptr;
@@ -91,55 +55,35 @@ void RadioRepository::loadChildren(Radio& radio)
     // the web API sends and expects back.
     const auto localID = radio.getID();
     const auto serverID = radio.getServerID();
-    std::vector<RadioGenre> genres;
+    auto read = [&](const char* sql, auto fromRow)
     {
-        Statement stmt(*DB(), "SELECT RadioID, GenreID FROM RadioGenre WHERE RadioID = ?");
+        std::vector<decltype(fromRow(nullptr))> records;
+        detail::ScopedStatement stmt(*DB(), sql);
         DB()->BindInt64(stmt.handle(), 1, localID);
         while (stmt.step())
         {
-            auto genre = RadioGenre::FromDB(stmt.get());
-            genre.RadioID(serverID);
-            genres.push_back(genre);
+            records.push_back(fromRow(stmt.get()));
+            records.back().RadioID(serverID);
         }
-    }
-    std::vector<RadioPlaylist> playlists;
-    {
-        Statement stmt(*DB(),
-                       "SELECT RadioPlaylistID, RadioID, Url, Bitrate, Active, Disabled FROM RadioPlaylist "
-                       "WHERE RadioID = ?");
-        DB()->BindInt64(stmt.handle(), 1, localID);
-        while (stmt.step())
-        {
-            auto playlist = RadioPlaylist::FromDB(DB(), stmt.get());
-            playlist.RadioID(serverID);
-            playlists.push_back(playlist);
-        }
-    }
-    std::vector<RadioStream> streams;
-    {
-        Statement stmt(*DB(),
-                       "SELECT RadioStreamID, RadioID, Url, Active, Disabled, Cuttable, Format, Bitrate, "
+        return records;
+    };
+    radio.GenreList(read("SELECT RadioID, GenreID FROM RadioGenre WHERE RadioID = ?",
+                         [](sqlite3_stmt* row) { return RadioGenre::FromDB(row); }));
+    radio.Playlists(read("SELECT RadioPlaylistID, RadioID, Url, Bitrate, Active, Disabled FROM RadioPlaylist "
+                         "WHERE RadioID = ?",
+                         [this](sqlite3_stmt* row) { return RadioPlaylist::FromDB(DB(), row); }));
+    radio.Streams(read("SELECT RadioStreamID, RadioID, Url, Active, Disabled, Cuttable, Format, Bitrate, "
                        "SplitpointCorrectionMethod, SearchWindowLength, SearchWindowOffset, PrePadding, "
                        "PostPadding, LoudnessAnalyzeWindowSize, LoudnessFrameWindowSize FROM RadioStream "
-                       "WHERE RadioID = ?");
-        DB()->BindInt64(stmt.handle(), 1, localID);
-        while (stmt.step())
-        {
-            auto stream = RadioStream::FromDB(DB(), stmt.get());
-            stream.RadioID(serverID);
-            streams.push_back(stream);
-        }
-    }
-    radio.GenreList(genres);
-    radio.Playlists(playlists);
-    radio.Streams(streams);
+                       "WHERE RadioID = ?",
+                       [this](sqlite3_stmt* row) { return RadioStream::FromDB(DB(), row); }));
 }
 
 Radio::Ptr RadioRepository::getByServerID(juce::int64 serverID)
 {
     juce::int64 id = 0;
     {
-        Statement stmt(*DB(), "SELECT RadioID FROM Radio WHERE ServerID = ?");
+        detail::ScopedStatement stmt(*DB(), "SELECT RadioID FROM Radio WHERE ServerID = ?");
         DB()->BindInt64(stmt.handle(), 1, serverID);
         if (!stmt.step())
             return nullptr;
@@ -152,7 +96,7 @@ void RadioRepository::appendByQuery(const char* sql, RadioList& out)
 {
     std::vector<juce::int64> ids;
     {
-        Statement stmt(*DB(), sql);
+        detail::ScopedStatement stmt(*DB(), sql);
         while (stmt.step())
             ids.push_back(sqlite3_column_int64(stmt.get(), 0));
     }
@@ -202,7 +146,7 @@ bool RadioRepository::IsFavorite(juce::int64 id)
 
 juce::int64 RadioRepository::countWithID(const char* sql, juce::int64 id)
 {
-    Statement stmt(*DB(), sql);
+    detail::ScopedStatement stmt(*DB(), sql);
     DB()->BindInt64(stmt.handle(), 1, id);
     return stmt.step() ? sqlite3_column_int64(stmt.get(), 0) : 0;
 }
@@ -243,14 +187,14 @@ void RadioRepository::bindRadio(sqlite3_stmt** stmt, Radio& radio)
 
 void RadioRepository::Insert(Radio::Ptr radio)
 {
-    auto transaction = beginUnlessInTransaction();
+    auto transaction = detail::beginUnlessInTransaction(*this);
     juce::int64 id = 0;
     {
-        Statement stmt(*DB(),
-                       "INSERT INTO Radio (ServerID, LogoSmall, Name, Genres, Description, Active, Disabled, "
-                       "Cuttable, ProvidesMetadata, ArtistTitleMetadataInverted, Homepage, Format, Bitrate, "
-                       "UserStarted, Favorite, LastFeedActivity) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                       "?, ?, ?, ?)");
+        detail::ScopedStatement stmt(
+            *DB(), "INSERT INTO Radio (ServerID, LogoSmall, Name, Genres, Description, Active, Disabled, "
+                   "Cuttable, ProvidesMetadata, ArtistTitleMetadataInverted, Homepage, Format, Bitrate, "
+                   "UserStarted, Favorite, LastFeedActivity) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                   "?, ?, ?, ?)");
         bindRadio(stmt.handle(), *radio);
         id = DB()->ExecInsert(stmt.handle());
     }
@@ -259,7 +203,7 @@ void RadioRepository::Insert(Radio::Ptr radio)
     try
     {
         writeChildren(*radio);
-        commit(transaction);
+        detail::commit(transaction);
     }
     catch (...)
     {
@@ -271,24 +215,25 @@ void RadioRepository::Insert(Radio::Ptr radio)
 
 void RadioRepository::Update(Radio::Ptr radio)
 {
-    auto transaction = beginUnlessInTransaction();
+    auto transaction = detail::beginUnlessInTransaction(*this);
     {
-        Statement stmt(*DB(),
-                       "UPDATE Radio SET ServerID=?, LogoSmall=?, Name=?, Genres=?, Description=?, Active=?, "
-                       "Disabled=?, Cuttable=?, ProvidesMetadata=?, ArtistTitleMetadataInverted=?, "
-                       "Homepage=?, Format=?, Bitrate=?, UserStarted=?, Favorite=?, LastFeedActivity=? "
-                       "WHERE RadioID = ?");
+        detail::ScopedStatement stmt(
+            *DB(), "UPDATE Radio SET ServerID=?, LogoSmall=?, Name=?, Genres=?, Description=?, Active=?, "
+                   "Disabled=?, Cuttable=?, ProvidesMetadata=?, ArtistTitleMetadataInverted=?, "
+                   "Homepage=?, Format=?, Bitrate=?, UserStarted=?, Favorite=?, LastFeedActivity=? "
+                   "WHERE RadioID = ?");
         bindRadio(stmt.handle(), *radio);
         DB()->BindInt64(stmt.handle(), 17, radio->getID());
         DB()->StepNonQuery(stmt.handle());
     }
     writeChildren(*radio);
-    commit(transaction);
+    detail::commit(transaction);
 }
 
 void RadioRepository::updateLocalState(Radio::Ptr radio)
 {
-    Statement stmt(*DB(), "UPDATE Radio SET UserStarted=?, Favorite=?, LastFeedActivity=? WHERE RadioID = ?");
+    detail::ScopedStatement stmt(
+        *DB(), "UPDATE Radio SET UserStarted=?, Favorite=?, LastFeedActivity=? WHERE RadioID = ?");
     DB()->BindBool(stmt.handle(), 1, radio->getUserStarted());
     DB()->BindBool(stmt.handle(), 2, radio->getFavorite());
     DB()->BindDateTime(stmt.handle(), 3, radio->getLastFeedActivity());
@@ -298,7 +243,7 @@ void RadioRepository::updateLocalState(Radio::Ptr radio)
 
 void RadioRepository::execWithID(const char* sql, juce::int64 id)
 {
-    Statement stmt(*DB(), sql);
+    detail::ScopedStatement stmt(*DB(), sql);
     DB()->BindInt64(stmt.handle(), 1, id);
     DB()->StepNonQuery(stmt.handle());
 }
@@ -319,16 +264,16 @@ void RadioRepository::writeChildren(Radio& radio)
     // server's IDs of the child records themselves are kept as they came.
     for (const auto& genre : radio.GenreList())
     {
-        Statement stmt(db, "INSERT INTO RadioGenre (RadioID, GenreID) VALUES (?, ?)");
+        detail::ScopedStatement stmt(db, "INSERT INTO RadioGenre (RadioID, GenreID) VALUES (?, ?)");
         db.BindInt64(stmt.handle(), 1, localID);
         db.BindInt64(stmt.handle(), 2, genre.GenreID());
         db.StepNonQuery(stmt.handle());
     }
     for (const auto& playlist : radio.Playlists())
     {
-        Statement stmt(db,
-                       "INSERT INTO RadioPlaylist (RadioPlaylistID, RadioID, Url, Bitrate, Active, Disabled) "
-                       "VALUES (?, ?, ?, ?, ?, ?)");
+        detail::ScopedStatement stmt(
+            db, "INSERT INTO RadioPlaylist (RadioPlaylistID, RadioID, Url, Bitrate, Active, Disabled) "
+                "VALUES (?, ?, ?, ?, ?, ?)");
         db.BindInt64(stmt.handle(), 1, playlist.RadioPlaylistID());
         db.BindInt64(stmt.handle(), 2, localID);
         db.BindText(stmt.handle(), 3, playlist.Url());
@@ -339,7 +284,7 @@ void RadioRepository::writeChildren(Radio& radio)
     }
     for (const auto& stream : radio.Streams())
     {
-        Statement stmt(
+        detail::ScopedStatement stmt(
             db, "INSERT INTO RadioStream (RadioStreamID, RadioID, Url, Active, Disabled, Cuttable, Format, "
                 "Bitrate, SplitpointCorrectionMethod, SearchWindowLength, SearchWindowOffset, PrePadding, "
                 "PostPadding, LoudnessAnalyzeWindowSize, LoudnessFrameWindowSize) VALUES (?, ?, ?, ?, ?, ?, "
@@ -371,20 +316,20 @@ void RadioRepository::Delete(Radio::Ptr radio)
 
 void RadioRepository::Delete(juce::int64 id)
 {
-    auto transaction = beginUnlessInTransaction();
+    auto transaction = detail::beginUnlessInTransaction(*this);
     deleteChildren(id);
     execWithID("DELETE FROM Radio WHERE RadioID = ?", id);
-    commit(transaction);
+    detail::commit(transaction);
     cache.erase(id);
 }
 
 void RadioRepository::Clear()
 {
-    auto transaction = beginUnlessInTransaction();
+    auto transaction = detail::beginUnlessInTransaction(*this);
     DB()->ExecNonQuery("DELETE FROM RadioGenre");
     DB()->ExecNonQuery("DELETE FROM RadioPlaylist");
     DB()->ExecNonQuery("DELETE FROM RadioStream");
     DB()->ExecNonQuery("DELETE FROM Radio");
-    commit(transaction);
+    detail::commit(transaction);
 }
 } // namespace oc

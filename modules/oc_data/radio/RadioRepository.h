@@ -4,7 +4,6 @@
 #include <oc_data/radio/Radio.h>
 
 #include <map>
-#include <optional>
 #include <vector>
 
 namespace oc
@@ -64,9 +63,6 @@ private:
     /** Runs a statement with one 64-bit parameter to its end. */
     void execWithID(const char* sql, juce::int64 id);
     juce::int64 countWithID(const char* sql, juce::int64 id);
-
-    std::optional<Transaction> beginUnlessInTransaction();
-    static void commit(std::optional<Transaction>& transaction);
 
     std::map<juce::int64, Radio::Ptr> cache;
     sqlite3_stmt* isFavoriteStmt = nullptr;

@@ -4,21 +4,12 @@
 
 namespace oc
 {
-namespace
-{
-juce::int64 int64Or(const juce::var& json, const char* key, juce::int64 fallback)
-{
-    const auto& value = detail::jsonField(json, key);
-    return value.isVoid() || value.isUndefined() ? fallback : static_cast<juce::int64>(value);
-}
-} // namespace
-
 RadioStream RadioStream::FromJson(const juce::var& json)
 {
     using namespace detail;
     RadioStream s;
-    s.radioStreamID = int64Or(json, "id", s.radioStreamID);
-    s.radioID = int64Or(json, "rid", s.radioID);
+    s.radioStreamID = jsonInt64Or(json, "id", s.radioStreamID);
+    s.radioID = jsonInt64Or(json, "rid", s.radioID);
     s.url = jsonText(json, "url");
     s.offlineCount = jsonIntOr(json, "oc", s.offlineCount);
     s.active = jsonBoolOr(json, "ac", s.active);

@@ -54,7 +54,8 @@ TEST(ReadWriteMutex, ReadersShareAWriterWaitsAndLaterReadersQueueBehindIt)
             EXPECT_FALSE(lateReaderIn.load());
             writerIn = false;
         });
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(eventually([&] { return mutex.getNumWriters() == 1; })); // the writer is waiting
+    std::this_thread::sleep_for(10ms);
     EXPECT_FALSE(writerIn.load());
 
     std::thread lateReader(

@@ -28,11 +28,22 @@ TEST(Semaphore, WakesTheMostRecentWaitersFirst)
                 const std::lock_guard<std::mutex> lock(m);
                 woken.push_back(i);
             });
-        std::this_thread::sleep_for(30ms); // let waiter i queue before the next one
+        while (semaphore.getCount() > -(i + 1)) // waiter i queues before the next one starts
+            std::this_thread::sleep_for(1ms);
     }
 
     semaphore.signal(2);
-    std::this_thread::sleep_for(50ms);
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    for (;;)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m);
+            if (woken.size() >= 2 || std::chrono::steady_clock::now() > end)
+                break;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(semaphore.getCount(), -1);
     {
         const std::lock_guard<std::mutex> lock(m);
         std::vector<int> sorted = woken;

@@ -191,10 +191,13 @@ TEST(ThreadWithCallQueue, InterruptMakesTheNextInterruptionPointTrueOnce)
             if (done)
                 return false;
             started = true;
-            for (int i = 0; i < 200; ++i)
+            // Polls until well after the first interrupt was seen (bounded), counting every true.
+            for (int i = 0, after = 0; i < 5000 && after < 50; ++i)
             {
                 if (worker->interruptionPoint())
                     ++trueCount;
+                if (trueCount > 0)
+                    ++after;
                 std::this_thread::sleep_for(1ms);
             }
             done = true;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -214,6 +215,8 @@ struct Once : kt::RefCountedSingleton<Once>
 
 TEST(RefCountedSingleton, ConcurrentFirstUseCreatesOneInstanceThatDiesWithItsLastReference)
 {
+    // Counted from here: a repeated run of the test finds the counters of the runs before.
+    const int constructedBefore = OnDemand::constructed.load(), destroyedBefore = OnDemand::destroyed.load();
     std::vector<OnDemand::Ptr> held(8);
     {
         std::vector<std::thread> threads;
@@ -222,19 +225,22 @@ TEST(RefCountedSingleton, ConcurrentFirstUseCreatesOneInstanceThatDiesWithItsLas
         for (auto& t : threads)
             t.join();
     }
-    EXPECT_EQ(OnDemand::constructed.load(), 1);
+    EXPECT_EQ(OnDemand::constructed.load(), constructedBefore + 1);
     for (auto& p : held)
         EXPECT_EQ(p.get(), held[0].get());
     held.clear();
-    EXPECT_EQ(OnDemand::destroyed.load(), 1);
+    EXPECT_EQ(OnDemand::destroyed.load(), destroyedBefore + 1);
 
     auto again = OnDemand::getInstance(); // created again on the next use
-    EXPECT_EQ(OnDemand::constructed.load(), 2);
+    EXPECT_EQ(OnDemand::constructed.load(), constructedBefore + 2);
 }
 
 TEST(RefCountedSingleton, ACreateOnceSingletonCannotBeCreatedTwice)
 {
-    Once::getInstance().reset();
+    // The one creation a process allows happens in the first run; repeated runs only see the refusal.
+    static bool createdInAnEarlierRun = false;
+    if (!std::exchange(createdInAnEarlierRun, true))
+        Once::getInstance().reset();
     EXPECT_EQ(errorTextOf([] { Once::getInstance(); }), "the singleton was created once already");
 }
 

@@ -51,26 +51,32 @@ TEST_F(BusyTest, WaitsThroughALockHeldForABoundedTime)
     const auto log = temp.getChild("busy.log");
     tracer.SetTraceFile(log);
     tracer.SetTraceLevel(oc::CTracer::WARNING);
+    // Long enough that a loaded machine still answers well within ten timeouts.
+    db->SetBusyTimeout(200);
 
     OtherConnection other(dbFile());
     ASSERT_EQ(other.exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+    // The lock goes once our step has waited one full timeout and said so (warnings reach the file at
+    // once), so the test does not depend on how fast either thread gets to run.
     std::thread releaser(
         [&]
         {
-            std::this_thread::sleep_for(
-                std::chrono::milliseconds(180)); // a few busy timeouts, fewer than ten
+            const auto deadline = Clock::now() + std::chrono::seconds(10);
+            while (Clock::now() < deadline && !log.loadFileAsString().contains("retrying (1 of 9)"))
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             other.exec("COMMIT");
         });
 
     const auto start = Clock::now();
     EXPECT_NO_THROW(db->ExecNonQuery("INSERT INTO T VALUES (1)"));
+    const auto elapsed = msSince(start);
     releaser.join();
-    EXPECT_GE(msSince(start), 150);
+    EXPECT_GE(elapsed, 200);
     EXPECT_EQ(db->ExecGetCount("SELECT COUNT(*) FROM T"), 1);
 
     tracer.SetTraceLevel(oc::CTracer::NONE); // closes the file
     EXPECT_TRUE(log.loadFileAsString().contains(
-        "] WARNING Database Orvane.db stayed locked for 50 ms, retrying (1 of 9)"));
+        "] WARNING Database Orvane.db stayed locked for 200 ms, retrying (1 of 9)"));
 }
 
 TEST_F(BusyTest, GivesUpAfterTenFullTimeouts)

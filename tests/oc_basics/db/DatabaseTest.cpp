@@ -46,6 +46,19 @@ TEST_F(DbFixture, InitWithFailingSchemaLeavesNoHalfMadeFile)
     EXPECT_FALSE(dbFile().existsAsFile());
 }
 
+// A start cut off while the schema was made leaves a file without tables (its transaction rolled back);
+// the next start must build the schema instead of upgrading an empty file to the current version.
+TEST_F(DbFixture, InitGivesAFileWithoutTablesTheSchema)
+{
+    useShippedSchema();
+    ASSERT_TRUE(dbFile().getParentDirectory().createDirectory());
+    ASSERT_TRUE(dbFile().create()); // zero bytes, as a rolled-back first start leaves it
+
+    auto db = oc::Database::Init(dbFile());
+    EXPECT_EQ(db->DBVersion(), 11);
+    EXPECT_EQ(queryText(*db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'Track'"), "1");
+}
+
 // Every statement the repositories prepare must compile against the shipped schema.
 TEST_F(DbFixture, ShippedSchemaHasTheColumnsTheRepositoriesUse)
 {

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 using namespace orvane_test;
 using oc::Options;
@@ -478,4 +479,70 @@ TEST_F(OptionsTest, CallsAfterCloseMeetAFreshStore)
     Options::Close();
     EXPECT_EQ(Options::Lang(), "en");
     EXPECT_THROW(Options::Save(), std::exception);
+}
+
+TEST_F(OptionsTest, SaveAndTrackSourceFromManyThreadsNeverInterleaveTransactions)
+{
+    // Two transactions begun on the one settings connection at once would fail with "cannot start a
+    // transaction within a transaction", or commit each other's half.
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int i = 0; i < 25; ++i)
+                {
+                    try
+                    {
+                        if (t % 2 == 0)
+                        {
+                            Options::WindowState("thread " + juce::String(t) + " step " + juce::String(i));
+                            Options::Save();
+                        }
+                        else
+                        {
+                            Options::setCurrentTrackSource(t * 1000 + i, t, true, false);
+                        }
+                    }
+                    catch (const std::exception&)
+                    {
+                        ++failures;
+                    }
+                }
+            });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
+
+    start();
+    const auto id = Options::CurrentTrackSourceID();
+    EXPECT_TRUE(id == 1024 || id == 3024) << id;
+    EXPECT_EQ(Options::CurrentTrackSourceKind(), id / 1000); // the four keys were written together
+    EXPECT_TRUE(Options::WindowState().endsWith("step 24")) << Options::WindowState();
+}
+
+TEST_F(OptionsTest, ClosingWhileAnotherThreadReadsIsSafe)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<int> reads{0};
+    std::thread reader(
+        [&]
+        {
+            while (!stop)
+            {
+                // A fresh store or the one being closed: either way a whole value.
+                const auto lang = Options::Lang();
+                if (lang == "en" || lang == "de")
+                    ++reads;
+            }
+        });
+    for (int i = 0; i < 2000; ++i)
+    {
+        Options::Lang("de");
+        Options::Close();
+    }
+    stop = true;
+    reader.join();
+    EXPECT_GT(reads.load(), 0);
 }

@@ -7,6 +7,7 @@
 #include <oc_basics/settings/MemoryCredentialStore.h>
 #include <oc_basics/settings/Options.h>
 #include <oc_core/webservices/WebAPI.h>
+#include <oc_data/radio/Radio.h>
 #include <oc_data/radio/RadioStream.h>
 
 #include <gtest/gtest.h>
@@ -280,5 +281,28 @@ TEST_F(WebAPITest, GetRadioStreamsAppendsToTheList)
     EXPECT_EQ(result.Message(), "Unknown station 999");
     EXPECT_TRUE(none.empty());
     worker.stop(true);
+}
+} // namespace
+namespace
+{
+TEST_F(WebAPITest, StationLookupAndUpload)
+{
+    juce::ReferenceCountedObjectPtr<oc::Radio> radio;
+    auto result = WebAPI::GetRadioByServerID(101, radio);
+    EXPECT_TRUE(result.Success()) << result.Message();
+    ASSERT_NE(radio, nullptr);
+    EXPECT_EQ(radio->getName(), "Fixture FM");
+
+    juce::ReferenceCountedObjectPtr<oc::Radio> unknown;
+    result = WebAPI::GetRadioByServerID(5, unknown);
+    EXPECT_FALSE(result.Success());
+    EXPECT_EQ(unknown, nullptr);
+
+    juce::var reply;
+    result = WebAPI::InsertOrUpdateRadio(radio, reply);
+    EXPECT_TRUE(result.Success()) << result.Message();
+    const auto sent = lastRequest("/api/stations/insertorupdate")["fields"]["r"].toString();
+    EXPECT_FALSE(sent.containsAnyOf("\r\n"));
+    EXPECT_EQ(reply["radio"]["tx"].toString(), "Fixture FM");
 }
 } // namespace

@@ -16,6 +16,14 @@ juce::var parse(const juce::String& text)
 {
     return juce::JSON::parse(text);
 }
+
+/** Sets the page length for one test and puts the previous value back however the test ends. */
+struct ScopedPageLength
+{
+    explicit ScopedPageLength(int length) { oc::Options::RadioListsLength(length); }
+    ~ScopedPageLength() { oc::Options::RadioListsLength(previous); }
+    const int previous = oc::Options::RadioListsLength();
+};
 } // namespace
 
 TEST(ServerLookup, BuiltByTheProgramCarriesItsFiveParameters)
@@ -73,16 +81,21 @@ TEST(ServerNodeLookup, StartIndexIsStoredOneBased)
     lookup->setStartIndex(20);
     EXPECT_EQ(lookup->getParams()["si"], "21");
     EXPECT_EQ(lookup->getStartIndex(), 20);
-    for (const char* stored : {"0", "-5"})
+    const std::pair<const char*, int> stored[] = {
+        {"0", 0}, {"-5", 0}, {"x", 0}, {"-2147483648", 0}, {"-99999999999", 0}, {"99999999999", 2147483647}};
+    for (const auto& [text, index] : stored)
     {
-        lookup->setParam("si", stored);
-        EXPECT_EQ(lookup->getStartIndex(), 0) << stored;
+        lookup->setParam("si", text);
+        EXPECT_EQ(lookup->getStartIndex(), index) << text;
     }
+    lookup->setStartIndex(2147483647);
+    EXPECT_EQ(lookup->getParams()["si"], "2147483648");
+    EXPECT_EQ(lookup->getStartIndex(), 2147483647);
 }
 
 TEST(ServerNodeLookup, RadioStationsDefaultsRunAfterTheBaseAndWinOverJson)
 {
-    oc::Options::RadioListsLength(25);
+    ScopedPageLength pageLength(25);
     auto fresh = RadioStationsLookup::New("", "", "", "");
     EXPECT_EQ(fresh->getKind(), 11);
     EXPECT_EQ(fresh->getUrl(), "/api/stations/get");
@@ -110,7 +123,6 @@ TEST(ServerNodeLookup, RadioStationsDefaultsRunAfterTheBaseAndWinOverJson)
 
     auto noActiveKey = RadioStationsLookup::New(parse(R"({"t": 11, "p": {}})"));
     EXPECT_TRUE(noActiveKey->getActiveOnly());
-    oc::Options::RadioListsLength(10);
 }
 
 TEST(ServerNodeLookup, SelectingYourStationListsRestoresTheDefaults)

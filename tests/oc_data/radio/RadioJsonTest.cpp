@@ -1,5 +1,6 @@
 #include <common/TempFolder.h>
 #include <gtest/gtest.h>
+#include <oc_basics/exceptions/OrvaException.h>
 #include <oc_basics/settings/Options.h>
 #include <oc_data/personal/OVPersonalRadio.h>
 #include <oc_data/radio/Radio.h>
@@ -114,6 +115,23 @@ TEST(RadioJson, MissingKeysReadFalseForRadiosAndKeepDefaultsForStreams)
     EXPECT_EQ(zeroWindows.LoudnessAnalyzeWindowSize(), 20);
     EXPECT_EQ(zeroWindows.LoudnessFrameWindowSize(), 1000);
     EXPECT_EQ(zeroWindows.SearchWindowOffset(), -1) << "offsets are not windows";
+}
+
+TEST(RadioJson, NumbersThatDoNotFitAreClampedNotConverted)
+{
+    // JSON numbers too large for their field arrive as doubles; converting those is undefined in C++.
+    auto radio = Radio::New(parse(R"({"id": 1e30, "br": 1e12, "oc": -1e12,
+        "sl": [{"id": -1e300, "rid": 3000000000, "swl": 1e10, "laws": -1e10}]})"));
+    EXPECT_EQ(radio->getServerID(), std::numeric_limits<juce::int64>::max());
+    EXPECT_EQ(radio->Bitrate(), std::numeric_limits<int>::max());
+    EXPECT_EQ(radio->OfflineCount(), std::numeric_limits<int>::min());
+    const auto& stream = radio->Streams().at(0);
+    EXPECT_EQ(stream.RadioStreamID(), std::numeric_limits<juce::int64>::min());
+    EXPECT_EQ(stream.RadioID(), 3000000000);
+    EXPECT_EQ(stream.SearchWindowLength(), std::numeric_limits<int>::max());
+    EXPECT_EQ(stream.LoudnessAnalyzeWindowSize(), 20) << "a negative window falls back to its default";
+    EXPECT_THROW(oc::OVNodeData::New(parse(R"({"t": 4294967297})")), oc::OrvaException)
+        << "a kind past 32 bits must not wrap round to a radio";
 }
 
 TEST(RadioJson, ToJsonWritesTheKeysInOrder)

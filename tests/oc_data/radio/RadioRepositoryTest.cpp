@@ -89,12 +89,14 @@ TEST_F(RadioRepositoryTest, RoundTripThroughAFreshRepositoryKeepsTheServerJson)
     EXPECT_EQ(loaded->getIcon(), "");
 
     // The children were stored under the local ID and come back carrying the server's station ID, so the
-    // JSON sent to the server is the same as before (apart from the fields that are not stored).
+    // JSON sent to the server is the same as before, once the fields that are not stored are left out.
     EXPECT_EQ(count("SELECT COUNT(*) FROM RadioStream WHERE RadioID = " + juce::String(radio->getID())), 1);
-    auto expected = radio->ToJson()["radio"];
-    auto actual = loaded->ToJson()["radio"];
-    for (const char* key : {"gl", "pl", "sl"})
-        EXPECT_EQ(juce::JSON::toString(actual[key]), juce::JSON::toString(expected[key])) << key;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Radio WHERE Cuttable IS NULL"), 1) << "the column is left unbound";
+    radio->InReview(false);
+    radio->Reviewed(false);
+    radio->ReviewNotes({});
+    radio->OfflineCount(0);
+    EXPECT_EQ(juce::JSON::toString(loaded->ToJson()), juce::JSON::toString(radio->ToJson()));
     fresh.Close();
 }
 
@@ -122,6 +124,22 @@ TEST_F(RadioRepositoryTest, UpdateRewritesRowAndChildrenAndDeleteRemovesThem)
         EXPECT_EQ(count(juce::String("SELECT COUNT(*) FROM ") + table), 0) << table;
     EXPECT_EQ(repository.getByID(radio->getID()), nullptr);
     EXPECT_EQ(repository.getByServerID(11), nullptr);
+    fresh.Close();
+}
+
+TEST_F(RadioRepositoryTest, StoredWindowsBelowOneMillisecondLoadAsDefaults)
+{
+    auto radio = station("Windows", 13);
+    repository.Insert(radio);
+    db->ExecNonQuery("UPDATE RadioStream SET SearchWindowLength = 0, LoudnessAnalyzeWindowSize = -1, "
+                     "LoudnessFrameWindowSize = 0, SearchWindowOffset = -7");
+    RadioRepository fresh;
+    fresh.Init(db);
+    const auto& stream = fresh.getByID(radio->getID())->Streams().at(0);
+    EXPECT_EQ(stream.SearchWindowLength(), 30000);
+    EXPECT_EQ(stream.LoudnessAnalyzeWindowSize(), 20);
+    EXPECT_EQ(stream.LoudnessFrameWindowSize(), 1000);
+    EXPECT_EQ(stream.SearchWindowOffset(), -7);
     fresh.Close();
 }
 

@@ -47,6 +47,13 @@ public:
         return it == params.end() ? fallback : it->second.getIntValue();
     }
 
+    juce::int64 getInt64(const juce::String& key, juce::int64 fallback) const
+    {
+        const juce::SpinLock::ScopedLockType sl(lock);
+        auto it = params.find(key);
+        return it == params.end() ? fallback : it->second.getLargeIntValue();
+    }
+
     void setInt(const juce::String& key, int value) { set(key, juce::String(value)); }
     void setFlag(const juce::String& key, bool value) { set(key, value ? "1" : "0"); }
 
