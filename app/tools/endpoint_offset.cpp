@@ -21,9 +21,15 @@ int main(int argc, char** argv)
     juce::int64 begin = 0, end = file.getSize();
     juce::String type = file.getFileExtension().equalsIgnoreCase(".mp3") ? "audio/mpeg" : "audio/aac";
     int areaMs = 1000, windowMs = 20;
-    for (int i = 2; i + 1 < argc; i += 2)
+    for (int i = 2; i < argc; i += 2)
     {
-        const juce::String arg(argv[i]), value(argv[i + 1]);
+        const juce::String arg(argv[i]);
+        if (i + 1 >= argc)
+        {
+            std::cerr << "missing value for " << arg << std::endl;
+            return 2;
+        }
+        const juce::String value(argv[i + 1]);
         if (arg == "--begin")
             begin = value.getLargeIntValue();
         else if (arg == "--end")

@@ -41,7 +41,9 @@ void BM_BytesWrittenPerChunk(benchmark::State& state)
         medium->removeListener(&listeners[(size_t) i]);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_BytesWrittenPerChunk)->Arg(0)->Arg(1)->Arg(3);
+// Event objects come from the listener stores, which recycle freed pages once a second within a fixed
+// budget; a bounded run keeps a burst far above any network rate inside that budget.
+BENCHMARK(BM_BytesWrittenPerChunk)->Arg(0)->Arg(1)->Arg(3)->Iterations(100000);
 
 /** A live feed's ring: one writer and two readers moving 64 MiB in 4 KiB pieces. */
 void BM_RingOneWriterTwoReaders(benchmark::State& state)

@@ -36,8 +36,9 @@ FixtureServer::FixtureServer(const juce::String& script, const juce::StringArray
 
 FixtureServer::~FixtureServer()
 {
-    if (process != nullptr && process->isRunning())
-        process->kill();
+    // Waiting reaps the killed server; otherwise it stays a zombie for as long as the test runs.
+    if (process != nullptr && process->isRunning() && process->kill())
+        process->waitForProcessToFinish(5000);
     process.reset();
     folder.deleteRecursively();
 }

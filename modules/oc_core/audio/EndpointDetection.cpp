@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace oc
 {
@@ -38,7 +39,7 @@ juce::int64 EndpointDetection::CalculateFeature(int windowMs, juce::int32& windo
     int channels = 0;
     int usedChannels = 0;
     std::unique_ptr<RMSAnalyzer<double>> rms;
-    windowFill = 0;
+    windowBuffer.clear();
 
     juce::uint8* data = nullptr;
     size_t bytes = 0;
@@ -52,34 +53,52 @@ juce::int64 EndpointDetection::CalculateFeature(int windowMs, juce::int32& windo
             const auto rate = decoder->SampleRate();
             if (channels < 1 || rate <= 0)
                 return -1;
-            windowFrames = std::max<juce::int32>(1, (juce::int32)(rate / 1000.0 * windowMs));
+            // In double first: a window of many minutes would overflow the frame count. The buffer grows
+            // with the samples, so a window longer than the range never asks for more than the range.
+            const double frames = std::floor(rate / 1000.0 * windowMs);
+            windowFrames =
+                (juce::int32) std::clamp(frames, 1.0, (double) std::numeric_limits<juce::int32>::max());
             usedChannels = std::min(channels, 2);
-            windowBuffer.assign((size_t) windowFrames * (size_t) usedChannels, 0.0);
+            windowBuffer.clear();
+            windowBuffer.reserve(std::min<size_t>((size_t) windowFrames * (size_t) usedChannels, 1u << 16));
             rms = std::make_unique<RMSAnalyzer<double>>(usedChannels);
             firstFrame = decoder->CurrentFrame();
         }
 
         const auto* samples = reinterpret_cast<const float*>(data);
         const size_t frames = bytes / sizeof(float) / (size_t) channels;
+        const size_t windowValues = (size_t) windowFrames * (size_t) usedChannels;
         for (size_t i = 0; i < frames; ++i)
         {
             const float* frame = samples + i * (size_t) channels;
-            double* out = windowBuffer.data() + windowFill * (size_t) usedChannels;
-            out[0] = frame[0];
+            windowBuffer.push_back(frame[0]);
             if (usedChannels > 1)
-                out[1] = frame[1];
-            if (++windowFill == (size_t) windowFrames)
+                windowBuffer.push_back(frame[1]);
+            if (windowBuffer.size() == windowValues)
             {
-                rms->Process(windowBuffer.data(), windowFill);
+                rms->Process(windowBuffer.data(), (size_t) windowFrames);
                 const double value = rms->RMS();
                 features.push_back(std::isfinite(value) ? value : 0.0);
-                windowFill = 0;
+                windowBuffer.clear();
             }
         }
     }
     // A last, partly filled window is not comparable with the others and is dropped.
-    windowFill = 0;
+    windowBuffer.clear();
     return firstFrame;
+}
+
+juce::int64 EndpointDetection::AnalysePass(int windowMs, juce::int32& windowFrames,
+                                           std::vector<double>& features,
+                                           std::vector<EndpointStatistics>& distances,
+                                           std::vector<EndpointStatistics>& normalized)
+{
+    const auto start = CalculateFeature(windowMs, windowFrames, features);
+    if (start < 0 || !EndpointAlgorithms::SpreadLeadingFeatures(features))
+        return -1;
+    EndpointAlgorithms::CalculateDistance(windowFrames, features, distances);
+    EndpointAlgorithms::Normalize(distances, normalized);
+    return normalized.empty() ? -1 : start;
 }
 
 void EndpointDetection::Execute()
@@ -95,24 +114,18 @@ void EndpointDetection::Execute()
     if (decoder == nullptr)
         return;
 
-    const auto areaStart = CalculateFeature(areaWindowMs, areaWindowFrames, areaFeatures);
-    if (areaStart < 0 || !EndpointAlgorithms::SpreadLeadingFeatures(areaFeatures))
-        return;
-    EndpointAlgorithms::CalculateDistance(areaWindowFrames, areaFeatures, areaDistances);
-    EndpointAlgorithms::Normalize(areaDistances, normalizedAreaDistances);
-    if (normalizedAreaDistances.empty())
+    const auto areaStart =
+        AnalysePass(areaWindowMs, areaWindowFrames, areaFeatures, areaDistances, normalizedAreaDistances);
+    if (areaStart < 0)
         return;
     auto byDistance = normalizedAreaDistances;
     EndpointAlgorithms::SortByFallingDistance(byDistance);
     endpointAreas.push_back(byDistance.front());
 
     decoder->Seek(0);
-    const auto endpointStart = CalculateFeature(endpointWindowMs, endpointWindowFrames, endpointFeatures);
-    if (endpointStart < 0 || !EndpointAlgorithms::SpreadLeadingFeatures(endpointFeatures))
-        return;
-    EndpointAlgorithms::CalculateDistance(endpointWindowFrames, endpointFeatures, endpointDistances);
-    EndpointAlgorithms::Normalize(endpointDistances, normalizedEndpointDistances);
-    if (normalizedEndpointDistances.empty())
+    const auto endpointStart = AnalysePass(endpointWindowMs, endpointWindowFrames, endpointFeatures,
+                                           endpointDistances, normalizedEndpointDistances);
+    if (endpointStart < 0)
         return;
 
     // A seek can resume decoding later than the first pass began (FFmpeg drops the packet it lands

@@ -58,6 +58,12 @@ private:
         decoder's frame at the first output, or -1 when nothing was decoded. */
     juce::int64 CalculateFeature(int windowMs, juce::int32& windowFrames, std::vector<double>& features);
 
+    /** One pass: features, distances and their normalisation; the decoder's frame at the first output, or
+        -1 when the pass found no change of loudness to work with. */
+    juce::int64 AnalysePass(int windowMs, juce::int32& windowFrames, std::vector<double>& features,
+                            std::vector<EndpointStatistics>& distances,
+                            std::vector<EndpointStatistics>& normalized);
+
     int areaWindowMs;
     int endpointWindowMs;
     juce::int32 areaWindowFrames = 0;
@@ -70,7 +76,6 @@ private:
     std::vector<EndpointStatistics> endpointAreas, endpoints;
 
     std::vector<double> windowBuffer;
-    size_t windowFill = 0;
 
     JUCE_DECLARE_NON_COPYABLE(EndpointDetection)
 };

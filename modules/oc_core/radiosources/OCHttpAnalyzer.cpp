@@ -1,33 +1,19 @@
 #include <oc_core/radiosources/OCHttpAnalyzer.h>
 
 #include <oc_basics/formats/FeedFormat.h>
-#include <oc_basics/http/HttpHelper.h>
 #include <oc_basics/tracer/CTracer.h>
+#include <oc_core/radiosources/detail/IcyRequest.h>
 
 namespace oc
 {
-namespace
-{
-// libcurl's CURL_READFUNC_ABORT: a probe sends no body.
-constexpr size_t readAbort = 0x10000000;
-} // namespace
-
 OCHttpAnalyzer::OCHttpAnalyzer()
 {
-    configure();
+    detail::IcyRequest::Configure(*this);
 }
 
 OCHttpAnalyzer::OCHttpAnalyzer(kt::ThreadWithCallQueue* thread) : OCHttp(thread)
 {
-    configure();
-}
-
-void OCHttpAnalyzer::configure()
-{
-    SetUserAgent(HttpHelper::UserAgentWinamp());
-    AddHeader("Icy-MetaData: 1");
-    AddHttp200Alias("ICY 200 OK");
-    AddHttp200Alias("ICY 402 Service Unavailabe");
+    detail::IcyRequest::Configure(*this);
 }
 
 juce::String OCHttpAnalyzer::Response() const
@@ -66,7 +52,7 @@ RadioStream OCHttpAnalyzer::createStream() const
 
 size_t OCHttpAnalyzer::ReadImpl(void*, size_t, size_t)
 {
-    return readAbort;
+    return detail::IcyRequest::readAbort;
 }
 
 size_t OCHttpAnalyzer::WriteImpl(void* data, size_t size, size_t count)

@@ -41,8 +41,6 @@ protected:
     void FinishedImpl() override;
 
 private:
-    void configure();
-
     bool connected = false;
     bool playlist = false;
     bool audio = false;

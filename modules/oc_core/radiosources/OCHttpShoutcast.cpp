@@ -1,10 +1,10 @@
 #include <oc_core/radiosources/OCHttpShoutcast.h>
 
 #include <oc_basics/files/FileReader.h>
-#include <oc_basics/http/HttpHelper.h>
 #include <oc_basics/settings/Options.h>
 #include <oc_basics/strings/StringUtils.h>
 #include <oc_basics/tracer/CTracer.h>
+#include <oc_core/radiosources/detail/IcyRequest.h>
 
 #include <algorithm>
 #include <cstring>
@@ -14,8 +14,6 @@ namespace oc
 {
 namespace
 {
-// libcurl's CURL_READFUNC_ABORT: a stream request sends no body.
-constexpr size_t readAbort = 0x10000000;
 constexpr size_t simulateChunkSize = 4096;
 } // namespace
 
@@ -23,11 +21,7 @@ OCHttpShoutcast::OCHttpShoutcast(kt::ThreadWithCallQueue* thread) : OCHttp(threa
 {
     SetConnectTimeout(10);
     SetReceiveTimeout(10);
-    SetUserAgent(HttpHelper::UserAgentWinamp());
-    AddHeader("Icy-MetaData: 1");
-    // Without these libcurl takes an ICY status line for HTTP/0.9 and refuses the connection.
-    AddHttp200Alias("ICY 200 OK");
-    AddHttp200Alias("ICY 402 Service Unavailabe");
+    detail::IcyRequest::Configure(*this);
 }
 
 OCHttpShoutcast::~OCHttpShoutcast()
@@ -128,7 +122,7 @@ void OCHttpShoutcast::StartingImpl()
 
 size_t OCHttpShoutcast::ReadImpl(void*, size_t, size_t)
 {
-    return readAbort;
+    return detail::IcyRequest::readAbort;
 }
 
 size_t OCHttpShoutcast::WriteImpl(void* data, size_t size, size_t count)

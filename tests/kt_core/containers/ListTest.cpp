@@ -103,3 +103,23 @@ TEST(LeakChecked, CountsLiveInstancesIncludingCopies)
     }
     EXPECT_EQ(kt::LeakChecked<Item>::getLeakCheckedCount(), before);
 }
+
+TEST(List, InsertAtIteratorsSpliceAndContains)
+{
+    Item a(1), b(2), c(3), d(4);
+    kt::List<Item> list, other;
+    list.insert(list.end(), c);
+    list.insert(list.begin(), a);
+    list.insert(list.iteratorTo(c), b);
+    EXPECT_EQ(values(list), (std::vector<int>{1, 2, 3}));
+    other.push_back(d);
+    EXPECT_TRUE(list.contains(b));
+    EXPECT_FALSE(list.contains(d)) << "linked, but into another list";
+
+    other.splice(list);
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(values(other), (std::vector<int>{4, 1, 2, 3}));
+    EXPECT_EQ(other.size(), 4u);
+    EXPECT_EQ(&other.back(), &c);
+    other.clear();
+}

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 constexpr int rate = 44100;
@@ -204,4 +206,15 @@ TEST(EndpointDetection, BeforeExecuteAndBadWindows)
     EXPECT_EQ(detection.AreaWindowFrames(), 44100);
     EXPECT_EQ(detection.EndpointWindowFrames(), 882);
     EXPECT_TRUE(detection.HasEndpoint());
+
+    // Windows far longer than the range: no whole window, so nothing to find, and no overflowing frame
+    // count or buffer the size of the window.
+    oc::EndpointDetection huge(std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
+    auto again = oc::FileReader::Create(file);
+    ASSERT_TRUE(again->Open());
+    huge.Init("audio/mpeg", again);
+    huge.Execute();
+    EXPECT_FALSE(huge.HasEndpoint());
+    EXPECT_EQ(huge.AreaWindowFrames(), std::numeric_limits<juce::int32>::max());
+    EXPECT_TRUE(huge.AreaFeatures().empty());
 }

@@ -9,6 +9,7 @@
 
 #include <thread>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,57 +23,36 @@ int freePort()
     return socket.getBoundPort();
 }
 
-/** Icecast2 with a config of its own in a temp folder; as root it drops to "nobody", which must be
-    able to write the log folder. */
+/** Icecast2 with a config of its own in a temp folder, on a free loopback port; as root it drops to
+    "nobody", which must be able to write the log folder. It runs under `timeout`, so that it ends by
+    itself even when the test process dies before it could stop it. */
 class IcecastServer
 {
 public:
     IcecastServer()
     {
-        port = freePort();
-        const auto logs = folder.getChild("log");
+        logs = folder.getChild("log");
         logs.createDirectory();
-        logs.setExecutePermission(true);
         ::chmod(folder.getPath().toRawUTF8(), 0755);
         ::chmod(logs.getFullPathName().toRawUTF8(), 0777);
-        const juce::String config =
-            R"(<icecast>
-  <location>test</location><admin>test@localhost</admin>
-  <limits><clients>10</clients><sources>2</sources><burst-on-connect>1</burst-on-connect></limits>
-  <authentication>
-    <source-password>sourcepw</source-password><relay-password>relaypw</relay-password>
-    <admin-user>admin</admin-user><admin-password>adminpw</admin-password>
-  </authentication>
-  <hostname>127.0.0.1</hostname>
-  <listen-socket><port>)" +
-            juce::String(port) + R"(</port><bind-address>127.0.0.1</bind-address></listen-socket>
-  <fileserve>1</fileserve>
-  <paths>
-    <basedir>/usr/share/icecast2</basedir><logdir>)" +
-            logs.getFullPathName() + R"(</logdir>
-    <webroot>/usr/share/icecast2/web</webroot><adminroot>/usr/share/icecast2/admin</adminroot>
-  </paths>
-  <logging><accesslog>access.log</accesslog><errorlog>error.log</errorlog><loglevel>3</loglevel></logging>
-  <security><chroot>0</chroot>)" +
-            (::geteuid() == 0
-                 ? juce::String("<changeowner><user>nobody</user><group>nogroup</group></changeowner>")
-                 : juce::String()) +
-            R"(</security>
-</icecast>
-)";
-        const auto configFile = folder.getChild("icecast.xml");
-        configFile.replaceWithText(config);
-        ::chmod(configFile.getFullPathName().toRawUTF8(), 0644);
-        if (port > 0 && icecast.start(juce::StringArray{"icecast2", "-c", configFile.getFullPathName()}, 0))
-            waitForPort();
+        // The free port is only free until someone else takes it: try again on another one.
+        for (int attempt = 0; attempt < 3 && !ready; ++attempt)
+        {
+            stopIcecast();
+            port = freePort();
+            if (port > 0 && icecast.start(juce::StringArray{"timeout", "-s", "KILL", "180", "icecast2", "-c",
+                                                            writeConfig().getFullPathName()},
+                                          0))
+                waitForPort();
+        }
     }
 
     ~IcecastServer()
     {
-        if (source.isRunning())
-            source.kill();
-        if (icecast.isRunning())
-            icecast.kill();
+        // Killed children are also waited for, or they stay behind as zombies until the test ends.
+        if (source.isRunning() && source.kill())
+            source.waitForProcessToFinish(5000);
+        stopIcecast();
     }
 
     bool isRunning() const { return ready; }
@@ -122,6 +102,54 @@ public:
     }
 
 private:
+    juce::File writeConfig()
+    {
+        const juce::String config =
+            R"(<icecast>
+  <location>test</location><admin>test@localhost</admin>
+  <limits><clients>10</clients><sources>2</sources><burst-on-connect>1</burst-on-connect></limits>
+  <authentication>
+    <source-password>sourcepw</source-password><relay-password>relaypw</relay-password>
+    <admin-user>admin</admin-user><admin-password>adminpw</admin-password>
+  </authentication>
+  <hostname>127.0.0.1</hostname>
+  <listen-socket><port>)" +
+            juce::String(port) + R"(</port><bind-address>127.0.0.1</bind-address></listen-socket>
+  <fileserve>1</fileserve>
+  <paths>
+    <basedir>/usr/share/icecast2</basedir><logdir>)" +
+            logs.getFullPathName() + R"(</logdir><pidfile>)" + pidFile().getFullPathName() + R"(</pidfile>
+    <webroot>/usr/share/icecast2/web</webroot><adminroot>/usr/share/icecast2/admin</adminroot>
+  </paths>
+  <logging><accesslog>access.log</accesslog><errorlog>error.log</errorlog><loglevel>3</loglevel></logging>
+  <security><chroot>0</chroot>)" +
+            (::geteuid() == 0
+                 ? juce::String("<changeowner><user>nobody</user><group>nogroup</group></changeowner>")
+                 : juce::String()) +
+            R"(</security>
+</icecast>
+)";
+        const auto configFile = folder.getChild("icecast.xml");
+        configFile.replaceWithText(config);
+        ::chmod(configFile.getFullPathName().toRawUTF8(), 0644);
+        return configFile;
+    }
+
+    juce::File pidFile() const { return logs.getChildFile("icecast.pid"); }
+
+    /** Ends icecast2 itself (its pid file names it); `timeout` then ends with it. Killing only `timeout`
+        would leave icecast2 running. */
+    void stopIcecast()
+    {
+        const int pid = pidFile().loadFileAsString().trim().getIntValue();
+        if (pid > 1 && icecast.isRunning())
+            ::kill((pid_t) pid, SIGKILL);
+        if (icecast.isRunning() && !icecast.waitForProcessToFinish(5000) && icecast.kill())
+            icecast.waitForProcessToFinish(5000);
+        pidFile().deleteFile();
+        ready = false;
+    }
+
     juce::String adminRequest(const juce::String& pathAndQuery)
     {
         oc::OCHttpRequest request(65536);
@@ -130,12 +158,13 @@ private:
         return request.Response();
     }
 
+    /** Ready once icecast2 wrote its pid and answers on its port; one that could not bind has ended. */
     void waitForPort()
     {
         for (int i = 0; i < 100 && icecast.isRunning(); ++i)
         {
             juce::StreamingSocket probe;
-            if (probe.connect("127.0.0.1", port, 100))
+            if (pidFile().existsAsFile() && probe.connect("127.0.0.1", port, 100) && icecast.isRunning())
             {
                 ready = true;
                 return;
@@ -145,6 +174,7 @@ private:
     }
 
     orvane_test::TempFolder folder;
+    juce::File logs;
     juce::ChildProcess icecast, source;
     int port = 0;
     bool ready = false;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using orvane_test::makeAudio;
 using orvane_test::makeIcyBody;
 using orvane_test::RecordingShoutcast;
@@ -65,27 +67,37 @@ TEST(OCHttpShoutcast, RandomChunkingsGiveTheSameAudioAndMetadata)
                                    : "StreamTitle='Artist " + std::to_string(i) + " - Song';StreamUrl='u" +
                                          std::to_string(i) + "';");
     metas[5] = std::string(255 * 16, 'x'); // the longest block a length byte can announce
-    const auto body = makeIcyBody(audio, 777, metas);
+    metas[7] = "StreamTitle='Caf\xe9';";   // Latin-1: dropped
+    const size_t metaint = 777;
+    const auto body = makeIcyBody(audio, metaint, metas);
 
-    auto whole = feedSplit(body, {}, "777");
-    ASSERT_EQ(whole->audio, audio);
-    ASSERT_EQ(whole->blocks.size(), 40u);
+    // What must come out, whatever the chunking: every non-empty UTF-8 block, after its interval.
+    std::vector<std::pair<juce::String, size_t>> expected;
+    for (size_t i = 0; i < metas.size() && (i + 1) * metaint <= audio.size(); ++i)
+        if (!metas[i].empty() && i != 7)
+            expected.emplace_back(juce::String(metas[i]), (i + 1) * metaint);
+    ASSERT_EQ(expected.size(), 39u);
 
-    juce::Random random(42);
-    for (int round = 0; round < 30; ++round)
+    // A new seed each run covers more splits over time; it is printed so that a failure can be replayed.
+    const auto seed = (juce::int64) std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    juce::Random random(seed);
+    for (int round = 0; round < 40; ++round)
     {
+        // Chunks of 1 to 3 bytes cut at every position class; larger ones cross whole intervals.
         std::vector<size_t> cuts;
-        const int maxChunk = round < 10 ? 3 : (round < 20 ? 200 : 9000);
+        const int maxChunk =
+            round == 0 ? 1 : (round < 10 ? 3 : (round < 20 ? 200 : (round < 30 ? 1600 : 9000)));
         for (size_t pos = (size_t) random.nextInt(maxChunk); pos < body.size();
              pos += 1 + (size_t) random.nextInt(maxChunk))
             cuts.push_back(pos);
-        auto r = feedSplit(body, cuts, "777");
+        auto r = feedSplit(body, cuts, juce::String((int) metaint));
         ASSERT_EQ(r->audio, audio) << "round " << round;
-        ASSERT_EQ(r->blocks.size(), whole->blocks.size());
-        for (size_t i = 0; i < r->blocks.size(); ++i)
+        ASSERT_EQ(r->blocks.size(), expected.size()) << "round " << round;
+        for (size_t i = 0; i < expected.size(); ++i)
         {
-            EXPECT_EQ(r->blocks[i].metadata, whole->blocks[i].metadata);
-            EXPECT_EQ(r->blocks[i].audioOffset, whole->blocks[i].audioOffset);
+            ASSERT_EQ(r->blocks[i].metadata, expected[i].first) << "round " << round << ", block " << i;
+            ASSERT_EQ(r->blocks[i].audioOffset, expected[i].second) << "round " << round << ", block " << i;
         }
     }
 }

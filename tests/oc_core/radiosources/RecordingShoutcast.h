@@ -18,7 +18,7 @@ public:
         size_t audioOffset = 0;
     };
 
-    RecordingShoutcast() : OCHttpShoutcast(nullptr) {}
+    explicit RecordingShoutcast(kt::ThreadWithCallQueue* thread = nullptr) : OCHttpShoutcast(thread) {}
 
     /** Passes bytes to the parser as libcurl would; returns what the parser answered. */
     size_t feed(const void* data, size_t n) { return WriteImpl(const_cast<void*>(data), 1, n); }

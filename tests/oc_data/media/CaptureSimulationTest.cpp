@@ -7,6 +7,9 @@
 #include <common/TempFolder.h>
 #include <gtest/gtest.h>
 
+#include <kt_concurrent/threads/ManualCallQueue.h>
+
+#include <array>
 #include <atomic>
 #include <thread>
 
@@ -220,4 +223,48 @@ TEST(TrackMediaCapture, FinishingReusesAnExistingIndexUnlessAskedToScan)
     EXPECT_EQ(index->LengthInFrames(), 0);
     EXPECT_EQ(index->NumberOfChannels(), 2);
     EXPECT_EQ(index->SampleRate(), 44100);
+}
+
+TEST(TrackMediaCapture, InPointAtACut)
+{
+    TempFolder temp;
+    StoredSettings settings(temp.getFile());
+    const juce::File mp3 = makeMp3(temp.getFile(), 3.0);
+    ASSERT_TRUE(temp.getChild("medias").createDirectory().wasOk());
+    ASSERT_TRUE(mp3.moveFileTo(temp.getChild("medias/cut.mp3")));
+    const juce::int64 size = temp.getChild("medias/cut.mp3").getSize();
+
+    auto medium = TrackMedia::New(nullptr, "medias/cut.mp3", "audio/mpeg");
+    medium->setPinned(true);
+    kt::ManualCallQueue queue("test");
+    struct : ITrackMedia::Listener
+    {
+        void onTrackMediaBeginChanged(ITrackMedia::Ptr, juce::int64 prime, juce::int64 in,
+                                      juce::int64 inSample, long rate) override
+        {
+            last = {prime, in, inSample, (juce::int64) rate};
+        }
+        std::array<juce::int64, 4> last{};
+    } listener;
+    medium->addListener(&listener, queue);
+
+    // A recording that starts at the beginning of its file: format known, nothing before the in point.
+    medium->updateBegin(10, 0);
+    EXPECT_EQ(medium->getInSample(), 0);
+    EXPECT_EQ(medium->getPrimeOffset(), 0);
+    EXPECT_EQ(medium->getInOffset(), 0);
+
+    // A recording that starts at a cut in the middle: the frames before it are counted, and decoding
+    // starts some frames earlier so the in point decodes cleanly.
+    const juce::int64 cut = size / 2;
+    medium->updateBegin(10, cut);
+    queue.synchronize();
+    EXPECT_EQ(medium->getInOffset(), cut);
+    EXPECT_NEAR((double) medium->getInSample(), 1.5 * 44100, 3 * 1152);
+    EXPECT_GT(medium->getPrimeOffset(), 0);
+    EXPECT_LT(medium->getPrimeOffset(), cut);
+    EXPECT_EQ(listener.last[1], cut);
+    EXPECT_EQ(listener.last[2], medium->getInSample());
+    EXPECT_EQ(listener.last[3], 44100);
+    medium->removeListener(&listener);
 }

@@ -7,6 +7,8 @@
 #include <oc_data/personal/OVPersonalRadio.h>
 #include <oc_data/radio/Radio.h>
 
+#include <map>
+
 using oc::OVNodeData;
 
 namespace
@@ -43,73 +45,56 @@ juce::String factoryError(const juce::String& text)
 }
 } // namespace
 
-TEST(NodeFactory, PlainKindsTranslateTheNameAndTakeTooltipFromAl)
+TEST(NodeFactory, KindTable)
 {
     ScopedTranslations translations;
+    // What the factory makes of every kind from below 0 to beyond the last one: a plain payload (name
+    // translated from "tx", icon "ic", tooltip "al"), a payload class (its own keys "l", "tt", "al", the name
+    // untranslated), or the exception with its message.
+    struct Row
+    {
+        const std::type_info* type = nullptr;
+        juce::String error;
+    };
+    std::map<int, Row> table;
+    for (int kind = -2; kind <= 40; ++kind)
+        table[kind] = {nullptr, "Unknown node type " + juce::String(kind)};
     for (int kind : {0, 3, 17, 18, 19, 20, 22, 23})
+        table[kind] = {&typeid(OVNodeData), {}};
+    table[1] = {&typeid(oc::Radio), {}};
+    table[2] = {&typeid(oc::ServerLookup), {}};
+    table[4] = {&typeid(oc::OVPersonalRadio), {}};
+    table[11] = {&typeid(oc::RadioStationsLookup), {}};
+    table[12] = {&typeid(oc::StationListsLookup), {}};
+    table[5] = {nullptr, "Node type 5 (Playlist) not supported"};
+    table[6] = {nullptr, "Node type 6 (Favorites) not supported"};
+    table[7] = {nullptr, "Node type 7 (Recently Played) not supported"};
+    table[8] = {nullptr, "Node type 8 (Browse Radio Stations) not supported"};
+
+    for (const auto& [kind, row] : table)
     {
         SCOPED_TRACE(kind);
-        auto data =
-            OVNodeData::New(parse(juce::String(R"({"t": )") + juce::String(kind) +
-                                  R"(, "tx": "Station", "ic": "i", "al": "a", "l": "x", "tt": "y"})"));
-        EXPECT_EQ(typeid(*data), typeid(OVNodeData));
+        const auto json = juce::String(R"({"t": )") + juce::String(kind) +
+                          R"(, "tx": "Station", "ic": "i", "al": "a", "l": "logo", "tt": "tip"})";
+        if (row.type == nullptr)
+        {
+            EXPECT_EQ(factoryError(json), row.error);
+            continue;
+        }
+        auto data = OVNodeData::New(parse(json));
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(typeid(*data), *row.type);
         EXPECT_EQ(data->getKind(), kind);
-        EXPECT_EQ(data->getName(), "Sender");
-        EXPECT_EQ(data->getIcon(), "i");
-        EXPECT_EQ(data->getTooltip(), "a");
-        EXPECT_EQ(data->getAccessibilityLabel(), "");
+        const bool plain = *row.type == typeid(OVNodeData);
+        EXPECT_EQ(data->getName(), plain ? "Sender" : "Station");
+        EXPECT_EQ(data->getIcon(), plain ? "i" : "logo");
+        EXPECT_EQ(data->getTooltip(), plain ? "a" : "tip");
+        EXPECT_EQ(data->getAccessibilityLabel(), plain ? "" : "a");
     }
-    EXPECT_EQ(OVNodeData::New(parse(R"({"tx": "Station"})"))->getKind(), 0) << "a missing kind is a root";
-}
 
-TEST(NodeFactory, ClassedKindsReadTheirOwnKeysUntranslated)
-{
-    ScopedTranslations translations;
-    struct Case
-    {
-        int kind;
-        const std::type_info& type;
-    };
-    const Case cases[] = {{1, typeid(oc::Radio)},
-                          {2, typeid(oc::ServerLookup)},
-                          {4, typeid(oc::OVPersonalRadio)},
-                          {11, typeid(oc::RadioStationsLookup)},
-                          {12, typeid(oc::StationListsLookup)}};
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.kind);
-        auto data =
-            OVNodeData::New(parse(juce::String(R"({"t": )") + juce::String(c.kind) +
-                                  R"(, "tx": "Station", "ic": "i", "al": "a", "l": "logo", "tt": "tip"})"));
-        EXPECT_EQ(typeid(*data), c.type);
-        EXPECT_EQ(data->getKind(), c.kind);
-        EXPECT_EQ(data->getName(), "Station");
-        EXPECT_EQ(data->getIcon(), "logo");
-        EXPECT_EQ(data->getTooltip(), "tip");
-        EXPECT_EQ(data->getAccessibilityLabel(), "a");
-    }
-}
-
-TEST(NodeFactory, RejectedKindsNameTheKind)
-{
-    const std::pair<int, const char*> cases[] = {
-        {5, "Node type 5 (Playlist) not supported"},
-        {6, "Node type 6 (Favorites) not supported"},
-        {7, "Node type 7 (Recently Played) not supported"},
-        {8, "Node type 8 (Browse Radio Stations) not supported"},
-        {9, "Unknown node type 9"},
-        {10, "Unknown node type 10"},
-        {13, "Unknown node type 13"},
-        {14, "Unknown node type 14"},
-        {15, "Unknown node type 15"},
-        {16, "Unknown node type 16"},
-        {21, "Unknown node type 21"},
-        {24, "Unknown node type 24"},
-        {37, "Unknown node type 37"},
-        {-1, "Unknown node type -1"},
-    };
-    for (const auto& [kind, message] : cases)
-        EXPECT_EQ(factoryError(R"({"t": )" + juce::String(kind) + "}"), message);
+    auto root = OVNodeData::New(parse(R"({"tx": "Station"})"));
+    EXPECT_EQ(root->getKind(), 0) << "a missing kind is a root";
+    EXPECT_EQ(root->getName(), "Sender");
 }
 
 TEST(NodeFactory, NodeFromJsonPassesTheFactoryExceptionThrough)

@@ -1,10 +1,12 @@
-#include <gtest/gtest.h>
 #include <common/IcyTestServer.h>
 #include <common/TempFolder.h>
+#include <gtest/gtest.h>
 #include <oc_basics/http/OCHttp.h>
 #include <oc_basics/http/OCHttpRequest.h>
 #include <oc_basics/tracer/CTracer.h>
 #include <oc_data/radio/RadioPlaylist.h>
+
+#include <optional>
 
 using oc::RadioPlaylist;
 
@@ -19,23 +21,46 @@ struct PlaylistCase
 };
 
 const PlaylistCase corpus[] = {
-    {"/radio.m3u", "audio/x-mpegurl",
+    {"/radio.m3u",
+     "audio/x-mpegurl",
      "#EXTM3U\r\n#EXTINF:-1,Jazz FM\r\nhttp://http://127.0.0.1/jazz\r\n  http://127.0.0.1/jazz  \r\n"
      "https://127.0.0.1/secure\r\nmms://127.0.0.1/old\r\n",
      {"http://127.0.0.1/jazz"}},
-    {"/radio.pls", "audio/x-scpls",
-     "[playlist]\nNumberOfEntries=4\nFile1=http://127.0.0.1/a\nTitle1=A\nLength1=-1\nFile2=HTTP://127.0.0.1/A\n"
+    {"/radio.pls",
+     "audio/x-scpls",
+     "[playlist]\nNumberOfEntries=4\nFile1=http://127.0.0.1/a\nTitle1=A\nLength1=-1\nFile2=HTTP://127.0.0.1/"
+     "A\n"
      "File3=https://127.0.0.1/b\nFile4=file:///etc/passwd\nFile5=/etc/passwd\nVersion=2\n",
      {"http://127.0.0.1/a", "https://127.0.0.1/b"}},
-    {"/radio.asx", "video/x-ms-asf",
+    {"/radio.asx",
+     "video/x-ms-asf",
      "<ASX version=\"3.0\">\n <Title>x</Title>\n <Entry><Ref href=\"http://127.0.0.1/a?x=1&y=2\"/></Entry>\n"
      " <entry><ref href=\"http://127.0.0.1/b?x=1&amp;y=2\"/><ref href=\"http://127.0.0.1/second\"/></entry>\n"
      " <repeat><entry><ref href=\"http://127.0.0.1/repeat\"/></entry></repeat>\n"
      " <entry><ref href=\"file:///etc/passwd\"/></entry>\n</ASX>\n",
      {"http://127.0.0.1/repeat", "http://127.0.0.1/a?x=1&y=2", "http://127.0.0.1/b?x=1&y=2"}},
-    {"/radio.ram", "audio/x-pn-realaudio",
-     "rtsp://127.0.0.1/a\nmms://127.0.0.1/b\nhttps://127.0.0.1/c\nhttp://127.0.0.1/d\n", {"http://127.0.0.1/d"}},
+    {"/radio.ram",
+     "audio/x-pn-realaudio",
+     "rtsp://127.0.0.1/a\nmms://127.0.0.1/b\nhttps://127.0.0.1/c\nhttp://127.0.0.1/d\n",
+     {"http://127.0.0.1/d"}},
     {"/page", "text/html", "<html><body>http://127.0.0.1/x</body></html>", {}},
+};
+
+/** Sends error lines to a file in a temp folder and switches the log off again however the test ends,
+    so that no later test writes into a folder that is gone. */
+struct ScopedErrorLog
+{
+    explicit ScopedErrorLog(const juce::File& file)
+    {
+        tracer.SetTraceFile(file);
+        tracer.SetTraceLevel(oc::CTracer::ERROR);
+    }
+    ~ScopedErrorLog()
+    {
+        tracer.SetTraceLevel(oc::CTracer::NONE);
+        tracer.SetTraceFile(juce::File());
+    }
+    oc::CTracer& tracer = oc::CTracer::Instance();
 };
 } // namespace
 
@@ -57,9 +82,7 @@ TEST(PlaylistAnalysis, CorpusServedWithItsContentTypes)
 
     orvane_test::TempFolder folder;
     const auto log = folder.getChild("trace.log");
-    auto& tracer = oc::CTracer::Instance();
-    tracer.SetTraceFile(log);
-    tracer.SetTraceLevel(oc::CTracer::ERROR);
+    std::optional<ScopedErrorLog> errorLog(std::in_place, log);
 
     oc::OCHttp::Init();
     for (const auto& c : corpus)
@@ -70,12 +93,14 @@ TEST(PlaylistAnalysis, CorpusServedWithItsContentTypes)
         request.Perform();
         ASSERT_TRUE(request.Success());
         EXPECT_EQ(request.ContentType(), c.contentType);
-        EXPECT_EQ(RadioPlaylist::AnalyzePlaylistStream(server.url(c.path), request.ContentType(), request.Response()),
+        EXPECT_EQ(RadioPlaylist::AnalyzePlaylistStream(server.url(c.path), request.ContentType(),
+                                                       request.Response()),
                   c.expected);
     }
-    tracer.SetTraceLevel(oc::CTracer::NONE);
+    errorLog.reset();
     const auto logText = log.loadFileAsString();
-    EXPECT_TRUE(logText.contains("Unknown content type text/html for stream " + server.url("/page"))) << logText;
+    EXPECT_TRUE(logText.contains("Unknown content type text/html for stream " + server.url("/page")))
+        << logText;
 }
 
 TEST(PlaylistAnalysis, FormatIsChosenFromUrlTypeAndContent)
@@ -85,8 +110,9 @@ TEST(PlaylistAnalysis, FormatIsChosenFromUrlTypeAndContent)
                                                    "[Playlist]\nFile1=http://127.0.0.1/pls\n"),
               juce::StringArray{"http://127.0.0.1/pls"});
     // An ".asx" URL makes the body ASX even with a useless type; a body not starting with <asx gives nothing.
-    EXPECT_EQ(RadioPlaylist::AnalyzePlaylistStream("http://x/a.asx", "application/octet-stream",
-                                                   "  <asx><entry><ref HREF=\"http://127.0.0.1/1\"/></entry></asx>"),
+    EXPECT_EQ(RadioPlaylist::AnalyzePlaylistStream(
+                  "http://x/a.asx", "application/octet-stream",
+                  "  <asx><entry><ref HREF=\"http://127.0.0.1/1\"/></entry></asx>"),
               juce::StringArray{"http://127.0.0.1/1"});
     EXPECT_TRUE(RadioPlaylist::AnalyzePlaylistStream("http://x/a.asx", "", "<?xml?><asx/>").isEmpty());
     EXPECT_TRUE(RadioPlaylist::AnalyzePlaylistStream("http://x/a.asx", "", "<asx><entry>").isEmpty());
@@ -95,7 +121,8 @@ TEST(PlaylistAnalysis, FormatIsChosenFromUrlTypeAndContent)
 TEST(PlaylistAnalysis, OnlyTheFirstPartOfAHugeBodyIsRead)
 {
     juce::String body = "[playlist]\nFile1=http://127.0.0.1/first\n";
-    body << juce::String::repeatedString("#", RadioPlaylist::maxPlaylistBytes) << "\nFile2=http://127.0.0.1/late\n";
+    body << juce::String::repeatedString("#", RadioPlaylist::maxPlaylistBytes)
+         << "\nFile2=http://127.0.0.1/late\n";
     EXPECT_EQ(RadioPlaylist::AnalyzePlaylistStream("http://x/a.pls", "audio/x-scpls", body),
               juce::StringArray{"http://127.0.0.1/first"});
 }
