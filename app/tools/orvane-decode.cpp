@@ -1,6 +1,7 @@
 // Decodes an MP3 or AAC file to a float WAV file with the player's own decoders, writes the file's frame
-// index beside the output (".sei") and reads it back. With --growing the input is first copied into a new file by
-// a second thread while the decoder already reads that file, as playback does while a stream is recorded.
+// index beside the output (".sei") and reads it back. With --growing the input is first copied into a new
+// file by a second thread while the decoder already reads that file, as playback does while a stream is
+// recorded.
 #include <oc_basics/audio/Decoder.h>
 #include <oc_basics/audio/FFmpegCommon.h>
 #include <oc_basics/files/FileReader.h>
@@ -46,6 +47,9 @@ public:
           delayMs(delay)
     {
     }
+
+    // Every early exit of main ends the recording before its file and reader go away.
+    ~Recorder() override { stopThread(5000); }
 
     void run() override
     {

@@ -27,6 +27,14 @@ FFmpegDecoderImpl::FFmpegDecoderImpl(IFileReader::Ptr r) : reader(std::move(r)),
         throw OrvaException(__FILE__, __LINE__, "Can't allocate FFmepg resampling context.");
     frame = av_frame_alloc();
     packet = av_packet_alloc();
+    if (frame == nullptr || packet == nullptr)
+    {
+        // The destructor does not run for a constructor that throws.
+        av_packet_free(&packet);
+        av_frame_free(&frame);
+        swr_free(&resampler);
+        throw OrvaException(__FILE__, __LINE__, "Can't allocate FFmpeg packet or frame");
+    }
 }
 
 FFmpegDecoderImpl::~FFmpegDecoderImpl()
@@ -345,11 +353,15 @@ juce::int64 FFmpegDecoderImpl::Seek(juce::int64 target)
         index->Front().FrameOffset() > target)
         return currentFrame;
 
+    // A stored index may be handed over before any packet was read: the rate then comes from the codec.
+    const long rate = sourceSampleRate > 0 ? sourceSampleRate : codec->sample_rate;
+    if (rate <= 0)
+        return currentFrame;
     const AVStream* stream = format->streams[streamIndex];
     const juce::int64 start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
     const juce::int64 timestamp =
-        start + av_rescale_rnd(target, stream->time_base.den,
-                               (juce::int64) sourceSampleRate * stream->time_base.num, AV_ROUND_DOWN);
+        start + av_rescale_rnd(target, stream->time_base.den, (juce::int64) rate * stream->time_base.num,
+                               AV_ROUND_DOWN);
     if (av_seek_frame(format, streamIndex, timestamp, AVSEEK_FLAG_BACKWARD) < 0)
         return currentFrame;
 

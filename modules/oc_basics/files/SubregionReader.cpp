@@ -59,7 +59,8 @@ juce::int64 SubregionReader::Seek(juce::int64 position)
 {
     if (reader == nullptr)
         return 0;
-    return reader->Seek(juce::jmin(begin + position, end)) - begin;
+    // Kept inside the range at both ends: a negative position must not expose bytes before begin.
+    return reader->Seek(juce::jlimit(begin, juce::jmax(begin, end), begin + position)) - begin;
 }
 
 juce::int64 SubregionReader::Position()

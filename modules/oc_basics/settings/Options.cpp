@@ -145,8 +145,14 @@ struct Options::Impl
 
     // The singleton, made on first use and dropped by Close. Each accessor holds it for the length of its
     // call, so a thread still reading a setting while another closes the store never meets freed memory.
+    // The holder is never destroyed, so a store that was not closed is left to the process exit as
+    // before, rather than torn down after statics that its connection and listeners use.
     static inline std::mutex instanceLock;
-    static inline std::atomic<std::shared_ptr<Impl>> instance;
+    static std::atomic<std::shared_ptr<Impl>>& instance()
+    {
+        static auto* holder = new std::atomic<std::shared_ptr<Impl>>();
+        return *holder;
+    }
 
     Database& requireDatabase()
     {
@@ -329,14 +335,14 @@ private:
 //==================================================================================================
 std::shared_ptr<Options::Impl> Options::impl()
 {
-    if (auto existing = Impl::instance.load(std::memory_order_acquire))
+    if (auto existing = Impl::instance().load(std::memory_order_acquire))
         return existing;
     const std::lock_guard<std::mutex> guard(Impl::instanceLock);
-    auto current = Impl::instance.load();
+    auto current = Impl::instance().load();
     if (current == nullptr)
     {
         current = std::make_shared<Impl>();
-        Impl::instance.store(current, std::memory_order_release);
+        Impl::instance().store(current, std::memory_order_release);
     }
     return current;
 }
@@ -346,7 +352,7 @@ void Options::Close()
     std::shared_ptr<Impl> closing;
     {
         const std::lock_guard<std::mutex> guard(Impl::instanceLock);
-        closing = Impl::instance.exchange(nullptr);
+        closing = Impl::instance().exchange(nullptr);
     }
     // The store goes with the last call that still uses it, here unless another thread is inside one.
 }

@@ -198,6 +198,14 @@ TEST(Decoder, AacSeekDropsThePacketAtTheTarget)
 
     auto fresh = open(file, "audio/aac");
     EXPECT_EQ(fresh->Seek(5000), 0) << "nothing known yet: nothing happens";
+
+    // Playback of a stored recording: the index comes from its side file and the first call is a seek.
+    auto restored = open(file, "audio/aac");
+    restored->FrameIndex(index);
+    EXPECT_EQ(restored->Seek(target), target);
+    ASSERT_TRUE(restored->Decode(&data, &bytes));
+    EXPECT_EQ(restored->CurrentFrame(), (*index)[151].FrameOffset());
+    EXPECT_EQ(restored->CurrentInputStart(), (*index)[151].InputOffset());
 }
 
 TEST(Decoder, AacFrameIndexHandOverAppends)
@@ -320,6 +328,19 @@ private:
     bool end = false;
 };
 
+template <typename Condition>
+bool waitFor(Condition condition, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+        juce::Thread::sleep(5);
+    }
+    return true;
+}
+
 class DecodeThread : public juce::Thread
 {
 public:
@@ -349,10 +370,16 @@ TEST(Decoder, AacWaitsForAGrowingFileUntilItEnds)
     reader->release(total / 3);
     thread.startThread();
 
+    // Probing may take a while on a busy machine: measure the waits only once the first one happened.
+    ASSERT_TRUE(waitFor([&] { return reader->emptyReads() > 0; }, 10000));
+    const int readsBefore = reader->emptyReads();
+    const auto started = juce::Time::getMillisecondCounter();
     juce::Thread::sleep(600);
+    const int reads = reader->emptyReads() - readsBefore;
+    const auto elapsed = juce::Time::getMillisecondCounter() - started;
     EXPECT_FALSE(thread.done) << "waiting for more bytes, not at the end";
-    EXPECT_GE(reader->emptyReads(), 2);
-    EXPECT_LE(reader->emptyReads(), 4) << "waits in 250 ms steps";
+    EXPECT_GE(reads, 1) << "it keeps looking";
+    EXPECT_LE(reads, (int) (elapsed / 250) + 1) << "waits in 250 ms steps, no busy loop";
     reader->release(total);
     reader->finish();
     ASSERT_TRUE(thread.waitForThreadToExit(10000));
@@ -417,7 +444,7 @@ TEST(Decoder, AacWaitEndsOnInterruptAtAPacketBoundaryAndResumesWithoutLoss)
     InterruptibleDecodeLoop loop(oc::Decoder::Create("audio/aac", reader.get()));
     kt::InterruptibleThread thread("Stream");
     thread.start(&loop);
-    juce::Thread::sleep(500);
+    ASSERT_TRUE(waitFor([&] { return reader->emptyReads() > 0; }, 10000));
     EXPECT_EQ(loop.samples.load(), 200 * 1024);
 
     const auto interruptedAt = juce::Time::getMillisecondCounter();

@@ -42,6 +42,9 @@ TEST(SubregionReader, ReadsOnlyItsRangeWithRelativePositions)
     EXPECT_TRUE(reader->EOS()) << "seeking does not clear the end flag";
     ASSERT_EQ(reader->Read(buffer.data(), 5), 5u);
     EXPECT_EQ(buffer[0], 110);
+    EXPECT_EQ(reader->Seek(-30), 0) << "never before the range begin";
+    ASSERT_EQ(reader->Read(buffer.data(), 1), 1u);
+    EXPECT_EQ(buffer[0], 100);
 
     std::vector<juce::uint8> all;
     reader->Seek(0);

@@ -7,6 +7,9 @@
 #include <oc_data/sources/OVBrowseRadioStationsNavigation.h>
 #include <oc_data/sources/OVBrowseStationListsNavigation.h>
 
+#include <functional>
+#include <tuple>
+
 using oc::Radio;
 using oc::RadioStream;
 
@@ -179,6 +182,39 @@ TEST(RadioJson, MergeTakesListedFieldsAndReportsChanges)
     EXPECT_EQ(local->Bitrate(), 192);
     EXPECT_FALSE(local->Disabled()) << "not a merged field";
     EXPECT_EQ(local->OfflineCount(), 3);
+}
+
+TEST(RadioJson, MergeTakesEachListedFieldAlone)
+{
+    using Change = std::function<void(Radio&)>;
+    using Read = std::function<juce::String(const Radio&)>;
+    const std::tuple<const char*, Change, Read> fields[] = {
+        {"name", [](Radio& r) { r.setName("n"); }, [](const Radio& r) { return r.getName(); }},
+        {"logo", [](Radio& r) { r.LogoSmall("x.gif"); }, [](const Radio& r) { return r.LogoSmall(); }},
+        {"genres", [](Radio& r) { r.setGenres("g"); }, [](const Radio& r) { return r.getGenres(); }},
+        {"description", [](Radio& r) { r.Description("d"); }, [](const Radio& r) { return r.Description(); }},
+        {"homepage", [](Radio& r) { r.Homepage("h"); }, [](const Radio& r) { return r.Homepage(); }},
+        {"active", [](Radio& r) { r.Active(false); },
+         [](const Radio& r) { return juce::String((int) r.Active()); }},
+        {"metadata", [](Radio& r) { r.ProvidesMetadata(false); },
+         [](const Radio& r) { return juce::String((int) r.ProvidesMetadata()); }},
+        {"inverted", [](Radio& r) { r.ArtistTitleMetadataInverted(false); },
+         [](const Radio& r) { return juce::String((int) r.ArtistTitleMetadataInverted()); }},
+        {"format", [](Radio& r) { r.Format(3); }, [](const Radio& r) { return juce::String(r.Format()); }},
+        {"bitrate", [](Radio& r) { r.Bitrate(64); },
+         [](const Radio& r) { return juce::String(r.Bitrate()); }},
+    };
+    for (const auto& [field, change, read] : fields)
+    {
+        SCOPED_TRACE(field);
+        auto local = Radio::New(parse(fullStation));
+        auto server = Radio::New(parse(fullStation));
+        change(*server);
+        ASSERT_NE(read(*local), read(*server));
+        EXPECT_TRUE(local->mergeServerState(server));
+        EXPECT_EQ(read(*local), read(*server));
+        EXPECT_FALSE(local->mergeServerState(server)) << "nothing left to take";
+    }
 }
 
 TEST(RadioJson, ColumnTexts)
