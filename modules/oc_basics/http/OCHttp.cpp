@@ -7,6 +7,8 @@
 
 #include <curl/curl.h>
 
+#include <utility>
+
 namespace oc
 {
 namespace
@@ -23,6 +25,24 @@ void setOption(CURL* curl, CURLoption option, Value value, const char* name)
     if (code != CURLE_OK)
         throw OrvaException(__FILE__, __LINE__, "Failed configuring CURLOPT_%s with error %d: %s", name,
                             (int) code, curl_easy_strerror(code));
+}
+
+/** Runs a hook inside a libcurl callback. A thrown exception is kept and the abort value returned,
+    and every later callback of the transfer aborts at once. */
+template <typename Result, typename Body>
+Result guarded(std::exception_ptr& error, Result abortValue, Body&& body) noexcept
+{
+    if (error != nullptr)
+        return abortValue;
+    try
+    {
+        return body();
+    }
+    catch (...)
+    {
+        error = std::current_exception();
+        return abortValue;
+    }
 }
 
 // Stations and playlists come from outside; a redirect must never reach file:// or other schemes.
@@ -89,7 +109,9 @@ void OCHttp::AddHeader(const juce::String& line)
 {
     auto* appended = curl_slist_append(requestHeaders, line.toRawUTF8());
     if (appended == nullptr)
-        throw OrvaException(__FILE__, __LINE__, "Error appending header %s", line.toRawUTF8());
+        // The name only: the value may be a token, and exception texts end up in the log.
+        throw OrvaException(__FILE__, __LINE__, "Error appending header %s",
+                            line.upToFirstOccurrenceOf(":", false, false).toRawUTF8());
     requestHeaders = appended;
 }
 
@@ -160,6 +182,7 @@ void OCHttp::Perform()
 
     CURL* curl = handleOf(session);
     interrupted = false;
+    callbackError = nullptr;
     responseCode = 0;
     result = 0;
 
@@ -233,6 +256,8 @@ void OCHttp::Perform()
     if (responseCode == 0)
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &responseCode);
     FinishedImpl();
+    if (callbackError != nullptr)
+        std::rethrow_exception(std::exchange(callbackError, nullptr));
 }
 
 void OCHttp::applyProxy()
@@ -271,37 +296,54 @@ void OCHttp::fetchResponseCodeOnce()
 size_t OCHttp::readCallback(char* buffer, size_t size, size_t count, void* self)
 {
     auto* http = static_cast<OCHttp*>(self);
-    if (http->InterruptionPoint())
-        return CURL_READFUNC_ABORT;
-    http->fetchResponseCodeOnce();
-    return http->ReadImpl(buffer, size, count);
+    return guarded(http->callbackError, (size_t) CURL_READFUNC_ABORT,
+                   [&]() -> size_t
+                   {
+                       if (http->InterruptionPoint())
+                           return CURL_READFUNC_ABORT;
+                       http->fetchResponseCodeOnce();
+                       return http->ReadImpl(buffer, size, count);
+                   });
 }
 
 size_t OCHttp::writeCallback(char* data, size_t size, size_t count, void* self)
 {
     auto* http = static_cast<OCHttp*>(self);
-    if (http->InterruptionPoint())
-        return size * count + 1;
-    http->fetchResponseCodeOnce();
-    return http->WriteImpl(data, size, count);
+    return guarded(http->callbackError, size * count + 1,
+                   [&]() -> size_t
+                   {
+                       if (http->InterruptionPoint())
+                           return size * count + 1;
+                       http->fetchResponseCodeOnce();
+                       return http->WriteImpl(data, size, count);
+                   });
 }
 
 size_t OCHttp::headerCallback(char* data, size_t size, size_t count, void* self)
 {
     auto* http = static_cast<OCHttp*>(self);
-    if (http->InterruptionPoint())
-        return size * count + 1;
-    http->parseHeaderLine(data, size * count);
-    return size * count;
+    return guarded(http->callbackError, size * count + 1,
+                   [&]() -> size_t
+                   {
+                       if (http->InterruptionPoint())
+                           return size * count + 1;
+                       http->parseHeaderLine(data, size * count);
+                       return size * count;
+                   });
 }
 
 int OCHttp::progressCallback(void* self, long long dlTotal, long long dlNow, long long ulTotal,
                              long long ulNow)
 {
     auto* http = static_cast<OCHttp*>(self);
-    if (http->InterruptionPoint())
-        return 1;
-    return http->ProgressImpl((double) dlTotal, (double) dlNow, (double) ulTotal, (double) ulNow);
+    return guarded(http->callbackError, 1,
+                   [&]() -> int
+                   {
+                       if (http->InterruptionPoint())
+                           return 1;
+                       return http->ProgressImpl((double) dlTotal, (double) dlNow, (double) ulTotal,
+                                                 (double) ulNow);
+                   });
 }
 
 void OCHttp::parseHeaderLine(const char* data, size_t length)

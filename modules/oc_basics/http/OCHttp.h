@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <exception>
 #include <map>
 #include <string>
 
@@ -93,7 +94,8 @@ public:
     void AddHttp200Alias(const juce::String& statusLine);
 
     /** Runs the transfer; returns when it is complete or aborted. Set-up faults throw OrvaException,
-        transfer failures never do: they show in `Result` and `ResponseCode`. */
+        transfer failures never do: they show in `Result` and `ResponseCode`. An exception thrown by a
+        hook inside the transfer aborts it and is rethrown here once `FinishedImpl` has run. */
     void Perform();
 
     /** The libcurl result code of the last `Perform`. */
@@ -167,6 +169,8 @@ private:
     juce::String charset{"ISO-8859-1"};
     juce::String contentType;
     bool interrupted = false;
+    // An exception must not unwind through libcurl's frames: it is kept here until the transfer ends.
+    std::exception_ptr callbackError;
 
     // libcurl keeps pointers to these until the transfer ends, so they live as long as the object.
     std::string effectiveUrlUtf8;

@@ -85,18 +85,17 @@ bool OCHttpRequestFile::prepareOutput()
     juce::StringArray types, exts;
     types.addTokens(acceptedTypes, ";", "");
     exts.addTokens(extensions, ";", "");
-    types.removeEmptyStrings();
 
+    // Empty items are skipped, not removed: the n-th type keeps pairing with the n-th extension.
     int match = -1;
-    for (int i = 0; i < types.size(); ++i)
+    bool anyType = false;
+    for (int i = 0; i < types.size() && match < 0; ++i)
     {
-        if (types[i] == ContentType())
-        {
+        anyType = anyType || types[i].isNotEmpty();
+        if (types[i].isNotEmpty() && types[i] == ContentType())
             match = i;
-            break;
-        }
     }
-    if (match < 0 && !types.isEmpty())
+    if (match < 0 && anyType)
     {
         CTracer::Instance().Write(CTracer::ERROR, "Unknown content type %s for url %s",
                                   ContentType().toRawUTF8(), UrlForLog(Url()).toRawUTF8());

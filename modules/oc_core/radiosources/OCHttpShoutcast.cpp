@@ -128,6 +128,27 @@ size_t OCHttpShoutcast::ReadImpl(void*, size_t, size_t)
 size_t OCHttpShoutcast::WriteImpl(void* data, size_t size, size_t count)
 {
     const size_t len = size * count;
+    // This runs inside libcurl's C callback, which an exception must not cross: a failing hook (a full
+    // disk while recording) ends the transfer like a hook that answered false.
+    try
+    {
+        return Parse(data, len);
+    }
+    catch (const std::exception& e)
+    {
+        CTracer::Instance().Write(CTracer::ERROR, "Stream %s stopped: %s", UrlForLog(Url()).toRawUTF8(),
+                                  e.what());
+    }
+    catch (...)
+    {
+        CTracer::Instance().Write(CTracer::ERROR, "Stream %s stopped by an unknown error",
+                                  UrlForLog(Url()).toRawUTF8());
+    }
+    return len + 1;
+}
+
+size_t OCHttpShoutcast::Parse(void* data, size_t len)
+{
     if (!headersReceived)
     {
         connect();

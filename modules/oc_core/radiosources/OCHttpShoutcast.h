@@ -88,6 +88,8 @@ private:
     void connect();
     void openDumpFile();
     bool finishMetadataBlock();
+    /** The body parser; returns len when everything was taken, anything else aborts the transfer. */
+    size_t Parse(void* data, size_t len);
 
     juce::int64 metaint = 0;
     juce::int32 audioBytesLeft = -1;

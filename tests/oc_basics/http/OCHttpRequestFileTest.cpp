@@ -43,6 +43,8 @@ TEST_F(OCHttpRequestFileTest, ContentTypeChoosesTheExtension)
         {"Application/ZIP", "application/zip", "zip", true, "update.zip"}, // answers arrive lower-cased
         {"text/html", "", "", true, "update.pkg"},                         // no list accepts anything
         {"application/zip", "application/octet-stream;application/zip", ";deb", true, "update.deb"},
+        {"application/zip", "application/octet-stream;;application/zip", "bin;;zip", true, "update.zip"},
+        {"text/html", ";", ";", true, "update.pkg"}, // only empty items: accepts anything
     };
     for (const auto& c : cases)
     {

@@ -292,6 +292,76 @@ TEST_F(OCHttpTest, StalledUploadIsAbortedByTheLowSpeedLimit)
     EXPECT_LT(juce::Time::getMillisecondCounter() - start, 10000u);
 }
 
+/** A request whose hooks throw where the test says, as a stream sink or a listener may. */
+class ThrowingRequest : public OCHttpRequest
+{
+public:
+    enum class Where
+    {
+        Write,
+        Progress
+    };
+    explicit ThrowingRequest(Where place) : where(place) {}
+    int finished = 0;
+
+protected:
+    size_t WriteImpl(void* data, size_t size, size_t count) override
+    {
+        if (where == Where::Write)
+            throw oc::OrvaException(__FILE__, __LINE__, "sink failed");
+        return OCHttpRequest::WriteImpl(data, size, count);
+    }
+    int ProgressImpl(double, double, double, double) override
+    {
+        if (where == Where::Progress)
+            throw std::runtime_error("listener failed");
+        return 0;
+    }
+    void FinishedImpl() override
+    {
+        ++finished;
+        OCHttpRequest::FinishedImpl();
+    }
+
+private:
+    Where where;
+};
+
+TEST_F(OCHttpTest, ExceptionFromAHookEndsTheTransferAndIsRethrownAfterFinishing)
+{
+    struct Case
+    {
+        ThrowingRequest::Where where;
+        const char* message;
+        int result;
+    };
+    for (const auto& c :
+         {Case{ThrowingRequest::Where::Write, "sink failed", CURLE_WRITE_ERROR},
+          Case{ThrowingRequest::Where::Progress, "listener failed", CURLE_ABORTED_BY_CALLBACK}})
+    {
+        SCOPED_TRACE(c.message);
+        ThrowingRequest request(c.where);
+        request.SetUrl(url("/bytes?n=100000"));
+        try
+        {
+            request.Perform();
+            FAIL() << "no exception";
+        }
+        catch (const std::exception& e)
+        {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+        EXPECT_EQ(request.Result(), c.result);
+        EXPECT_EQ(request.finished, 1);
+        EXPECT_FALSE(request.Success());
+    }
+    // The transfer layer is still sound afterwards.
+    OCHttpRequest next;
+    next.SetUrl(url("/bytes?n=4"));
+    next.Perform();
+    EXPECT_EQ(next.Response(), "aaaa");
+}
+
 /** A proxy list of our own, in place of the system's. */
 class ListProxySource : public oc::IProxySource
 {

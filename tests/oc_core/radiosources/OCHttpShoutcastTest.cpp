@@ -394,3 +394,17 @@ TEST(OCHttpShoutcast, DisconnectMidBlockEndsCleanly)
     ASSERT_EQ(r.blocks.size(), 1u);
     EXPECT_EQ(r.blocks[0].title, "B");
 }
+
+TEST(OCHttpShoutcast, FailingHookEndsTheTransferInsteadOfCrossingLibcurl)
+{
+    orvane_test::TraceCapture trace;
+    orvane_test::IcyTestServer server(config({{"/s", streamRoute("ICY 200 OK", 1000, 50000)}}));
+    RecordingShoutcast r;
+    r.throwAfter = 5000;
+    r.SetUrl(server.url("/s"));
+    r.Perform();
+    EXPECT_NE(r.Result(), 0);
+    EXPECT_EQ(r.finished, 1);
+    EXPECT_LT(r.audio.size(), 50000u);
+    EXPECT_EQ(trace.count("stopped: disk full"), 1);
+}

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <limits>
+#include <stdexcept>
 #include <vector>
 
 namespace orvane_test
@@ -30,6 +31,8 @@ public:
     bool acceptConnection = true;
     size_t refuseAudioAfter = std::numeric_limits<size_t>::max();
     size_t refuseMetadataAfter = std::numeric_limits<size_t>::max();
+    /** Audio bytes after which the audio hook throws, as a writer on a full disk would. */
+    size_t throwAfter = std::numeric_limits<size_t>::max();
     /** Set from another thread to end a running transfer at the next audio bytes. */
     std::atomic<bool> stopRequested{false};
     std::atomic<size_t> audioCount{0};
@@ -46,6 +49,8 @@ protected:
         auto* p = static_cast<juce::uint8*>(data);
         audio.insert(audio.end(), p, p + n);
         audioCount = audio.size();
+        if (audio.size() > throwAfter)
+            throw std::runtime_error("disk full");
         return audio.size() <= refuseAudioAfter && !stopRequested;
     }
     bool ParsedMetadataReceivedImpl() override
