@@ -377,7 +377,11 @@ TEST(Listeners, ConcurrentDeliveriesAndChangesLoseNothing)
                 Recorder transient;
                 listeners.add(&transient, worker);
                 listeners.remove(&transient);
-                worker.callf([] {}); // let the worker drop what it still holds
+                // As every listener must: drain its queue before it is destroyed, since a call already
+                // on its way may still reach it (a callf from this thread would only queue).
+                juce::WaitableEvent drained;
+                worker.queue([&drained] { drained.signal(); });
+                EXPECT_TRUE(drained.wait(5000));
             }
         });
     for (auto& t : threads)

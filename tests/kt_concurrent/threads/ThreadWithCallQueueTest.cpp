@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <mutex>
+#include <string>
 #include <thread>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace
 {
@@ -23,6 +28,16 @@ bool eventually(Condition&& condition, int milliseconds = 5000)
         std::this_thread::sleep_for(1ms);
     }
     return true;
+}
+
+/** True while the kernel shows the thread blocked (state S in /proc/self/task/<tid>/stat). */
+bool isSleeping(pid_t tid)
+{
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')'); // the name in parentheses may itself contain spaces
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'S';
 }
 
 struct RecordingService : kt::ThreadWithCallQueue::EntryPoints
@@ -92,13 +107,21 @@ TEST(InterruptibleThread, InterruptWakesAWaitingThread)
     struct Sleeper : kt::InterruptibleThread::EntryPoint
     {
         kt::InterruptibleThread* thread = nullptr;
+        std::atomic<pid_t> tid{0};
         std::atomic<bool> woke{false};
-        void threadRun() override { woke = thread->wait(-1); }
+        void threadRun() override
+        {
+            tid = (pid_t) syscall(SYS_gettid);
+            woke = thread->wait(-1);
+        }
     } sleeper;
     kt::InterruptibleThread thread("Sleeper");
     sleeper.thread = &thread;
     thread.start(&sleeper);
-    std::this_thread::sleep_for(20ms);
+    // Interrupting before the thread sleeps would only leave an interrupt pending; wait until the kernel
+    // shows it blocked, so that the wake-up itself is what gets tested.
+    ASSERT_TRUE(eventually([&] { return sleeper.tid.load() != 0; }));
+    EXPECT_TRUE(eventually([&] { return isSleeping(sleeper.tid.load()); }));
     thread.interrupt();
     EXPECT_TRUE(eventually([&] { return sleeper.woke.load(); }));
     thread.join();
