@@ -81,6 +81,9 @@ void ThreadWithCallQueue::reset()
 void ThreadWithCallQueue::doStop()
 {
     shouldStop.store(true);
+    // When stop's close runs this on the calling thread, the worker may already have used up the wake-up of
+    // the push (finding the caller's pass under way) and gone back to sleep on an empty queue: wake it.
+    thread.interrupt();
 }
 
 void ThreadWithCallQueue::doNothing()

@@ -166,6 +166,39 @@ TEST(ThreadWithCallQueue, StopWithoutWaitReturnsAndTheWorkerExitsOnce)
     EXPECT_EQ(service.exits.load(), 1);
 }
 
+TEST(ThreadWithCallQueue, StopRunByTheCallerStillWakesAWorkerThatWentToSleep)
+{
+    // The worker takes the wake-up of the stop's push but finds the caller's pass under way; the caller then
+    // runs the stop request, and the worker, which saw no stop yet and an empty queue, goes to sleep. The
+    // stop request itself must wake it. Each step below waits (bounded) for the one before.
+    RecordingService service;
+    kt::ThreadWithCallQueue worker("Worker");
+    std::atomic<bool> callerInPass{false}, workerInSecondIdle{false}, stopReturned{false};
+    auto waitFor = [](std::atomic<bool>& flag) { eventually([&] { return flag.load(); }); };
+    service.onIdle = [&]
+    {
+        if (service.idles == 1)
+            waitFor(callerInPass);
+        else if (service.idles == 2)
+        {
+            workerInSecondIdle = true;
+            waitFor(stopReturned);
+        }
+    };
+    worker.start(&service);
+    ASSERT_TRUE(eventually([&] { return service.idles.load() >= 1; }));
+    worker.queue(
+        [&]
+        {
+            callerInPass = true;
+            waitFor(workerInSecondIdle);
+        });
+    worker.stop(false);
+    stopReturned = true;
+    EXPECT_TRUE(eventually([&] { return service.exits.load() == 1; }));
+    worker.stop(true);
+}
+
 TEST(ThreadWithCallQueue, IdleReturningTrueRunsAgainWithoutWaiting)
 {
     RecordingService service;
