@@ -81,6 +81,9 @@ void ThreadWithCallQueue::reset()
 void ThreadWithCallQueue::doStop()
 {
     shouldStop.store(true);
+    // When close() runs the stop request on the stopping thread, the worker may already have found the
+    // queue empty and be on its way to sleep; wake it so that it sees the flag instead of waiting forever.
+    thread.interrupt();
 }
 
 void ThreadWithCallQueue::doNothing()

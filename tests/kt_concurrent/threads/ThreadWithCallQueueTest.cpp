@@ -143,6 +143,20 @@ TEST(ThreadWithCallQueue, StopWithoutWaitReturnsAndTheWorkerExitsOnce)
     EXPECT_EQ(service.exits.load(), 1);
 }
 
+TEST(ThreadWithCallQueue, StopRightAfterStartNeverLeavesTheWorkerAsleep)
+{
+    // The stop request often runs on the stopping thread (close synchronizes there) while the worker is
+    // between finding its queue empty and going to sleep; the join below hangs if that wake-up is lost.
+    for (int i = 0; i < 200; ++i)
+    {
+        RecordingService service;
+        kt::ThreadWithCallQueue worker("Worker");
+        worker.start(&service);
+        worker.stop(true);
+        ASSERT_EQ(service.exits.load(), 1);
+    }
+}
+
 TEST(ThreadWithCallQueue, IdleReturningTrueRunsAgainWithoutWaiting)
 {
     RecordingService service;
