@@ -47,4 +47,12 @@ Transaction Repository::transaction()
 {
     return Transaction(requireDatabase(db));
 }
+
+Transaction Repository::transactionUnlessActive()
+{
+    auto& database = requireDatabase(db);
+    if (sqlite3_get_autocommit(database.Handle()) == 0)
+        return {};
+    return Transaction(database);
+}
 } // namespace oc

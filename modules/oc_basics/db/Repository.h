@@ -28,6 +28,10 @@ public:
 
     /** Begins a transaction that rolls back unless committed (see oc::Transaction). */
     Transaction transaction();
+    /** Begins a transaction unless the connection already runs one, in which case the result is
+        inactive: SQLite does not nest transactions, and a caller that batches many changes in its own
+        transaction makes the whole batch atomic itself. */
+    Transaction transactionUnlessActive();
 
     juce::ReferenceCountedObjectPtr<Database>& DB() { return db; }
 

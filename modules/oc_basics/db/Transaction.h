@@ -14,6 +14,8 @@ namespace oc
 class Transaction
 {
 public:
+    /** An inactive transaction: commit and destruction do nothing. */
+    Transaction() = default;
     /** Begins the transaction ("BEGIN TRANSACTION"); throws oc::OrvaException when it cannot. */
     explicit Transaction(Database& database);
     Transaction(Transaction&& other) noexcept;

@@ -1,6 +1,6 @@
 #include <oc_data/library/AlbumRepository.h>
 
-#include <oc_data/personal/detail/RepositoryStatements.h>
+#include <oc_basics/db/ScopedStatement.h>
 
 namespace oc
 {
@@ -8,7 +8,7 @@ namespace
 {
 /** Binds through the album's toDB, which works on a copy of the handle. When a bind fails the database
     has finalized the statement already, so the scoped statement must forget it rather than free it again. */
-void bindAlbum(Database& db, detail::ScopedStatement& st, Album& album)
+void bindAlbum(Database& db, ScopedStatement& st, Album& album)
 {
     try
     {
@@ -87,7 +87,7 @@ Album::Ptr AlbumRepository::getByAlbumID(juce::int64 id)
 {
     if (auto it = byID.find(id); it != byID.end())
         return it->second;
-    detail::ScopedStatement st(*DB(), getSelectPrefix() + "WHERE AlbumID = ?");
+    ScopedStatement st(*DB(), getSelectPrefix() + "WHERE AlbumID = ?");
     DB()->BindInt64(st.handle(), 1, id);
     if (!st.step())
         return nullptr;
@@ -101,7 +101,7 @@ Album::Ptr AlbumRepository::getByName(Artist::Ptr artist, const juce::String& na
     if (auto it = byKey.find(getArtistAlbumCacheKey(artist, name)); it != byKey.end())
         return it->second;
     // The artist belongs to the lookup: two artists' albums of the same name are two albums.
-    detail::ScopedStatement st(
+    ScopedStatement st(
         *DB(), getSelectPrefix() +
                    "WHERE AL.Name IS NOT NULL AND AL.Name <> '' AND AL.Name = ? AND AL.ArtistID = ?");
     DB()->BindText(st.handle(), 1, name);
@@ -115,7 +115,7 @@ Album::Ptr AlbumRepository::getByName(Artist::Ptr artist, const juce::String& na
 
 void AlbumRepository::insert(Album::Ptr album)
 {
-    detail::ScopedStatement st(
+    ScopedStatement st(
         *DB(), "INSERT INTO Album (ArtistID, MBID, Name, Year, ShopUrl, AlbumArtSearchPerformed) "
                "VALUES (?, ?, ?, ?, ?, ?)");
     bindAlbum(*DB(), st, *album);
@@ -125,7 +125,7 @@ void AlbumRepository::insert(Album::Ptr album)
 
 void AlbumRepository::update(Album::Ptr album)
 {
-    detail::ScopedStatement st(*DB(), "UPDATE Album SET ArtistID=?, MBID=?, Name=?, Year=?, ShopUrl=?, "
+    ScopedStatement st(*DB(), "UPDATE Album SET ArtistID=?, MBID=?, Name=?, Year=?, ShopUrl=?, "
                                       "AlbumArtSearchPerformed=? WHERE AlbumID = ?");
     bindAlbum(*DB(), st, *album);
     DB()->BindInt64(st.handle(), 7, album->getAlbumID());
@@ -134,7 +134,7 @@ void AlbumRepository::update(Album::Ptr album)
 
 void AlbumRepository::remove(juce::int64 id)
 {
-    detail::ScopedStatement st(*DB(), "DELETE FROM Album WHERE AlbumID = ?");
+    ScopedStatement st(*DB(), "DELETE FROM Album WHERE AlbumID = ?");
     DB()->BindInt64(st.handle(), 1, id);
     DB()->StepNonQuery(st.handle());
     byID.erase(id);
@@ -150,7 +150,7 @@ void AlbumRepository::remove(Album::Ptr album)
 
 bool AlbumRepository::isInUse(juce::int64 id)
 {
-    detail::ScopedStatement st(*DB(), "SELECT COUNT(*) FROM Track WHERE AlbumID=?");
+    ScopedStatement st(*DB(), "SELECT COUNT(*) FROM Track WHERE AlbumID=?");
     DB()->BindInt64(st.handle(), 1, id);
     return st.step() && sqlite3_column_int64(st.get(), 0) > 0;
 }

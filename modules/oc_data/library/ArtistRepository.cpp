@@ -1,6 +1,6 @@
 #include <oc_data/library/ArtistRepository.h>
 
-#include <oc_data/personal/detail/RepositoryStatements.h>
+#include <oc_basics/db/ScopedStatement.h>
 
 namespace oc
 {
@@ -35,7 +35,7 @@ juce::String ArtistRepository::SelectPrefix()
 Artist::Ptr ArtistRepository::loadOne(const juce::String& where, const juce::StringArray& texts,
                                       juce::int64 id)
 {
-    detail::ScopedStatement st(*DB(), SelectPrefix() + where);
+    ScopedStatement st(*DB(), SelectPrefix() + where);
     if (texts.isEmpty())
         DB()->BindInt64(st.handle(), 1, id);
     for (int i = 0; i < texts.size(); ++i)
@@ -92,7 +92,7 @@ void bindColumns(Database& db, sqlite3_stmt** stmt, const Artist& artist)
 
 void ArtistRepository::insert(Artist::Ptr artist)
 {
-    detail::ScopedStatement st(
+    ScopedStatement st(
         *DB(), "INSERT INTO Artist (MBID, FacebookID, FacebookLink, Name, ImageSearchPerformed, "
                "StorageSize) VALUES (?, ?, ?, ?, ?, ?)");
     bindColumns(*DB(), st.handle(), *artist);
@@ -102,7 +102,7 @@ void ArtistRepository::insert(Artist::Ptr artist)
 
 void ArtistRepository::update(Artist::Ptr artist)
 {
-    detail::ScopedStatement st(*DB(), "UPDATE Artist SET MBID=?, FacebookID=?, FacebookLink=?, Name=?, "
+    ScopedStatement st(*DB(), "UPDATE Artist SET MBID=?, FacebookID=?, FacebookLink=?, Name=?, "
                                       "ImageSearchPerformed=?, StorageSize=? WHERE ArtistID = ?");
     bindColumns(*DB(), st.handle(), *artist);
     DB()->BindInt64(st.handle(), 7, artist->ArtistID());
@@ -114,7 +114,7 @@ void ArtistRepository::Delete(juce::int64 id)
     for (const char* sql :
          {"DELETE FROM Artist WHERE ArtistID = ?", "DELETE FROM ArtistImage WHERE ArtistID = ?"})
     {
-        detail::ScopedStatement st(*DB(), sql);
+        ScopedStatement st(*DB(), sql);
         DB()->BindInt64(st.handle(), 1, id);
         DB()->StepNonQuery(st.handle());
     }
@@ -145,7 +145,7 @@ void ArtistRepository::Clear()
 
 bool ArtistRepository::isInUse(juce::int64 id)
 {
-    detail::ScopedStatement st(*DB(), "SELECT COUNT(*) FROM Track WHERE ArtistID=?");
+    ScopedStatement st(*DB(), "SELECT COUNT(*) FROM Track WHERE ArtistID=?");
     DB()->BindInt64(st.handle(), 1, id);
     return st.step() && sqlite3_column_int64(st.get(), 0) > 0;
 }

@@ -1,6 +1,6 @@
 #include <oc_data/library/Genre.h>
 
-#include <oc_data/personal/detail/RepositoryStatements.h>
+#include <oc_basics/db/ScopedStatement.h>
 
 #include <oc_basics/settings/Options.h>
 
@@ -11,7 +11,7 @@ std::vector<Genre> Genre::Get(juce::ReferenceCountedObjectPtr<Database> db)
 {
     const juce::String suffix = Options::Lang() == "de" ? "de" : "en";
     std::vector<Genre> genres;
-    detail::ScopedStatement st(
+    ScopedStatement st(
         *db, "SELECT GenreID, ParentGenreID, Name_en, Name_de, Important FROM Genre ORDER BY Name_" + suffix);
     while (st.step())
     {

@@ -1,7 +1,7 @@
 #include <oc_data/personal/OVPersonalRadioRepository.h>
 
 #include <oc_basics/exceptions/OrvaException.h>
-#include <oc_data/personal/detail/RepositoryStatements.h>
+#include <oc_basics/db/ScopedStatement.h>
 #include <oc_data/radio/RadioRepository.h>
 
 namespace oc
@@ -41,7 +41,7 @@ void OVPersonalRadioRepository::getRecents(PersonalRadioList& out)
 
 void OVPersonalRadioRepository::appendByQuery(const char* where, PersonalRadioList& out)
 {
-    detail::ScopedStatement stmt(*DB(), juce::String(personalRadioQuery) + where);
+    ScopedStatement stmt(*DB(), juce::String(personalRadioQuery) + where);
     while (stmt.step())
     {
         const auto id = sqlite3_column_int64(stmt.get(), 0);
@@ -64,7 +64,7 @@ void OVPersonalRadioRepository::fillFeeds(OVPersonalRadio& radio)
         throw OrvaException(__FILE__, __LINE__,
                             "Personal radios need the radio repository to load their feeds");
 
-    detail::ScopedStatement stmt(*DB(),
+    ScopedStatement stmt(*DB(),
                                  "SELECT FeedID, FeedKind FROM PersonalRadioFeed WHERE PersonalRadioID = ?");
     DB()->BindInt64(stmt.handle(), 1, radio.getID());
     while (stmt.step())
@@ -77,7 +77,7 @@ OVPersonalRadio::Ptr OVPersonalRadioRepository::getPersonalRadioByID(juce::int64
     if (auto found = cache.find(id); found != cache.end())
         return found->second;
 
-    detail::ScopedStatement stmt(*DB(), juce::String(personalRadioQuery) + "WHERE PersonalRadioID = ?");
+    ScopedStatement stmt(*DB(), juce::String(personalRadioQuery) + "WHERE PersonalRadioID = ?");
     DB()->BindInt64(stmt.handle(), 1, id);
     return stmt.step() ? load(stmt.get()) : nullptr;
 }
@@ -86,7 +86,7 @@ OVPersonalRadio::Ptr OVPersonalRadioRepository::getByServerID(juce::int64 server
 {
     juce::int64 id = 0;
     {
-        detail::ScopedStatement stmt(*DB(), "SELECT PersonalRadioID FROM PersonalRadio WHERE ServerID = " +
+        ScopedStatement stmt(*DB(), "SELECT PersonalRadioID FROM PersonalRadio WHERE ServerID = " +
                                                 juce::String(serverID));
         if (!stmt.step())
             return nullptr;
@@ -107,7 +107,7 @@ void OVPersonalRadioRepository::bindPersonalRadio(sqlite3_stmt** stmt, OVPersona
 
 void OVPersonalRadioRepository::insert(OVPersonalRadio::Ptr radio)
 {
-    detail::ScopedStatement stmt(*DB(),
+    ScopedStatement stmt(*DB(),
                                  "INSERT INTO PersonalRadio (ServerID, Name, Genres, UserStarted, Favorite, "
                                  "LastFeedActivity) VALUES (?, ?, ?, ?, ?, ?)");
     bindPersonalRadio(stmt.handle(), *radio);
@@ -117,7 +117,7 @@ void OVPersonalRadioRepository::insert(OVPersonalRadio::Ptr radio)
 
 void OVPersonalRadioRepository::update(OVPersonalRadio::Ptr radio)
 {
-    detail::ScopedStatement stmt(
+    ScopedStatement stmt(
         *DB(), "UPDATE PersonalRadio SET ServerID = ?, Name = ?, Genres = ?, UserStarted = ?, "
                "Favorite = ?, LastFeedActivity = ? WHERE PersonalRadioID = ?");
     bindPersonalRadio(stmt.handle(), *radio);
@@ -128,17 +128,17 @@ void OVPersonalRadioRepository::update(OVPersonalRadio::Ptr radio)
 void OVPersonalRadioRepository::deletePersonalRadio(OVPersonalRadio::Ptr radio)
 {
     const auto id = juce::String(radio->getID());
-    auto transaction = detail::beginUnlessInTransaction(*this);
+    auto transaction = transactionUnlessActive();
     DB()->ExecNonQuery("DELETE FROM PersonalRadioFeed WHERE PersonalRadioID = " + id);
     DB()->ExecNonQuery("DELETE FROM PersonalRadio WHERE PersonalRadioID = " + id);
-    detail::commit(transaction);
+    transaction.commit();
     cache.erase(radio->getID());
 }
 
 void OVPersonalRadioRepository::execFeedStatement(const char* sql, OVPersonalRadio& personalRadio,
                                                   Radio& feed)
 {
-    detail::ScopedStatement stmt(*DB(), sql);
+    ScopedStatement stmt(*DB(), sql);
     DB()->BindInt64(stmt.handle(), 1, personalRadio.getID());
     DB()->BindInt64(stmt.handle(), 2, feed.getID());
     DB()->BindInt(stmt.handle(), 3, feed.getKind());

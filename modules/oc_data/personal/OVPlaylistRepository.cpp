@@ -1,6 +1,6 @@
 #include <oc_data/personal/OVPlaylistRepository.h>
 
-#include <oc_data/personal/detail/RepositoryStatements.h>
+#include <oc_basics/db/ScopedStatement.h>
 
 namespace oc
 {
@@ -39,7 +39,7 @@ void OVPlaylistRepository::getRecents(PlaylistList& out)
 
 void OVPlaylistRepository::appendByQuery(const char* where, PlaylistList& out)
 {
-    detail::ScopedStatement stmt(*DB(), juce::String(playlistQuery) + where);
+    ScopedStatement stmt(*DB(), juce::String(playlistQuery) + where);
     while (stmt.step())
     {
         const auto id = sqlite3_column_int64(stmt.get(), 0);
@@ -55,7 +55,7 @@ OVPlaylist::Ptr OVPlaylistRepository::getPlaylistByID(juce::int64 id)
     if (auto found = cache.find(id); found != cache.end())
         return found->second;
 
-    detail::ScopedStatement stmt(*DB(), juce::String(playlistQuery) + "WHERE PlaylistID = ?");
+    ScopedStatement stmt(*DB(), juce::String(playlistQuery) + "WHERE PlaylistID = ?");
     DB()->BindInt64(stmt.handle(), 1, id);
     if (!stmt.step())
         return nullptr;
@@ -75,7 +75,7 @@ void OVPlaylistRepository::bindPlaylist(sqlite3_stmt** stmt, OVPlaylist& playlis
 
 void OVPlaylistRepository::insert(OVPlaylist::Ptr playlist)
 {
-    detail::ScopedStatement stmt(*DB(), "INSERT INTO Playlist (ServerID, Name, UserStarted, Favorite, "
+    ScopedStatement stmt(*DB(), "INSERT INTO Playlist (ServerID, Name, UserStarted, Favorite, "
                                         "LastFeedActivity) VALUES (?, ?, ?, ?, ?)");
     bindPlaylist(stmt.handle(), *playlist);
     playlist->setID(DB()->ExecInsert(stmt.handle()));
@@ -84,7 +84,7 @@ void OVPlaylistRepository::insert(OVPlaylist::Ptr playlist)
 
 void OVPlaylistRepository::update(OVPlaylist::Ptr playlist)
 {
-    detail::ScopedStatement stmt(*DB(),
+    ScopedStatement stmt(*DB(),
                                  "UPDATE Playlist SET ServerID = ?, Name = ?, UserStarted = ?, Favorite = ?, "
                                  "LastFeedActivity = ? WHERE PlaylistID = ?");
     bindPlaylist(stmt.handle(), *playlist);

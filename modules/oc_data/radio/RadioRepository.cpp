@@ -1,6 +1,6 @@
 #include <oc_data/radio/RadioRepository.h>
 
-#include <oc_data/personal/detail/RepositoryStatements.h>
+#include <oc_basics/db/ScopedStatement.h>
 
 namespace oc
 {
@@ -38,7 +38,7 @@ Radio::Ptr RadioRepository::load(juce::int64 id)
 {
     Radio::Ptr radio;
     {
-        detail::ScopedStatement stmt(*DB(), juce::String(radioQuery) + "WHERE R.RadioID = ?");
+        ScopedStatement stmt(*DB(), juce::String(radioQuery) + "WHERE R.RadioID = ?");
         DB()->BindInt64(stmt.handle(), 1, id);
         if (!stmt.step())
             return nullptr;
@@ -58,7 +58,7 @@ void RadioRepository::loadChildren(Radio& radio)
     auto read = [&](const char* sql, auto fromRow)
     {
         std::vector<decltype(fromRow(nullptr))> records;
-        detail::ScopedStatement stmt(*DB(), sql);
+        ScopedStatement stmt(*DB(), sql);
         DB()->BindInt64(stmt.handle(), 1, localID);
         while (stmt.step())
         {
@@ -83,7 +83,7 @@ Radio::Ptr RadioRepository::getByServerID(juce::int64 serverID)
 {
     juce::int64 id = 0;
     {
-        detail::ScopedStatement stmt(*DB(), "SELECT RadioID FROM Radio WHERE ServerID = ?");
+        ScopedStatement stmt(*DB(), "SELECT RadioID FROM Radio WHERE ServerID = ?");
         DB()->BindInt64(stmt.handle(), 1, serverID);
         if (!stmt.step())
             return nullptr;
@@ -96,7 +96,7 @@ void RadioRepository::appendByQuery(const char* sql, RadioList& out)
 {
     std::vector<juce::int64> ids;
     {
-        detail::ScopedStatement stmt(*DB(), sql);
+        ScopedStatement stmt(*DB(), sql);
         while (stmt.step())
             ids.push_back(sqlite3_column_int64(stmt.get(), 0));
     }
@@ -146,7 +146,7 @@ bool RadioRepository::IsFavorite(juce::int64 id)
 
 juce::int64 RadioRepository::countWithID(const char* sql, juce::int64 id)
 {
-    detail::ScopedStatement stmt(*DB(), sql);
+    ScopedStatement stmt(*DB(), sql);
     DB()->BindInt64(stmt.handle(), 1, id);
     return stmt.step() ? sqlite3_column_int64(stmt.get(), 0) : 0;
 }
@@ -187,10 +187,10 @@ void RadioRepository::bindRadio(sqlite3_stmt** stmt, Radio& radio)
 
 void RadioRepository::Insert(Radio::Ptr radio)
 {
-    auto transaction = detail::beginUnlessInTransaction(*this);
+    auto transaction = transactionUnlessActive();
     juce::int64 id = 0;
     {
-        detail::ScopedStatement stmt(
+        ScopedStatement stmt(
             *DB(), "INSERT INTO Radio (ServerID, LogoSmall, Name, Genres, Description, Active, Disabled, "
                    "Cuttable, ProvidesMetadata, ArtistTitleMetadataInverted, Homepage, Format, Bitrate, "
                    "UserStarted, Favorite, LastFeedActivity) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
@@ -203,7 +203,7 @@ void RadioRepository::Insert(Radio::Ptr radio)
     try
     {
         writeChildren(*radio);
-        detail::commit(transaction);
+        transaction.commit();
     }
     catch (...)
     {
@@ -215,9 +215,9 @@ void RadioRepository::Insert(Radio::Ptr radio)
 
 void RadioRepository::Update(Radio::Ptr radio)
 {
-    auto transaction = detail::beginUnlessInTransaction(*this);
+    auto transaction = transactionUnlessActive();
     {
-        detail::ScopedStatement stmt(
+        ScopedStatement stmt(
             *DB(), "UPDATE Radio SET ServerID=?, LogoSmall=?, Name=?, Genres=?, Description=?, Active=?, "
                    "Disabled=?, Cuttable=?, ProvidesMetadata=?, ArtistTitleMetadataInverted=?, "
                    "Homepage=?, Format=?, Bitrate=?, UserStarted=?, Favorite=?, LastFeedActivity=? "
@@ -227,12 +227,12 @@ void RadioRepository::Update(Radio::Ptr radio)
         DB()->StepNonQuery(stmt.handle());
     }
     writeChildren(*radio);
-    detail::commit(transaction);
+    transaction.commit();
 }
 
 void RadioRepository::updateLocalState(Radio::Ptr radio)
 {
-    detail::ScopedStatement stmt(
+    ScopedStatement stmt(
         *DB(), "UPDATE Radio SET UserStarted=?, Favorite=?, LastFeedActivity=? WHERE RadioID = ?");
     DB()->BindBool(stmt.handle(), 1, radio->getUserStarted());
     DB()->BindBool(stmt.handle(), 2, radio->getFavorite());
@@ -243,7 +243,7 @@ void RadioRepository::updateLocalState(Radio::Ptr radio)
 
 void RadioRepository::execWithID(const char* sql, juce::int64 id)
 {
-    detail::ScopedStatement stmt(*DB(), sql);
+    ScopedStatement stmt(*DB(), sql);
     DB()->BindInt64(stmt.handle(), 1, id);
     DB()->StepNonQuery(stmt.handle());
 }
@@ -264,14 +264,14 @@ void RadioRepository::writeChildren(Radio& radio)
     // server's IDs of the child records themselves are kept as they came.
     for (const auto& genre : radio.GenreList())
     {
-        detail::ScopedStatement stmt(db, "INSERT INTO RadioGenre (RadioID, GenreID) VALUES (?, ?)");
+        ScopedStatement stmt(db, "INSERT INTO RadioGenre (RadioID, GenreID) VALUES (?, ?)");
         db.BindInt64(stmt.handle(), 1, localID);
         db.BindInt64(stmt.handle(), 2, genre.GenreID());
         db.StepNonQuery(stmt.handle());
     }
     for (const auto& playlist : radio.Playlists())
     {
-        detail::ScopedStatement stmt(
+        ScopedStatement stmt(
             db, "INSERT INTO RadioPlaylist (RadioPlaylistID, RadioID, Url, Bitrate, Active, Disabled) "
                 "VALUES (?, ?, ?, ?, ?, ?)");
         db.BindInt64(stmt.handle(), 1, playlist.RadioPlaylistID());
@@ -284,7 +284,7 @@ void RadioRepository::writeChildren(Radio& radio)
     }
     for (const auto& stream : radio.Streams())
     {
-        detail::ScopedStatement stmt(
+        ScopedStatement stmt(
             db, "INSERT INTO RadioStream (RadioStreamID, RadioID, Url, Active, Disabled, Cuttable, Format, "
                 "Bitrate, SplitpointCorrectionMethod, SearchWindowLength, SearchWindowOffset, PrePadding, "
                 "PostPadding, LoudnessAnalyzeWindowSize, LoudnessFrameWindowSize) VALUES (?, ?, ?, ?, ?, ?, "
@@ -316,20 +316,20 @@ void RadioRepository::Delete(Radio::Ptr radio)
 
 void RadioRepository::Delete(juce::int64 id)
 {
-    auto transaction = detail::beginUnlessInTransaction(*this);
+    auto transaction = transactionUnlessActive();
     deleteChildren(id);
     execWithID("DELETE FROM Radio WHERE RadioID = ?", id);
-    detail::commit(transaction);
+    transaction.commit();
     cache.erase(id);
 }
 
 void RadioRepository::Clear()
 {
-    auto transaction = detail::beginUnlessInTransaction(*this);
+    auto transaction = transactionUnlessActive();
     DB()->ExecNonQuery("DELETE FROM RadioGenre");
     DB()->ExecNonQuery("DELETE FROM RadioPlaylist");
     DB()->ExecNonQuery("DELETE FROM RadioStream");
     DB()->ExecNonQuery("DELETE FROM Radio");
-    detail::commit(transaction);
+    transaction.commit();
 }
 } // namespace oc

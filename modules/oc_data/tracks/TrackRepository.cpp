@@ -3,14 +3,13 @@
 #include <oc_basics/exceptions/OrvaException.h>
 #include <oc_data/library/AlbumRepository.h>
 #include <oc_data/library/ArtistRepository.h>
-#include <oc_data/personal/detail/RepositoryStatements.h>
+#include <oc_basics/db/ScopedStatement.h>
 #include <oc_data/radio/RadioRepository.h>
 
 #include <vector>
 
 namespace oc
 {
-using detail::ScopedStatement;
 
 const char* const TrackRepository::m_getTrackListPrefix =
     "SELECT TL.TrackListID, TL.CurrentTrackRefID, TL.CurrentFrame FROM TrackList TL ";
@@ -130,11 +129,12 @@ TrackRef::Ptr TrackRepository::fillTrackRefs(TrackList& list, juce::int64 curren
             current = nullptr;
         }
         if (!transaction)
-            transaction = detail::beginUnlessInTransaction(*this);
+            transaction = transactionUnlessActive();
         deleteTrackRef(ref);
         list.removeTrackRef(ref);
     }
-    detail::commit(transaction);
+    if (transaction)
+        transaction->commit();
     return current;
 }
 
@@ -256,7 +256,7 @@ juce::int64 mediumIDOf(const TrackRef& ref)
 
 void TrackRepository::insert(TrackRef::Ptr ref)
 {
-    auto transaction = detail::beginUnlessInTransaction(*this);
+    auto transaction = transactionUnlessActive();
     const auto listID = ref->getTrackList()->getTrackListID();
     increasePos(listID, ref->getPos());
     ScopedStatement stmt(
@@ -268,7 +268,7 @@ void TrackRepository::insert(TrackRef::Ptr ref)
     DB()->BindInt(stmt.handle(), 4, ref->getPos());
     DB()->BindBool(stmt.handle(), 5, ref->getPinned());
     const auto id = DB()->ExecInsert(stmt.handle());
-    detail::commit(transaction);
+    transaction.commit();
     ref->setTrackRefID(id);
 }
 
@@ -288,10 +288,10 @@ void TrackRepository::update(TrackRef::Ptr ref)
 
 void TrackRepository::move(TrackRef::Ptr ref)
 {
-    auto transaction = detail::beginUnlessInTransaction(*this);
+    auto transaction = transactionUnlessActive();
     increasePos(ref->getTrackList()->getTrackListID(), ref->getPos());
     update(ref);
-    detail::commit(transaction);
+    transaction.commit();
 }
 
 void TrackRepository::deleteTrackRefRow(juce::int64 trackRefID)
@@ -347,10 +347,10 @@ void TrackRepository::deleteTrackListOf(OVTrackSource::Ptr source)
         if (stmt.step())
             listID = sqlite3_column_int64(stmt.get(), 0);
     }
-    auto transaction = detail::beginUnlessInTransaction(*this);
+    auto transaction = transactionUnlessActive();
     DB()->ExecNonQuery("DELETE FROM TrackRef WHERE TrackListID = " + juce::String(listID));
     DB()->ExecNonQuery("DELETE FROM TrackList WHERE TrackListID = " + juce::String(listID));
-    detail::commit(transaction);
+    transaction.commit();
     trackLists.erase(sourceKey(*source));
 }
 
@@ -481,7 +481,7 @@ bool TrackRepository::purgeUnusedEntries()
             continue;
 
         medium->removeFiles();
-        auto transaction = detail::beginUnlessInTransaction(*this);
+        auto transaction = transactionUnlessActive();
         deleteTrackMedia(medium);
         track->removeTrackMedia(medium);
 
@@ -503,7 +503,7 @@ bool TrackRepository::purgeUnusedEntries()
                 artistRepository->Delete(artist->ArtistID());
             }
         }
-        detail::commit(transaction);
+        transaction.commit();
         return true;
     }
     return false;

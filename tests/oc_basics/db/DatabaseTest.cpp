@@ -1,5 +1,6 @@
 #include "DbTestSupport.h"
 
+#include <oc_basics/db/Repository.h>
 #include <oc_basics/db/Transaction.h>
 
 using namespace orvane_test;
@@ -306,6 +307,28 @@ TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted)
         oc::Transaction moved(std::move(transaction));
         EXPECT_FALSE(transaction.isActive());
         moved.commit();
+    }
+    EXPECT_EQ(db->ExecGetCount("SELECT COUNT(*) FROM T"), 1);
+}
+
+TEST_F(DatabaseTest, RepositoryJoinsARunningTransactionInsteadOfNestingOne)
+{
+    oc::Repository repository(db);
+    {
+        oc::Transaction outer = repository.transaction();
+        oc::Transaction inner = repository.transactionUnlessActive();
+        EXPECT_FALSE(inner.isActive());
+        db->ExecNonQuery("INSERT INTO T (N) VALUES (1)");
+        inner.commit(); // leaves the caller's batch open
+        db->ExecNonQuery("INSERT INTO T (N) VALUES (2)");
+    } // the outer one rolls back both
+    EXPECT_EQ(db->ExecGetCount("SELECT COUNT(*) FROM T"), 0);
+
+    {
+        oc::Transaction own = repository.transactionUnlessActive();
+        EXPECT_TRUE(own.isActive());
+        db->ExecNonQuery("INSERT INTO T (N) VALUES (3)");
+        own.commit();
     }
     EXPECT_EQ(db->ExecGetCount("SELECT COUNT(*) FROM T"), 1);
 }

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <oc_basics/db/Repository.h>
+#include <oc_basics/db/Database.h>
 
-#include <optional>
-
-namespace oc::detail
+namespace oc
 {
 /** A prepared statement that is reset and finalized however the operation that owns it ends, also
     when a nested load throws half-way through a result set. */
@@ -31,19 +29,4 @@ private:
     sqlite3_stmt* stmt = nullptr;
     JUCE_DECLARE_NON_COPYABLE(ScopedStatement)
 };
-
-/** Begins a transaction unless the connection already runs one: SQLite does not nest them, and a
-    caller that batches many changes in its own transaction makes the whole batch atomic itself. */
-inline std::optional<Transaction> beginUnlessInTransaction(Repository& repository)
-{
-    if (sqlite3_get_autocommit(repository.DB()->Handle()) == 0)
-        return std::nullopt;
-    return repository.transaction();
-}
-
-inline void commit(std::optional<Transaction>& transaction)
-{
-    if (transaction)
-        transaction->commit();
-}
-} // namespace oc::detail
+} // namespace oc
