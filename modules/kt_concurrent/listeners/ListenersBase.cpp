@@ -357,46 +357,43 @@ void ListenersBase::remove_void(void* listener)
     }
 }
 
-template <class Fn>
-void ListenersBase::deliver(Fn&& queueWork, void* onlyListener)
+template <class MakeWork>
+void ListenersBase::deliver(MakeWork&& makeWork, bool callSemantics, void* onlyListener)
 {
-    RefSnapshot<GroupPtr> groups;
+    // Pushing under the read lock keeps remove (write side) from returning while a delivery is still about to
+    // push onto the removed listener's queue. A queue this thread drains itself may run the work right away
+    // with call semantics, so it gets its work only after the lock is released; nobody else destroys it
+    // while its own thread is here.
+    RefSnapshot<GroupPtr> ownQueues;
     std::uint64_t now = 0;
     {
         const ReadWriteMutex::ScopedReadLock lock(groupsLock);
         now = timestamp;
         for (auto* group = firstGroup; group != nullptr; group = group->nextGroup)
         {
-            if (onlyListener != nullptr)
-            {
-                if (group->contains(onlyListener))
-                {
-                    groups.add(group);
-                    break;
-                }
-            }
+            if (onlyListener != nullptr && !group->contains(onlyListener))
+                continue;
+            if (callSemantics && group->queue.isAssociatedWithCurrentThread())
+                ownQueues.add(group);
             else
-            {
-                groups.add(group);
-            }
+                group->queue.queuep(makeWork(*group, now));
+            if (onlyListener != nullptr)
+                break;
         }
     }
-    // Delivered with no lock held: with call semantics the listeners may run right here.
-    groups.forEach([&](const GroupPtr& group) { queueWork(*group, now); });
+    ownQueues.forEach([&](const GroupPtr& group) { group->queue.callp(makeWork(*group, now)); });
 }
 
 void ListenersBase::callp(CallPtr call)
 {
-    deliver([&](Group& g, std::uint64_t ts)
-            { g.queue.callp(new (g.queue.getAllocator()) GroupWork(&g, call, ts)); },
-            nullptr);
+    deliver([&](Group& g, std::uint64_t ts) { return new (g.queue.getAllocator()) GroupWork(&g, call, ts); },
+            true, nullptr);
 }
 
 void ListenersBase::queuep(CallPtr call)
 {
-    deliver([&](Group& g, std::uint64_t ts)
-            { g.queue.queuep(new (g.queue.getAllocator()) GroupWork(&g, call, ts)); },
-            nullptr);
+    deliver([&](Group& g, std::uint64_t ts) { return new (g.queue.getAllocator()) GroupWork(&g, call, ts); },
+            false, nullptr);
 }
 
 void ListenersBase::call1p_void(void* listener, CallPtr call)
@@ -404,8 +401,8 @@ void ListenersBase::call1p_void(void* listener, CallPtr call)
     if (listener == nullptr)
         return;
     deliver([&](Group& g, std::uint64_t ts)
-            { g.queue.callp(new (g.queue.getAllocator()) GroupWork1(&g, call, ts, listener)); },
-            listener);
+            { return new (g.queue.getAllocator()) GroupWork1(&g, call, ts, listener); },
+            true, listener);
 }
 
 void ListenersBase::queue1p_void(void* listener, CallPtr call)
@@ -413,13 +410,13 @@ void ListenersBase::queue1p_void(void* listener, CallPtr call)
     if (listener == nullptr)
         return;
     deliver([&](Group& g, std::uint64_t ts)
-            { g.queue.queuep(new (g.queue.getAllocator()) GroupWork1(&g, call, ts, listener)); },
-            listener);
+            { return new (g.queue.getAllocator()) GroupWork1(&g, call, ts, listener); },
+            false, listener);
 }
 
 void ListenersBase::updatep(const void* member, std::size_t length, CallPtr call)
 {
-    RefSnapshot<Proxy::EntryPtr> toQueue;
+    RefSnapshot<Proxy::EntryPtr> ownQueues;
     std::uint64_t now = 0;
     {
         const ReadWriteMutex::ScopedReadLock lock(groupsLock);
@@ -456,17 +453,20 @@ void ListenersBase::updatep(const void* member, std::size_t length, CallPtr call
         }
 
         // Entries change only under the write side of the groups lock, which is held for reading here.
+        // As in deliver: pushed under the lock, except onto the queues this thread drains itself.
         for (auto* entry = proxy->firstEntry; entry != nullptr; entry = entry->nextEntry)
         {
             call->incReferenceCount();
             if (auto* replaced = entry->pending.exchange(call.get()))
                 replaced->decReferenceCount(); // an update is in flight: it will deliver the new call
+            else if (auto& q = entry->group->queue; q.isAssociatedWithCurrentThread())
+                ownQueues.add(entry);
             else
-                toQueue.add(entry);
+                q.queuep(new (q.getAllocator()) ProxyWork(entry, now));
         }
     }
 
-    toQueue.forEach(
+    ownQueues.forEach(
         [&](const Proxy::EntryPtr& entry)
         {
             auto& q = entry->group->queue;

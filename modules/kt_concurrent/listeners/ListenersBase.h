@@ -15,9 +15,12 @@ namespace kt
 
 /** The untyped core of Listeners: groups of listeners per call queue, and coalescing proxies for update.
 
-    No listener code ever runs while a lock of the list is held: deliveries copy what they need under the
-    lock, release it, then queue their work. A listener may therefore add or remove listeners from inside its
-    callback; a call not yet delivered never reaches a listener that was removed before it ran.
+    No listener code ever runs while a lock of the list is held: work for other threads' queues is pushed
+    under the lock (a push never runs a call), and only the queues the delivering thread itself drains are
+    given their work after the lock is released, where call semantics may run it at once. A listener may
+    therefore add or remove listeners from inside its callback; once remove returns, no delivery pushes onto
+    that listener's queue any more (its owner may then destroy the queue); and a call not yet delivered never
+    reaches a listener that was removed before it ran.
 */
 class ListenersBase
 {
@@ -85,8 +88,8 @@ private:
     class ProxyWork;
     using GroupPtr = juce::ReferenceCountedObjectPtr<Group>;
 
-    template <class Fn>
-    void deliver(Fn&& queueWork, void* onlyListener);
+    template <class MakeWork>
+    void deliver(MakeWork&& makeWork, bool callSemantics, void* onlyListener);
 
     Group* firstGroup = nullptr;
     int numGroups = 0;

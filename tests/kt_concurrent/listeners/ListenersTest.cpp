@@ -302,6 +302,57 @@ TEST(Listeners, WithNoListenerNothingHappensAndNoProxyIsMade)
     EXPECT_EQ(listeners.getNumProxies(), 0);
 }
 
+/** A queue whose push hook the test controls (a push onto an empty queue calls it). */
+struct HookedQueue : kt::CallQueue
+{
+    HookedQueue() : kt::CallQueue("Hooked") {}
+    ~HookedQueue() override { synchronize(); }
+    std::function<void()> onSignal;
+
+protected:
+    void signal() override
+    {
+        if (onSignal)
+            onSignal();
+    }
+    void reset() override {}
+};
+
+TEST(Listeners, NothingIsPushedOntoTheQueueOfARemovedListenerAfterRemoveReturns)
+{
+    // Once remove returns, its owner may stop and destroy the queue the listener was registered with; a
+    // delivery running on another thread must not push onto that queue any more.
+    HookedQueue first, second;
+    Recorder a, b;
+    kt::Listeners<Listener> listeners;
+    listeners.add(&a, first);
+    listeners.add(&b, second);
+
+    std::atomic<bool> delivering{false}, removed{false}, pushedAfterRemove{false};
+    first.onSignal = [&]
+    {
+        // Holds the delivery between its two pushes, giving the removal (bounded) time to finish.
+        delivering = true;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        while (!removed && std::chrono::steady_clock::now() < end)
+            std::this_thread::yield();
+    };
+    second.onSignal = [&]
+    {
+        if (removed)
+            pushedAfterRemove = true;
+    };
+
+    std::thread deliverer([&] { listeners.queue(&Listener::onValue, 1); });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!delivering && std::chrono::steady_clock::now() < end)
+        std::this_thread::yield();
+    listeners.remove(&b);
+    removed = true;
+    deliverer.join();
+    EXPECT_FALSE(pushedAfterRemove.load());
+}
+
 TEST(Listeners, ConcurrentDeliveriesAndChangesLoseNothing)
 {
     kt::ThreadWithCallQueue worker("Worker");

@@ -42,7 +42,8 @@ TEST(ReadWriteMutex, ReadersShareAWriterWaitsAndLaterReadersQueueBehindIt)
                     std::this_thread::sleep_for(1ms);
                 --readersInside;
             });
-    ASSERT_TRUE(eventually([&] { return readersInside.load() == 2; })); // both hold the read side at once
+    // EXPECT, not ASSERT, from here on: returning early with the threads still running would abort the run.
+    EXPECT_TRUE(eventually([&] { return readersInside.load() == 2; })); // both hold the read side at once
 
     std::thread writer(
         [&]
@@ -54,7 +55,7 @@ TEST(ReadWriteMutex, ReadersShareAWriterWaitsAndLaterReadersQueueBehindIt)
             EXPECT_FALSE(lateReaderIn.load());
             writerIn = false;
         });
-    ASSERT_TRUE(eventually([&] { return mutex.getNumWriters() == 1; })); // the writer is waiting
+    EXPECT_TRUE(eventually([&] { return mutex.getNumWriters() == 1; })); // the writer is waiting
     std::this_thread::sleep_for(10ms);
     EXPECT_FALSE(writerIn.load());
 

@@ -213,6 +213,11 @@ TEST(CallQueue, AnExceptionInAnItemIsReportedAndThePassGoesOn)
             const std::lock_guard<std::mutex> lock(m);
             reports.add(queue + ": " + message);
         });
+    // The hook refers to this test's locals: it must go on every way out, a failed assertion included.
+    struct HookReset
+    {
+        ~HookReset() { kt::CallQueue::setErrorHook(nullptr); }
+    } hookReset;
 
     CountingQueue q;
     bool after = false;
@@ -228,7 +233,6 @@ TEST(CallQueue, AnExceptionInAnItemIsReportedAndThePassGoesOn)
     q.queue([&] { again = true; });
     EXPECT_TRUE(q.synchronize());
     EXPECT_TRUE(again);
-    kt::CallQueue::setErrorHook(nullptr);
 }
 
 TEST(ManualCallQueue, NothingRunsUntilTheOwnerSynchronizes)
