@@ -8,7 +8,7 @@ add_library(orvane_juce STATIC)
 _juce_initialise_target(orvane_juce VERSION ${PROJECT_VERSION})
 
 if(ORVANE_TSAN)
-    set(ORVANE_JUCE_MODULES juce_core juce_events juce_data_structures)
+    set(ORVANE_JUCE_MODULES juce_core juce_events juce_data_structures juce_graphics)
 else()
     set(ORVANE_JUCE_MODULES juce_core juce_events juce_data_structures juce_graphics juce_gui_basics
                             juce_gui_extra juce_audio_basics juce_audio_devices)
@@ -32,9 +32,9 @@ target_include_directories(orvane_juce INTERFACE $<TARGET_PROPERTY:orvane_juce,I
 target_compile_definitions(orvane_juce INTERFACE $<TARGET_PROPERTY:orvane_juce,COMPILE_DEFINITIONS>)
 
 find_package(PkgConfig REQUIRED)
-if(ORVANE_TSAN)
-    target_link_libraries(orvane_juce PUBLIC Threads::Threads dl rt)
-else()
-    pkg_check_modules(ORVANE_JUCE_DEPS REQUIRED IMPORTED_TARGET freetype2 alsa libpng libjpeg zlib)
-    target_link_libraries(orvane_juce PUBLIC PkgConfig::ORVANE_JUCE_DEPS Threads::Threads dl rt)
+set(ORVANE_JUCE_PKG freetype2 libpng libjpeg zlib)
+if(NOT ORVANE_TSAN)
+    list(APPEND ORVANE_JUCE_PKG alsa)
 endif()
+pkg_check_modules(ORVANE_JUCE_DEPS REQUIRED IMPORTED_TARGET ${ORVANE_JUCE_PKG})
+target_link_libraries(orvane_juce PUBLIC PkgConfig::ORVANE_JUCE_DEPS Threads::Threads dl rt)

@@ -81,8 +81,8 @@ void ThreadWithCallQueue::reset()
 void ThreadWithCallQueue::doStop()
 {
     shouldStop.store(true);
-    // When stop's close runs this on the calling thread, the worker may already have used up the wake-up of
-    // the push (finding the caller's pass under way) and gone back to sleep on an empty queue: wake it.
+    // When close() runs the stop request on the stopping thread, the worker may already have found the
+    // queue empty and be on its way to sleep; wake it so that it sees the flag instead of waiting forever.
     thread.interrupt();
 }
 

@@ -251,6 +251,9 @@ void OCHttp::Perform()
     if (requestHeaders != nullptr)
         setOption(curl, CURLOPT_HTTPHEADER, requestHeaders, "HTTPHEADER");
 
+    headersBeforeTransfer = responseHeaders;
+    contentTypeBeforeTransfer = contentType;
+    charsetBeforeTransfer = charset;
     StartingImpl();
     result = (int) curl_easy_perform(curl);
     if (responseCode == 0)
@@ -351,7 +354,17 @@ void OCHttp::parseHeaderLine(const char* data, size_t length)
     const auto line = juce::String::createStringFromData(data, (int) length).trim();
     const int colon = line.indexOfChar(':');
     if (colon < 0)
+    {
+        // A status line begins the next answer of a redirect chain; only the last answer describes
+        // the body, so what an earlier one said is taken back.
+        if (line.isNotEmpty())
+        {
+            responseHeaders = headersBeforeTransfer;
+            contentType = contentTypeBeforeTransfer;
+            charset = charsetBeforeTransfer;
+        }
         return;
+    }
 
     const auto name = line.substring(0, colon).trim().toLowerCase();
     const auto value = line.substring(colon + 1).trim();

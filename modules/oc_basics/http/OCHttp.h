@@ -169,6 +169,9 @@ private:
     juce::String charset{"ISO-8859-1"};
     juce::String contentType;
     bool interrupted = false;
+    std::map<juce::String, juce::String> headersBeforeTransfer;
+    juce::String contentTypeBeforeTransfer;
+    juce::String charsetBeforeTransfer;
     // An exception must not unwind through libcurl's frames: it is kept here until the transfer ends.
     std::exception_ptr callbackError;
 

@@ -21,12 +21,14 @@ EnvironmentTracker::~EnvironmentTracker()
 void EnvironmentTracker::addListener(Listener* listener, kt::CallQueue* queue)
 {
     jassert(queue != nullptr);
+    // Added before the state is read: a change in between then reaches the listener as well, so the
+    // last thing it hears is never an outdated state.
+    listeners.add(listener, *queue);
     bool current;
     {
         kt::ReadWriteMutex::ScopedReadLock lock(mutex);
         current = foreground;
     }
-    listeners.add(listener, *queue);
     listeners.queue1(listener, &Listener::onForegroundStatusChanged, current);
 }
 

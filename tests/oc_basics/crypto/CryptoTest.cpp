@@ -46,8 +46,12 @@ juce::MemoryBlock utf8(const juce::String& text)
 
 TEST(Crypto, AESMatchesOpenSslCliAndRoundTrips)
 {
-    const juce::String texts[] = {"", "0123456789abcdef", "aid=1&avr=2.0&lang=de&tx=Köln Süd",
-                                  juce::String::repeatedString("x", 100)};
+    const juce::String texts[] = {
+        "", "0123456789abcdef",
+        // A plain char literal would be read as ASCII, not as the UTF-8 bytes meant here.
+        juce::String::fromUTF8("aid=1&avr=2.0&lang=de&tx=K\xc3\xb6ln S\xc3\xbc"
+                               "d"),
+        juce::String::repeatedString("x", 100)};
     for (const auto& text : texts)
     {
         SCOPED_TRACE(text);

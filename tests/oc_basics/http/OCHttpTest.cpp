@@ -201,6 +201,21 @@ TEST_F(OCHttpTest, RedirectsFollowHttpOnly)
     }
 }
 
+TEST_F(OCHttpTest, OnlyTheLastAnswerOfARedirectDescribesTheBody)
+{
+    OCHttpRequest request;
+    request.SetCharset("previous");
+    // The redirect answers text/plain with a Location; the final answer has an empty Content-Type.
+    request.SetUrl(url("/redirect?to=" + juce::URL::addEscapeChars(url("/text?hex=4142&type="), true)));
+    request.Perform();
+    ASSERT_TRUE(request.Success());
+    EXPECT_EQ(request.Response(), "AB");
+    EXPECT_EQ(request.ContentType(), "");
+    EXPECT_EQ(request.Charset(), "previous");
+    EXPECT_FALSE(request.ResponseHeaderExists("location"));
+    EXPECT_EQ(request.ResponseHeader("content-length"), "2");
+}
+
 TEST_F(OCHttpTest, IcyStatusLineIsAcceptedThroughAnAlias)
 {
     OCHttpRequest request;
