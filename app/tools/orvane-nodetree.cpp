@@ -1,7 +1,7 @@
 // Prints the navigation tree a saved web-API answer describes: one line per node with its kind and its
 // texts, and the request of every lookup.
 //
-//   nodetree <answer.json>
+//   orvane-nodetree <answer.json>
 
 #include <oc_basics/exceptions/OrvaException.h>
 #include <oc_data/lookups/ServerLookup.h>
@@ -54,7 +54,7 @@ int main(int argc, char** argv)
 {
     if (argc != 2)
     {
-        std::cerr << "usage: nodetree <answer.json>\n";
+        std::cerr << "usage: orvane-nodetree <answer.json>\n";
         return 2;
     }
     const auto json = juce::JSON::parse(juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]));

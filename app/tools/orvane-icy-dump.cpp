@@ -1,7 +1,7 @@
 // Reads an ICY (SHOUTcast/Icecast) stream and prints its headers, metadata interval, every metadata
 // block and the number of audio bytes received.
 //
-//   icy_dump <url> [--max-bytes N] [--seconds S] [--inverted]
+//   orvane-icy-dump <url> [--max-bytes N] [--seconds S] [--inverted]
 //
 // Stops after N audio bytes (default 1 MiB) or S seconds (default 30), whichever comes first.
 #include <oc_core/radiosources/OCHttpShoutcast.h>
@@ -64,7 +64,7 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
     {
-        std::cerr << "usage: icy_dump <url> [--max-bytes N] [--seconds S] [--inverted]" << std::endl;
+        std::cerr << "usage: orvane-icy-dump <url> [--max-bytes N] [--seconds S] [--inverted]" << std::endl;
         return 2;
     }
     juce::int64 maxBytes = 1 << 20;

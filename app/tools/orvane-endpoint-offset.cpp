@@ -1,6 +1,6 @@
 // Runs end-point detection over a byte range of an MP3 or AAC file and prints where the new song starts.
 //
-//   endpoint_offset <file> [--begin B] [--end E] [--type audio/mpeg|audio/aac] [--area MS] [--window MS]
+//   orvane-endpoint-offset <file> [--begin B] [--end E] [--type audio/mpeg|audio/aac] [--area MS] [--window MS]
 //
 // The offset printed is relative to B, as the recorder uses it; the absolute file offset follows.
 #include <oc_basics/files/SubregionReader.h>
@@ -13,7 +13,7 @@ int main(int argc, char** argv)
     if (argc < 2)
     {
         std::cerr
-            << "usage: endpoint_offset <file> [--begin B] [--end E] [--type T] [--area MS] [--window MS]"
+            << "usage: orvane-endpoint-offset <file> [--begin B] [--end E] [--type T] [--area MS] [--window MS]"
             << std::endl;
         return 2;
     }

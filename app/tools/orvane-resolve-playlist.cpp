@@ -1,6 +1,6 @@
 // Downloads a station playlist (M3U, PLS, ASX or RAM) and prints the stream URLs it names, one a line.
 //
-//   resolveplaylist <playlist url>
+//   orvane-resolve-playlist <playlist url>
 
 #include <oc_basics/http/OCHttp.h>
 #include <oc_basics/http/OCHttpRequest.h>
@@ -13,7 +13,7 @@ int main(int argc, char** argv)
 {
     if (argc != 2)
     {
-        std::cerr << "usage: resolveplaylist <playlist url>\n";
+        std::cerr << "usage: orvane-resolve-playlist <playlist url>\n";
         return 2;
     }
     const juce::String url(argv[1]);
