@@ -1,5 +1,6 @@
 #pragma once
 
+#include <oc_core/webservices/UserActivity.h>
 #include <oc_core/webservices/WebAPIResult.h>
 
 #include <juce_core/juce_core.h>
@@ -16,6 +17,7 @@ namespace oc
 {
 class Radio;
 class RadioStream;
+class UserActivityRepository;
 
 /** The client of the maker's station-directory web API: one form POST per call, a JSON answer.
 
@@ -44,6 +46,19 @@ public:
         otherwise streams stays as it was. Returns true when the worker interrupted the call. */
     static bool GetRadioStreams(kt::ThreadWithCallQueue& worker, juce::int64 stationServerID,
                                 WebAPIResult& result, std::vector<RadioStream>& streams);
+
+    /** Uploads every stored user activity, oldest first, in one request on the worker and deletes the
+        uploaded rows once the server accepted them. Does nothing and returns false unless result is
+        already successful on entry and some activity is stored. Returns true when the worker
+        interrupted the call; nothing is deleted then. Database failures are thrown. */
+    static bool LogUserActivity(kt::ThreadWithCallQueue* worker, WebAPIResult& result,
+                                UserActivityRepository& repository);
+    /** Uploads the given activities in one request (nine indexed fields each, such as
+        "activitytypeID[0]") and, when the server accepted them, deletes them from the repository.
+        A failed or interrupted call deletes nothing, so the rows go with the next upload. */
+    static bool LogUserActivityOrvane(kt::ThreadWithCallQueue* worker, WebAPIResult& result,
+                                      const std::vector<UserActivity::Ptr>& activities,
+                                      UserActivityRepository& repository);
 
     /** Sends the suggest-radio form (a JSON object text); errorText receives the server's "e". */
     static WebAPIResult SuggestStation(const juce::String& json, juce::String& errorText);

@@ -6,6 +6,7 @@
 #include <oc_basics/http/OCHttpRequest.h>
 #include <oc_basics/settings/MemoryCredentialStore.h>
 #include <oc_basics/settings/Options.h>
+#include <oc_core/webservices/UserActivityRepository.h>
 #include <oc_core/webservices/WebAPI.h>
 #include <oc_data/radio/Radio.h>
 #include <oc_data/radio/RadioStream.h>
@@ -304,5 +305,87 @@ TEST_F(WebAPITest, StationLookupAndUpload)
     const auto sent = lastRequest("/api/stations/insertorupdate")["fields"]["r"].toString();
     EXPECT_FALSE(sent.containsAnyOf("\r\n"));
     EXPECT_EQ(reply["radio"]["tx"].toString(), "Fixture FM");
+}
+} // namespace
+namespace
+{
+TEST_F(WebAPITest, UserActivityUploadDeletesOnlyAcceptedRows)
+{
+    auto db = oc::Database::Init(temp.getChild("data/Orvane.db"));
+    oc::UserActivityRepository repository(db);
+    const auto requestsFor = [](const juce::String& path)
+    {
+        int count = 0;
+        for (const auto& entry : server->requests())
+            count += entry["path"].toString() == path ? 1 : 0;
+        return count;
+    };
+    const juce::String path = "/api/useractivity/log";
+
+    WebAPIResult result(true, "");
+    EXPECT_FALSE(WebAPI::LogUserActivity(nullptr, result, repository)); // empty table: nothing sent
+    EXPECT_EQ(requestsFor(path), 0);
+
+    oc::UserActivity favourite;
+    favourite.ActivityTypeID(oc::UserActivityType::FavoriteAdded);
+    favourite.Timestamp(oc::Database::FromEpochTime(1700000100));
+    favourite.FeedTypeID(1);
+    favourite.FeedID(101);
+    oc::UserActivity track;
+    track.Timestamp(oc::Database::FromEpochTime(1700000000)); // older, so it goes first
+    track.FeedTypeID(1);
+    track.FeedID(7);
+    track.TitleName(juce::String::fromUTF8("S\xc3\xbc\xc3\x9f & Co"));
+    track.TitleArtist("Ann");
+    track.TitleMBID("0f6a4e1c-mbid");
+    track.TitleLengthInSeconds(245);
+    track.SharedTypeID(2);
+    repository.Insert(favourite);
+    repository.Insert(track);
+    ASSERT_NE(favourite.UserActivityID(), 0);
+
+    result = WebAPIResult(false, "earlier failure");
+    EXPECT_FALSE(WebAPI::LogUserActivity(nullptr, result, repository)); // only runs after a success
+    EXPECT_EQ(requestsFor(path), 0);
+
+    for (const auto& mode : {"message", "drop", "html404"})
+    {
+        SCOPED_TRACE(mode);
+        control({{"path", path}, {"mode", mode}, {"s", false}, {"m", "Try later"}});
+        result = WebAPIResult(true, "");
+        EXPECT_FALSE(WebAPI::LogUserActivity(nullptr, result, repository));
+        EXPECT_FALSE(result.Success());
+        EXPECT_EQ(repository.GetCount(), 2);
+    }
+
+    control({{"reset", true}});
+    repository.Insert(track); // stored again under a new ID: rows are deleted by ID, not by content
+    result = WebAPIResult(true, "");
+    EXPECT_FALSE(WebAPI::LogUserActivity(nullptr, result, repository));
+    EXPECT_TRUE(result.Success()) << result.Message();
+    EXPECT_EQ(result.Message(), "3 activities logged");
+    EXPECT_EQ(repository.GetCount(), 0);
+
+    const auto sent = lastRequest(path)["fields"];
+    const std::pair<const char*, const char*> expected[] = {
+        {"activitytypeID[0]", "22"},
+        {"timestamp[0]", "1700000000"},
+        {"feedtypeID[0]", "1"},
+        {"feedID[0]", "7"},
+        {"titlembid[0]", "0f6a4e1c-mbid"},
+        {"titleartist[0]", "Ann"},
+        {"titlename[0]", "S\xc3\xbc\xc3\x9f & Co"},
+        {"titlelengthinseconds[0]", "245"},
+        {"sharedtypeID[0]", "2"},
+        {"activitytypeID[2]", "3"},
+        {"timestamp[2]", "1700000100"},
+        {"feedID[2]", "101"},
+        {"titlename[2]", ""},
+        {"sharedtypeID[2]", "0"},
+    };
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ(sent[name].toString(), juce::String::fromUTF8(value)) << name;
+    EXPECT_FALSE(sent.hasProperty("activitytypeID[3]"));
+    EXPECT_EQ(sent["aid"].toString(), "Orvane for Linux");
 }
 } // namespace
