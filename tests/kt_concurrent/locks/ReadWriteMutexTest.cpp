@@ -1,6 +1,7 @@
 #include <kt_concurrent/locks/ConcurrentState.h>
 #include <kt_concurrent/locks/ReadWriteMutex.h>
 
+#include <common/Eventually.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,18 +13,7 @@ namespace
 
 using namespace std::chrono_literals;
 
-template <class Condition>
-bool eventually(Condition&& condition, int milliseconds = 5000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
+using orvane_test::eventually;
 
 TEST(ReadWriteMutex, ReadersShareAWriterWaitsAndLaterReadersQueueBehindIt)
 {

@@ -2,6 +2,7 @@
 #include <kt_concurrent/objects/SharedObject.h>
 #include <kt_core/memory/SharedPtr.h>
 
+#include <common/Eventually.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -34,10 +35,7 @@ struct Concurrent : kt::ConcurrentObject
 
 bool waitFor(std::atomic<int>& value, int expected)
 {
-    const auto end = std::chrono::steady_clock::now() + 5s;
-    while (value.load() != expected && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(1ms);
-    return value.load() == expected;
+    return orvane_test::eventually([&] { return value.load() == expected; });
 }
 
 TEST(ConcurrentObject, ReleasedElsewhereItIsDeletedLaterOnTheDeleterThread)

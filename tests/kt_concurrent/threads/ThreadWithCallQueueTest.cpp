@@ -1,5 +1,6 @@
 #include <kt_concurrent/threads/ThreadWithCallQueue.h>
 
+#include <common/Eventually.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,19 +17,7 @@ namespace
 
 using namespace std::chrono_literals;
 
-/** Waits (bounded) for a condition another thread makes true. */
-template <class Condition>
-bool eventually(Condition&& condition, int milliseconds = 5000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
+using orvane_test::eventually;
 
 /** True while the kernel shows the thread blocked (state S in /proc/self/task/<tid>/stat). */
 bool isSleeping(pid_t tid)
