@@ -201,7 +201,7 @@ TEST_F(OptionsTest, FirstStartCreatesTheFilesAndGivesEveryDefault)
         EXPECT_EQ(text, expected) << key;
         EXPECT_TRUE(keys.contains(key)) << key;
     }
-    // The load order is the table's: the Part's keys first, deployment values after them.
+    // The load order is the table's: the stored settings first, deployment values after them.
     EXPECT_EQ(keys[0], "Lang");
     EXPECT_EQ(keys[(int) defaults.size() - 1], "SoundCloudAccessTokenSecret");
 }
