@@ -13,12 +13,7 @@ namespace
 using StructureStore = GlobalFifoFreeStore<ListenersBase::ListenersStructureTag>;
 
 /** Objects of the list's structure (groups, entries, proxies) live in the structure store. */
-struct StructureAllocated
-{
-    static void* operator new(std::size_t bytes, StructureStore& store) { return store.allocate(bytes); }
-    static void operator delete(void* p, StructureStore&) { FifoFreeStoreWithoutTLS::deallocate(p); }
-    static void operator delete(void* p) { FifoFreeStoreWithoutTLS::deallocate(p); }
-};
+using StructureAllocated = FifoStoreAllocated<StructureStore>;
 
 /** Counted references copied out from under a lock; no system allocation for the usual few. */
 template <class Ptr, int inlineCapacity = 8>

@@ -2,6 +2,7 @@
 
 #include <kt_concurrent/locks/ReadWriteMutex.h>
 #include <kt_concurrent/threads/CallQueue.h>
+#include <kt_core/memory/FifoStoreAllocated.h>
 #include <kt_core/memory/GlobalFifoFreeStore.h>
 
 #include <juce_core/juce_core.h>
@@ -30,21 +31,12 @@ public:
     };
 
     /** A bound member function of the listener interface with copies of its arguments. */
-    class Call : public juce::ReferenceCountedObject
+    class Call : public juce::ReferenceCountedObject,
+                 public FifoStoreAllocated<GlobalFifoFreeStore<ListenersBase>>
     {
     public:
         virtual ~Call() = default;
         virtual void operator()(void* listener) = 0;
-
-        static void* operator new(std::size_t bytes, GlobalFifoFreeStore<ListenersBase>& store)
-        {
-            return store.allocate(bytes);
-        }
-        static void operator delete(void* p, GlobalFifoFreeStore<ListenersBase>&)
-        {
-            FifoFreeStoreWithoutTLS::deallocate(p);
-        }
-        static void operator delete(void* p) { FifoFreeStoreWithoutTLS::deallocate(p); }
     };
     using CallPtr = juce::ReferenceCountedObjectPtr<Call>;
 

@@ -2,6 +2,7 @@
 
 #include <kt_core/lockfree/LockFreeQueue.h>
 #include <kt_core/memory/FifoFreeStoreWithoutTLS.h>
+#include <kt_core/memory/FifoStoreAllocated.h>
 
 #include <juce_core/juce_core.h>
 
@@ -25,21 +26,11 @@ class CallQueue
 public:
     /** A work item; it begins with the queue node, so queueing allocates nothing more. Items are made with
         new (queue.getAllocator()) and destroyed with delete, which returns their memory to the store. */
-    class Work : public LockFreeQueue<Work>::Node
+    class Work : public LockFreeQueue<Work>::Node, public FifoStoreAllocated<>
     {
     public:
         virtual ~Work() = default;
         virtual void operator()() = 0;
-
-        static void* operator new(std::size_t bytes, FifoFreeStoreWithoutTLS& store)
-        {
-            return store.allocate(bytes);
-        }
-        static void operator delete(void* p, FifoFreeStoreWithoutTLS&)
-        {
-            FifoFreeStoreWithoutTLS::deallocate(p);
-        }
-        static void operator delete(void* p) { FifoFreeStoreWithoutTLS::deallocate(p); }
     };
 
     /** The one concrete item: a copy of a bound call, invoked once. */

@@ -55,19 +55,12 @@ void ThreadGroup::push(Work* item)
 }
 
 //==============================================================================
-struct ParallelFor::LoopState
+struct ParallelFor::LoopState : FifoStoreAllocated<>
 {
     LoopState(Iteration& it, juce::WaitableEvent& e, int count, int threads)
         : iteration(it), finished(e), n(count), remaining(count), refs(threads)
     {
     }
-
-    static void* operator new(std::size_t bytes, FifoFreeStoreWithoutTLS& store)
-    {
-        return store.allocate(bytes);
-    }
-    static void operator delete(void* p, FifoFreeStoreWithoutTLS&) { FifoFreeStoreWithoutTLS::deallocate(p); }
-    static void operator delete(void* p) { FifoFreeStoreWithoutTLS::deallocate(p); }
 
     Iteration& iteration;
     juce::WaitableEvent& finished;

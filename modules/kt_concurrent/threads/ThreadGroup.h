@@ -3,6 +3,7 @@
 #include <kt_concurrent/threads/Semaphore.h>
 #include <kt_core/lockfree/LockFreeStack.h>
 #include <kt_core/memory/FifoFreeStoreWithoutTLS.h>
+#include <kt_core/memory/FifoStoreAllocated.h>
 #include <kt_core/utility/Uncopyable.h>
 
 #include <juce_core/juce_core.h>
@@ -49,20 +50,11 @@ public:
     FifoFreeStoreWithoutTLS& getAllocator() { return allocator; }
 
 private:
-    class Work : public LockFreeStack<Work>::Node
+    class Work : public LockFreeStack<Work>::Node, public FifoStoreAllocated<>
     {
     public:
         virtual ~Work() = default;
         virtual void operator()(Worker* worker) = 0;
-        static void* operator new(std::size_t bytes, FifoFreeStoreWithoutTLS& store)
-        {
-            return store.allocate(bytes);
-        }
-        static void operator delete(void* p, FifoFreeStoreWithoutTLS&)
-        {
-            FifoFreeStoreWithoutTLS::deallocate(p);
-        }
-        static void operator delete(void* p) { FifoFreeStoreWithoutTLS::deallocate(p); }
     };
 
     template <class Functor>
