@@ -68,9 +68,6 @@ int main(int argc, char* argv[])
         {
             kt::ThreadWithCallQueue worker("orvane-webapi");
             worker.start(nullptr);
-            // A call queued before the worker first waits would find the wake-up of its own push pending
-            // and take it for an interruption.
-            juce::Thread::sleep(100);
             std::vector<oc::RadioStream> streams;
             juce::WaitableEvent finished;
             worker.queuef(

@@ -74,6 +74,7 @@ bool CallQueue::doSynchronize()
     bool ran = false;
     while (auto* work = workList.pop_front())
     {
+        aboutToRun();
         runGuarded(work);
         ran = true;
     }

@@ -110,6 +110,8 @@ protected:
     virtual void signal() = 0;
     /** Called at the start of every pass, before the first item runs. */
     virtual void reset() = 0;
+    /** Called on the synchronizing thread before each item of a pass runs; nothing by default. */
+    virtual void aboutToRun() {}
 
     /** Runs every pending item on the calling thread, which becomes the associated thread. Returns true if an
         item ran; false at once if another thread is running a pass. */

@@ -71,11 +71,18 @@ void ThreadWithCallQueue::signal()
 
 void ThreadWithCallQueue::reset()
 {
-    // The pass about to start runs everything queued so far, so an interrupt still pending from those pushes
-    // is stale: left alone, it would make the first long call of the pass give up at its first
-    // interruption point although nothing is waiting.
-    if (thread.isTheCurrentThread())
-        thread.interruptionPoint();
+}
+
+void ThreadWithCallQueue::aboutToRun()
+{
+    // A pending interrupt may come from the pushes of calls this pass has already taken, the one about to
+    // run included; left alone, that call would give up at its first interruption point although nothing
+    // waits. Work still queued keeps the interrupt raised.
+    if (!thread.isTheCurrentThread())
+        return;
+    thread.interruptionPoint();
+    if (!isEmpty())
+        thread.interrupt();
 }
 
 void ThreadWithCallQueue::doStop()

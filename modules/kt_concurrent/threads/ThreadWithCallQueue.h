@@ -61,6 +61,7 @@ public:
 protected:
     void signal() override;
     void reset() override;
+    void aboutToRun() override;
 
 private:
     void threadRun() override;

@@ -287,6 +287,43 @@ TEST(ThreadWithCallQueue, LongCallSeesNoInterruptWhenNothingWaits)
     worker.stop(true);
 }
 
+TEST(ThreadWithCallQueue, CallTakenInTheSamePassSeesOnlyWorkThatStillWaits)
+{
+    // A call pushed while a pass runs is taken by that same pass; its own push must not look like new work
+    // to it, but a call still queued behind it must.
+    kt::ThreadWithCallQueue worker("Worker");
+    RecordingService service;
+    worker.start(&service);
+    ASSERT_TRUE(eventually([&] { return service.idles.load() >= 1; }));
+
+    std::atomic<int> firstOfTwo{-1}, followed{-1}, done{0};
+    worker.queue(
+        [&]
+        {
+            worker.queue([&] { firstOfTwo = worker.interruptionPoint() ? 1 : 0; });
+            worker.queue(
+                [&]
+                {
+                    worker.queue([&] { ++done; });
+                    followed = worker.interruptionPoint() ? 1 : 0;
+                });
+        });
+    ASSERT_TRUE(eventually([&] { return done.load() == 1; }));
+    EXPECT_EQ(firstOfTwo.load(), 1) << "the second call waited behind the first";
+    EXPECT_EQ(followed.load(), 1) << "a third call waited behind the second";
+    worker.stop(true);
+
+    kt::ThreadWithCallQueue solo("Worker");
+    RecordingService soloService;
+    solo.start(&soloService);
+    ASSERT_TRUE(eventually([&] { return soloService.idles.load() >= 1; }));
+    std::atomic<int> sawOwnPush{-1};
+    solo.queue([&] { solo.queue([&] { sawOwnPush = solo.interruptionPoint() ? 1 : 0; }); });
+    ASSERT_TRUE(eventually([&] { return sawOwnPush.load() != -1; }));
+    EXPECT_EQ(sawOwnPush.load(), 0);
+    solo.stop(true);
+}
+
 TEST(ThreadWithCallQueue, StopRunsPendingCallsAndTheStopRequest)
 {
     // Not started: the stop's close drains everything on the calling thread.

@@ -193,7 +193,6 @@ TEST_F(WebAPITest, InterruptionLeavesResultAndReplyAlone)
     control({{"path", "/api/stations/get"}, {"mode", "delay"}, {"seconds", 10}});
     kt::ThreadWithCallQueue worker("WebAPI test worker");
     worker.start(nullptr);
-    juce::Thread::sleep(100); // a call queued before the worker first waits finds its own wake-up pending
 
     std::atomic<bool> done{false}, interrupted{false};
     WebAPIResult result(true, "kept");
@@ -251,7 +250,6 @@ TEST_F(WebAPITest, GetRadioStreamsAppendsToTheList)
 {
     kt::ThreadWithCallQueue worker("Streams test worker");
     worker.start(nullptr);
-    juce::Thread::sleep(100); // a call queued before the worker first waits finds its own wake-up pending
     const auto onWorker = [&worker](std::function<bool()> call)
     {
         juce::WaitableEvent finished;
