@@ -45,6 +45,21 @@ juce::File FileUtils::UniquifyPath(const juce::String& path)
     }
 }
 
+juce::String FileUtils::LegalFileName(const juce::String& text, int maxBytes)
+{
+    juce::String name;
+    for (auto c : juce::File::createLegalFileName(text))
+        if (c >= 0x20 && c != 0x7f)
+            name += c;
+    name = name.trim();
+    if (name.containsOnly("."))
+        return {};
+
+    while (name.getNumBytesAsUTF8() > (size_t) juce::jmax(0, maxBytes))
+        name = name.dropLastCharacters(1);
+    return name.trimEnd();
+}
+
 juce::String FileUtils::UniqueBaseName()
 {
     const auto now = juce::Time::getCurrentTime();

@@ -21,6 +21,11 @@ public:
         A name without extension gets a trailing ".". */
     static juce::File UniquifyPath(const juce::String& path);
 
+    /** A name that stays one entry inside its folder whatever text it came from (a tag, a URL): JUCE's
+        legal file name without control characters, never "." or "..", trimmed, and cut at a character
+        boundary to at most maxBytes of UTF-8 (file systems limit a name to 255 bytes). May be empty. */
+    static juce::String LegalFileName(const juce::String& text, int maxBytes = 255);
+
     /** The current local time as YYYYMMDDHHMMSSmmm followed by the calling thread's id ("0x..."). */
     static juce::String UniqueBaseName();
 };

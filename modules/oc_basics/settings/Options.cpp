@@ -128,6 +128,7 @@ struct Options::Impl
     TextSetting AmazonWebSite_de{"AmazonWebSite_de", "www.amazon.de", TextSetting::deployment};
     TextSetting SupportEmail{"SupportEmail", "", TextSetting::deployment};
     TextSetting ProductWebsiteUrl{"ProductWebsiteUrl", "", TextSetting::deployment};
+    TextSetting UpdatePublicKey{"UpdatePublicKey", "", TextSetting::deployment};
 
     // Held in memory only.
     Locked<juce::String> FacebookAccessToken, FacebookAppAccessToken;
@@ -250,7 +251,8 @@ private:
                                                      &AmazonWebSite_com,
                                                      &AmazonWebSite_de,
                                                      &SupportEmail,
-                                                     &ProductWebsiteUrl};
+                                                     &ProductWebsiteUrl,
+                                                     &UpdatePublicKey};
 
         for (auto* setting : loadOrder)
             byKey[setting->key] = setting;
@@ -717,6 +719,7 @@ OC_OPTION_TEXT(AmazonAccessKeyID)
 OC_OPTION_TEXT(AmazonSecretKey)
 OC_OPTION_TEXT(AmazonAssociateTag)
 OC_OPTION_TEXT(SupportEmail)
+OC_OPTION_TEXT(UpdatePublicKey)
 
 #undef OC_OPTION_VALUE
 #undef OC_OPTION_TEXT

@@ -292,6 +292,10 @@ public:
     /** The product's web site named in export comments and the manual link; the home page unless set. */
     static juce::String ProductWebsiteUrl();
     static void ProductWebsiteUrl(const juce::String& value);
+    /** The Ed25519 public key (PEM text) whose signature an update package must carry; without one no
+        downloaded update is accepted. */
+    static juce::String UpdatePublicKey();
+    static void UpdatePublicKey(const juce::String& value);
 
     //==============================================================================================
     /** Every persisted key, in the order Load reads them (the deployment keys last). */

@@ -54,3 +54,24 @@ TEST(FileUtils, UniqueBaseNameIsTimeThenThread)
     EXPECT_TRUE(digits.containsOnly("0123456789")) << name;
     EXPECT_TRUE(name.fromFirstOccurrenceOf("0x", false, false).containsOnly("0123456789abcdef")) << name;
 }
+
+TEST(FileUtils, LegalFileNameStaysOneEntryOfItsFolder)
+{
+    const std::pair<juce::String, juce::String> cases[] = {
+        {"Artist - Title", "Artist - Title"},
+        {"AC/DC: Live?", "ACDC Live"},
+        {"..", ""},
+        {".", ""},
+        {"../..", ""},
+        {"  padded  ", "padded"},
+        {juce::String("a") + juce::String::charToString(1) + "b\tc\nd", "abcd"},
+        {juce::String::fromUTF8("Bj\xc3\xb6rk"), juce::String::fromUTF8("Bj\xc3\xb6rk")},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(oc::FileUtils::LegalFileName(text), expected) << text;
+
+    // Cut by bytes at a character boundary: 100 two-byte characters fit 200 bytes, never half of one.
+    const auto accents = juce::String::repeatedString(juce::String::fromUTF8("\xc3\xa9"), 100);
+    EXPECT_EQ(oc::FileUtils::LegalFileName(accents, 51).getNumBytesAsUTF8(), 50u);
+    EXPECT_EQ(oc::FileUtils::LegalFileName(accents, 51), accents.substring(0, 25));
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "common/TempFolder.h"
+
+namespace orvane_test
+{
+/** A throw-away certificate authority and a server certificate for 127.0.0.1 signed by it, made with the
+    openssl tool; tests point $ORVANE_CA_FILE at `ca` so that TLS peers are verified for real. */
+struct TestPki
+{
+    TempFolder folder;
+    juce::File ca = folder.getChild("ca.pem"), caKey = folder.getChild("ca.key");
+    juce::File cert = folder.getChild("server.pem"), key = folder.getChild("server.key");
+    juce::File csr = folder.getChild("server.csr"), ext = folder.getChild("ext.cnf");
+    bool ok = false;
+
+    TestPki()
+    {
+        ext.replaceWithText("subjectAltName=IP:127.0.0.1\n");
+        const auto path = [](const juce::File& f) { return f.getFullPathName(); };
+        ok = runProcess({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                         "/CN=Orvane Test CA", "-keyout", path(caKey), "-out", path(ca)}) == 0 &&
+             runProcess({"openssl", "req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1",
+                         "-keyout", path(key), "-out", path(csr)}) == 0 &&
+             runProcess({"openssl", "x509", "-req", "-in", path(csr), "-CA", path(ca), "-CAkey", path(caKey),
+                         "-CAcreateserial", "-days", "2", "-extfile", path(ext), "-out", path(cert)}) == 0;
+    }
+
+    /** Arguments that make the raw HTTP fixture server speak HTTPS with this certificate. */
+    juce::StringArray serverArguments() const
+    {
+        return {"--tls-cert", cert.getFullPathName(), "--tls-key", key.getFullPathName()};
+    }
+};
+} // namespace orvane_test
