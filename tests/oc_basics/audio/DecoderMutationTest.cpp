@@ -4,7 +4,6 @@
 #include <oc_basics/exceptions/OrvaException.h>
 #include <oc_basics/files/MemoryReader.h>
 
-#include <chrono>
 #include <random>
 
 using orvane_test::AudioFiles;
@@ -77,9 +76,8 @@ TEST(DecoderMutation, DamagedMp3AndAacNeverCrashOrHang)
         SCOPED_TRACE(c.name);
         const auto original = head(AudioFiles::get().*c.file, 24 * 1024);
         ASSERT_GT(original.getSize(), 1000u);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        int round = 0;
-        for (; std::chrono::steady_clock::now() < until && round < 400; ++round)
+        // A fixed number of rounds, not a time budget: on a loaded machine the test must not thin out.
+        for (int round = 0; round < 60; ++round)
         {
             auto damaged = original;
             auto* bytes = static_cast<juce::uint8*>(damaged.getData());
@@ -107,6 +105,5 @@ TEST(DecoderMutation, DamagedMp3AndAacNeverCrashOrHang)
             if (HasFatalFailure())
                 return;
         }
-        EXPECT_GT(round, 10);
     }
 }

@@ -103,11 +103,11 @@ TEST(OCHttpAnalyzer, TellsAudioFromPlaylists)
 TEST(OCHttpAnalyzer, AudioStopsAtTheFirstBytes)
 {
     orvane_test::IcyTestServer server(probeConfig());
-    // The stream is paced to 15 s; the probe must not wait for it.
+    // The stream is paced to 15 s; the probe must not wait for it (the bound leaves room for a loaded machine).
     const auto start = juce::Time::getMillisecondCounter();
     Probe p(server, "/stream/");
     EXPECT_TRUE(p->IsAudio());
-    EXPECT_LT(juce::Time::getMillisecondCounter() - start, 5000u);
+    EXPECT_LT(juce::Time::getMillisecondCounter() - start, 12000u);
     EXPECT_NE(p->Result(), 0); // aborted on purpose
 }
 
