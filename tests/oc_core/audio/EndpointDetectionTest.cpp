@@ -187,6 +187,17 @@ TEST(EndpointDetection, NothingToFind)
     const auto empty = folder.getChild("empty.mp3");
     empty.create();
     EXPECT_FALSE(detect(empty, false).found);
+
+    // One stray ADTS frame gives the decoder no sample rate: no end point, and no exception.
+    const auto stray = folder.getChild("stray.aac");
+    const juce::uint8 frame[17] = {0xFF, 0xF1, 0x50, 0x80, 0x02, 0x3F, 0xFC};
+    ASSERT_TRUE(stray.replaceWithData(frame, sizeof(frame)));
+    oc::EndpointDetection detection(1000, 20);
+    auto reader = oc::FileReader::Create(stray);
+    ASSERT_TRUE(reader->Open());
+    detection.Init("audio/aac", reader);
+    EXPECT_NO_THROW(detection.Execute());
+    EXPECT_FALSE(detection.HasEndpoint());
 }
 
 TEST(EndpointDetection, BeforeExecuteAndBadWindows)
