@@ -42,7 +42,7 @@ public:
                          WebAPIResult& result, juce::var& reply);
 
     /** Asks for the stream URLs of a station on the worker. When the call was answered with success,
-        one stream per element of the answer's "streams" is appended to streams (which is not cleared);
+        one stream per usable element of the answer's "streams" (RadioStream::IsUsableJson) is appended to streams (which is not cleared);
         otherwise streams stays as it was. Returns true when the worker interrupted the call. */
     static bool GetRadioStreams(kt::ThreadWithCallQueue& worker, juce::int64 stationServerID,
                                 WebAPIResult& result, std::vector<RadioStream>& streams);

@@ -1,7 +1,10 @@
+#include <oc_basics/audio/AudioBufferPoolTemplate.h>
 #include <oc_basics/audio/BufferPoolHolder.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <vector>
 
 using oc::OrvaAudioBlock;
@@ -113,6 +116,37 @@ TEST(AudioBufferPool, ReleasingNullChangesNothingAndReleasedBlocksAreReused)
     EXPECT_EQ(pool.getNumFree(), 1);
     EXPECT_EQ(pool.acquireBuffer(2, 64), block);
     pool.releaseBuffer(block);
+}
+
+namespace
+{
+/** A block whose making takes as long as another thread's use of the pool: if the pool were still
+    locked while making it, that use could not finish. */
+struct SlowBlock
+{
+    static inline oc::AudioBufferPoolTemplate<SlowBlock>* pool = nullptr;
+    static inline bool otherThreadGotThrough = false;
+
+    SlowBlock(int channels, int samples) : allocated(channels * samples)
+    {
+        auto other = std::async(std::launch::async, [] { return pool->getNumFree(); });
+        otherThreadGotThrough = other.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+    }
+    int getNumSamplesAllocated() const { return allocated; }
+    void resize(int channels, int samples) { allocated = channels * samples; }
+    int allocated;
+};
+} // namespace
+
+TEST(AudioBufferPool, NewBlocksAreMadeOutsideThePoolsLock)
+{
+    oc::AudioBufferPoolTemplate<SlowBlock> pool;
+    SlowBlock::pool = &pool;
+    SlowBlock::otherThreadGotThrough = false;
+    auto* block = pool.acquireBuffer(2, 64);
+    EXPECT_TRUE(SlowBlock::otherThreadGotThrough);
+    pool.releaseBuffer(block);
+    SlowBlock::pool = nullptr;
 }
 
 TEST(AudioBufferPool, HolderSharesOnePool)
