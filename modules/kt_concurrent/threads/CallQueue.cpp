@@ -72,10 +72,16 @@ bool CallQueue::doSynchronize()
 {
     reset();
     bool ran = false;
+    // Each item is destroyed right after it ran; its memory goes back to the store a run of items at a
+    // time, so the pass does not fight the producers for the block header on every item.
+    FifoFreeStoreWithoutTLS::DeallocationBatch freed;
     while (auto* work = workList.pop_front())
     {
         aboutToRun();
         runGuarded(work);
+        void* memory = dynamic_cast<void*>(work);
+        work->~Work();
+        freed.add(memory);
         ran = true;
     }
     return ran;
@@ -97,7 +103,6 @@ void CallQueue::runGuarded(Work* work)
     {
         reportError(name, "an unknown exception was thrown");
     }
-    delete work;
 }
 
 void CallQueue::setErrorHook(ErrorHook hook)

@@ -2,8 +2,47 @@
 
 #include <kt_core/diagnostic/Error.h>
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <ctime>
+
 namespace kt
 {
+
+namespace
+{
+// The thread sleeps on its own state word: waking it is then one system call on the interrupting thread,
+// where a notification through an event takes the event's mutex first and the woken thread then often
+// blocks once more on that mutex before it can run.
+static_assert(sizeof(std::atomic<int>) == sizeof(int), "the state word is a plain int for the kernel");
+
+int* wordOf(std::atomic<int>& state)
+{
+    return reinterpret_cast<int*>(&state);
+}
+
+/** Sleeps while the word holds value, at most milliseconds (-1: without limit); returns early on a wake. */
+void sleepWhile(std::atomic<int>& state, int value, int milliseconds)
+{
+    timespec timeout{};
+    timespec* limit = nullptr;
+    if (milliseconds >= 0)
+    {
+        timeout.tv_sec = milliseconds / 1000;
+        timeout.tv_nsec = long(milliseconds % 1000) * 1000000L;
+        limit = &timeout;
+    }
+    syscall(SYS_futex, wordOf(state), FUTEX_WAIT_PRIVATE, value, limit, nullptr, 0);
+}
+
+void wakeSleeper(std::atomic<int>& state)
+{
+    syscall(SYS_futex, wordOf(state), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+} // namespace
 
 InterruptibleThread::ThreadHelper::ThreadHelper(const juce::String& name, InterruptibleThread& o)
     : juce::Thread(name), owner(o)
@@ -61,28 +100,27 @@ bool InterruptibleThread::wait(int milliseconds)
     {
         int timeout = -1;
         if (milliseconds >= 0)
-            timeout = juce::jmax(0, juce::roundToInt(deadline - juce::Time::getMillisecondCounterHiRes()));
+            timeout = juce::jmax(0, (int) std::ceil(deadline - juce::Time::getMillisecondCounterHiRes()));
+        if (timeout != 0)
+            sleepWhile(state, waiting, timeout);
 
-        const bool notified = thread.wait(timeout);
-        if (notified)
+        // interrupt() makes the state running before it wakes the thread; a wake-up that finds the state
+        // still waiting is spurious, or comes from a stop request.
+        if (state.load() != waiting)
+            return true;
+        if (thread.threadShouldExit())
         {
-            // interrupt() makes the state running before it notifies; a notification that finds the state
-            // still waiting is left over from an earlier interrupt, or is a stop request.
-            if (state.load() != waiting)
-                return true;
-            if (thread.threadShouldExit())
-            {
-                int s = waiting;
-                state.compare_exchange_strong(s, running);
-                return true;
-            }
-            continue;
+            int s = waiting;
+            state.compare_exchange_strong(s, running);
+            return true;
         }
-
-        int s = waiting;
-        if (state.compare_exchange_strong(s, running))
-            return false;
-        return true; // interrupt() got there first
+        if (milliseconds >= 0 && juce::Time::getMillisecondCounterHiRes() >= deadline)
+        {
+            int s = waiting;
+            if (state.compare_exchange_strong(s, running))
+                return false;
+            return true; // interrupt() got there first
+        }
     }
 }
 
@@ -101,7 +139,7 @@ void InterruptibleThread::interrupt()
         }
         if (state.compare_exchange_strong(s, running))
         {
-            thread.notify();
+            wakeSleeper(state);
             return;
         }
     }
@@ -119,6 +157,10 @@ bool InterruptibleThread::interruptionPoint()
 
 void InterruptibleThread::join()
 {
+    // The exit request alone could slip in between the thread's last look at it and its sleep; the
+    // interrupt changes the state word the sleep is conditional on, so the thread cannot miss it.
+    thread.signalThreadShouldExit();
+    interrupt();
     thread.stopThread(-1);
 }
 

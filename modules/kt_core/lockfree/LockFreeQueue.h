@@ -112,9 +112,11 @@ private:
         return previous == &sentinel;
     }
 
-    std::atomic<Node*> head;
+    // Producers exchange head and the consumer moves tail on every element: on one cache line, each would
+    // take the line from the other every time.
+    alignas(64) std::atomic<Node*> head;
     // Written by the consumer only; atomic so that a stale look from another thread is harmless.
-    std::atomic<Node*> tail;
+    alignas(64) std::atomic<Node*> tail;
     Node sentinel;
 };
 

@@ -41,6 +41,17 @@ std::size_t FifoFreeStoreWithoutTLS::getMaximumRequest() const
 
 FifoFreeStoreWithoutTLS::Block* FifoFreeStoreWithoutTLS::newBlock()
 {
+    if (auto* page = static_cast<char*>(pages->takeKept()))
+    {
+        // A block emptied a moment ago. Late readers of it may still try to take a count, so its fields
+        // are changed only atomically, and the count is set last: a reader that sees the block alive
+        // sees its new free position too.
+        auto* block = reinterpret_cast<Block*>(page);
+        block->end = page + pages->getPageBytesAvailable();
+        block->free.store(page + blockHeaderBytes);
+        block->refs.store(1, std::memory_order_release);
+        return block;
+    }
     char* page = static_cast<char*>(pages->allocate());
     auto* block = new (page) Block();
     block->refs.store(1);
@@ -60,13 +71,20 @@ bool FifoFreeStoreWithoutTLS::addRefIfAlive(Block* block)
     return false;
 }
 
-void FifoFreeStoreWithoutTLS::release(Block* block)
+void FifoFreeStoreWithoutTLS::release(Block* block, std::int32_t count)
 {
-    if (block->refs.fetch_sub(1) == 1)
+    if (block->refs.fetch_sub(count) == count)
     {
+        if (GlobalPagedFreeStore::keepForReuse(block))
+            return;
         block->~Block();
         GlobalPagedFreeStore::deallocate(block);
     }
+}
+
+FifoFreeStoreWithoutTLS::Block* FifoFreeStoreWithoutTLS::blockOf(void* p)
+{
+    return *reinterpret_cast<Block**>(static_cast<char*>(p) - prefixBytes);
 }
 
 void* FifoFreeStoreWithoutTLS::allocate(std::size_t bytes)
@@ -156,8 +174,28 @@ void FifoFreeStoreWithoutTLS::deallocate(void* p)
 {
     if (p == nullptr)
         return;
-    auto* block = *reinterpret_cast<Block**>(static_cast<char*>(p) - prefixBytes);
-    release(block);
+    release(blockOf(p));
+}
+
+void FifoFreeStoreWithoutTLS::DeallocationBatch::add(void* p)
+{
+    if (p == nullptr)
+        return;
+    Block* owner = blockOf(p);
+    if (owner != block)
+    {
+        flush();
+        block = owner;
+    }
+    ++count;
+}
+
+void FifoFreeStoreWithoutTLS::DeallocationBatch::flush()
+{
+    if (count > 0)
+        release(static_cast<Block*>(block), count);
+    block = nullptr;
+    count = 0;
 }
 
 } // namespace kt

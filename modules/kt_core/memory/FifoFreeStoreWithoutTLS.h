@@ -12,8 +12,14 @@ namespace kt
 /** Carves small objects, one after another, out of pages of the global paged store, without a lock. A page
     goes back once everything carved from it has been freed, so memory returns promptly when objects die in
     roughly the order they were made, as work items and events do. Allocations are 8-byte aligned.
+
+    An emptied block is kept for the next block any FIFO store needs (up to a small number of them) rather
+    than given back to the paged store: its memory is still in the cache, and a steady stream of allocations
+    then takes nothing from the system. Threads that still look at an emptied block (they read the active
+    block just before it was replaced) see its count at zero or, once it is in use again, a live block
+    that they check against their store's active one, exactly as with a fresh page.
 */
-class FifoFreeStoreWithoutTLS
+class alignas(64) FifoFreeStoreWithoutTLS
 {
 public:
     FifoFreeStoreWithoutTLS();
@@ -28,6 +34,27 @@ public:
 
     /** [[ any_thread ]] Frees memory from any FIFO store; the block is found through the prefix. */
     static void deallocate(void* p);
+
+    /** Frees many allocations with one count change per run of allocations from the same block, for a
+        consumer that frees what producers on other threads allocate: a count change per allocation would
+        pull the block's header into the consumer's cache and out of the producers' again every time.
+        The memory is given back when the run ends, at the latest when the batch is flushed or destroyed.
+        [[ one thread ]] */
+    class DeallocationBatch
+    {
+    public:
+        DeallocationBatch() = default;
+        ~DeallocationBatch() { flush(); }
+        DeallocationBatch(const DeallocationBatch&) = delete;
+        DeallocationBatch& operator=(const DeallocationBatch&) = delete;
+
+        void add(void* p);
+        void flush();
+
+    private:
+        void* block = nullptr;
+        std::int32_t count = 0;
+    };
 
     /** The largest request that fits into a fresh block. */
     std::size_t getMaximumRequest() const;
@@ -46,9 +73,12 @@ private:
     Block* newBlock();
     static Block* exhausted();
     static bool addRefIfAlive(Block* block);
-    static void release(Block* block);
+    static void release(Block* block, std::int32_t count = 1);
+    static Block* blockOf(void* p);
 
-    std::atomic<Block*> active{nullptr};
+    // Apart from the fields next to it: every allocation reads it, and the queue that owns the store
+    // changes its own fields on every push.
+    alignas(64) std::atomic<Block*> active{nullptr};
     GlobalPagedFreeStore::Ptr pages;
 };
 

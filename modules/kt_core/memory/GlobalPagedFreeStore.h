@@ -25,6 +25,10 @@ public:
     void* allocate() { return store.allocate(); }
     /** [[ any_thread ]] */
     static void deallocate(void* page) { PagedFreeStore::deallocate(page); }
+    /** [[ any_thread ]] See PagedFreeStore::keepForReuse. */
+    static bool keepForReuse(void* page) { return PagedFreeStore::keepForReuse(page); }
+    /** [[ any_thread ]] */
+    void* takeKept() { return store.takeKept(); }
 
 private:
     PagedFreeStore store;

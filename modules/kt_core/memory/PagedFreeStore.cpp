@@ -26,6 +26,7 @@ PagedFreeStore::~PagedFreeStore()
         freePages(pool->fresh);
         freePages(pool->garbage);
     }
+    freePages(kept);
 }
 
 void PagedFreeStore::freePages(LockFreeStack<Page>& stack)
@@ -67,8 +68,48 @@ void PagedFreeStore::deallocate(void* usableBytes)
     page->owner->hot.load()->garbage.push_front(page);
 }
 
+bool PagedFreeStore::keepForReuse(void* usableBytes)
+{
+    auto* page = reinterpret_cast<Page*>(static_cast<char*>(usableBytes) - headerBytes);
+    auto* owner = page->owner;
+    if (owner->keptCount.fetch_add(1, std::memory_order_relaxed) >= maxKeptPages)
+    {
+        owner->keptCount.fetch_sub(1, std::memory_order_relaxed);
+        return false;
+    }
+    owner->kept.push_front(page);
+    return true;
+}
+
+void* PagedFreeStore::takeKept()
+{
+    if (keptCount.load(std::memory_order_relaxed) <= 0)
+        return nullptr;
+    Page* page = kept.pop_front();
+    if (page == nullptr)
+        return nullptr;
+    const int left = keptCount.fetch_sub(1, std::memory_order_relaxed) - 1;
+    int low = keptLowWater.load(std::memory_order_relaxed);
+    while (left < low && !keptLowWater.compare_exchange_weak(low, left, std::memory_order_relaxed))
+    {
+    }
+    return reinterpret_cast<char*>(page) + headerBytes;
+}
+
 void PagedFreeStore::doOncePerSecond()
 {
+    // Kept pages that nobody needed since the last tick take the delayed way back, like any freed page, so
+    // a late reader of one is as safe as with any other page.
+    for (int idle = keptLowWater.load(); idle > 0; --idle)
+    {
+        Page* page = kept.pop_front();
+        if (page == nullptr)
+            break;
+        keptCount.fetch_sub(1);
+        hot.load()->garbage.push_front(page);
+    }
+    keptLowWater.store(keptCount.load());
+
     Pool* coldPool = cold.load();
     freePages(coldPool->fresh);
     while (auto* page = coldPool->garbage.pop_front())

@@ -12,7 +12,8 @@ namespace kt
 
 /** Hands out fixed-size pages without a lock and recycles freed pages with a delay: a page given back is
     reusable one to two ticks of the "Once Per Second" thread later, and a reusable page nobody takes goes
-    back to the system two ticks after that.
+    back to the system two ticks after that. A few pages can also be kept for immediate reuse by a user
+    that knows it is safe (keepForReuse).
 */
 class PagedFreeStore : public OncePerSecond
 {
@@ -38,6 +39,18 @@ public:
     /** [[ any_thread ]] Gives a page back to the store that issued it. */
     static void deallocate(void* usableBytes);
 
+    /** How many pages keepForReuse holds at most (8 MiB of 8 KiB pages). */
+    static constexpr int maxKeptPages = 1024;
+
+    /** [[ any_thread ]] Keeps a page that its user will want again soon, skipping the delay of deallocate:
+        for a user whose late readers of the page's memory are safe with its immediate reuse (the FIFO
+        store). False, and the page stays with the caller, when maxKeptPages are kept already. Kept pages
+        that stay unused from one tick to the next are then freed as deallocate frees them. */
+    static bool keepForReuse(void* usableBytes);
+
+    /** [[ any_thread ]] A page given to keepForReuse, as its user left it, or null when none is kept. */
+    void* takeKept();
+
     /** One tick: frees the pages that aged unused, makes recently freed pages reusable, swaps the pools. */
     void doOncePerSecond() override;
 
@@ -59,6 +72,10 @@ private:
     const std::size_t pageBytes;
     const std::size_t pageBytesAvailable;
     Pool pool1, pool2;
+    LockFreeStack<Page> kept;
+    std::atomic<int> keptCount{0};
+    // The fewest pages kept at any moment since the last tick: that many sat unused all the while.
+    std::atomic<int> keptLowWater{0};
     std::atomic<Pool*> hot{&pool1};
     std::atomic<Pool*> cold{&pool2};
     std::atomic<int> pagesLeft;
