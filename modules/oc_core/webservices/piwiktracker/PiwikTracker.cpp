@@ -151,7 +151,8 @@ bool PiwikTracker::performBulkTrack(kt::ThreadWithCallQueue* worker)
     request.Perform();
     if (request.Interrupted())
         return true;
-    if (request.Success())
+    // Only an answer of success means the server took the batch; anything else keeps every row for later.
+    if (request.Success() && request.ResponseCode() >= 200 && request.ResponseCode() < 300)
     {
         auto transaction = activities.transactionUnlessActive();
         for (const auto& row : rows)

@@ -67,8 +67,9 @@ public:
     void trackGoal(int goal) { trackGoal(goal, -1.0); }
     void trackGoal(int goal, double revenue);
 
-    /** Sends one batch of the oldest queued requests on the worker and deletes them once the transfer
-        completed. Returns the worker's interruption flag. */
+    /** Sends one batch of the oldest queued requests on the worker and deletes exactly the sent rows once
+        the server answered with success; a failed or refused request keeps them all. Returns the
+        worker's interruption flag. */
     bool performBulkTrack(kt::ThreadWithCallQueue* worker);
 
     void setScreenSize(int width, int height);
