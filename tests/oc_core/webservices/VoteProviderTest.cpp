@@ -423,4 +423,63 @@ TEST_F(VoteProviderTest, AFailingSyncBacksOffInsteadOfRetryingAtOnce)
     settle();
     EXPECT_EQ(trace.count("no such table"), 1);
 }
+
+/** Receives votes on the test's queue. */
+struct VoteListener : oc::VoteProvider::Listener
+{
+    void onVoteProviderVotes(std::vector<oc::VoteTrack> v) override
+    {
+        all = std::move(v);
+        ++calls;
+    }
+    void onVoteProviderVote(juce::String artist, juce::String title, oc::VoteTrack v) override
+    {
+        one = v;
+        asked = artist + " - " + title;
+        ++calls;
+    }
+    std::vector<oc::VoteTrack> all;
+    oc::VoteTrack one;
+    juce::String asked;
+    int calls = 0;
+};
+
+TEST_F(VoteProviderTest, VotesAreDeliveredOnTheListenersQueueAndClearEmptiesTheStore)
+{
+    {
+        oc::VoteTrackRepository votes;
+        votes.Init(db);
+        votes.InsertOrUpdate("Madonna", "Frozen", true, false);
+        votes.InsertOrUpdate("Low", "Words", false, true);
+        votes.Close();
+    }
+    VoteListener listener;
+    orvane_test::TestQueue queue;
+    provider->AddListener(&listener, &queue);
+    start(false);
+    const auto waitCalls = [&](int n)
+    {
+        return eventually(
+            [&]
+            {
+                queue.synchronize();
+                return listener.calls >= n;
+            });
+    };
+    provider->GetVotes();
+    ASSERT_TRUE(waitCalls(1));
+    EXPECT_EQ(listener.all.size(), 2u);
+    provider->GetVote("Madonna", "Frozen");
+    ASSERT_TRUE(waitCalls(2));
+    EXPECT_EQ(listener.asked, "Madonna - Frozen");
+    EXPECT_TRUE(listener.one.Loved());
+    provider->GetVote("Madonna", "");
+    ASSERT_TRUE(waitCalls(3));
+    EXPECT_EQ(listener.one.VoteTrackID(), 0);
+    provider->ClearVotes();
+    provider->GetVotes();
+    ASSERT_TRUE(waitCalls(4));
+    EXPECT_TRUE(listener.all.empty());
+    provider->RemoveListener(&listener);
+}
 } // namespace
