@@ -482,4 +482,31 @@ TEST_F(VoteProviderTest, VotesAreDeliveredOnTheListenersQueueAndClearEmptiesTheS
     EXPECT_TRUE(listener.all.empty());
     provider->RemoveListener(&listener);
 }
+
+TEST_F(VoteProviderTest, SyncsFollowTheScheduleFromTheEndOfTheLastOne)
+{
+    const oc::VoteProvider::Schedule defaults;
+    EXPECT_EQ(defaults.firstSyncDelayMs, 2 * 60 * 1000);
+    EXPECT_EQ(defaults.syncIntervalMs, 30 * 60 * 1000);
+
+    reachability->set(true);
+    oc::VoteProvider::Schedule schedule;
+    schedule.firstSyncDelayMs = 800;
+    schedule.syncIntervalMs = 1500;
+    schedule.pollMs = 10;
+    provider->setSchedule(schedule);
+    provider->trackPageView("first", "First");
+    provider->Start();
+    settle();
+    EXPECT_EQ(analytics.requests().size(), 0) << "the first sync waits for its delay";
+    ASSERT_TRUE(eventually([&] { return analytics.requests().size() == 1; }));
+    // Queued during the upload, the page view would interrupt it and the sync would run again at once.
+    ASSERT_TRUE(eventually([&] { return count("Activity") == 0; }));
+    provider->trackPageView("second", "Second");
+    ASSERT_TRUE(eventually([&] { return analytics.requests().size() == 2; }));
+    const auto all = analytics.requests();
+    EXPECT_GE((int) all[1]["ms"] - (int) all[0]["ms"], 1400);
+    EXPECT_EQ(all[1]["params"][0]["url"].toString(), "http://orvane.test/desktop/second");
+}
 } // namespace
+
