@@ -146,6 +146,9 @@ void VoteProvider::guarded(const std::function<void()>& work)
 {
     try
     {
+        // Without its connection (it could not be opened at start) the worker only reports.
+        if (database == nullptr)
+            throw std::runtime_error("VoteProvider: the database is not open");
         work();
     }
     catch (const std::exception& e)
@@ -157,21 +160,25 @@ void VoteProvider::guarded(const std::function<void()>& work)
 void VoteProvider::threadInit()
 {
     worker.setPriority(0);
-    guarded(
-        [this]
-        {
-            database = Database::Init(Options::DatabaseFile());
-            votes.Init(database);
-            activities.Init(database);
-            const auto bundle = Options::AppID();
-            const bool release = bundle.isNotEmpty() && (bundle == Options::ReleaseBundleIdentifier1() ||
-                                                         bundle == Options::ReleaseBundleIdentifier2());
-            tracker->initialize(database, HttpHelper::PiwikUrl(), release ? 2 : 3,
-                                release ? Options::PiwikReleaseToken() : Options::PiwikDevelopmentToken(),
-                                release ? Options::PiwikReleasePageBase() : Options::PiwikDevelopmentPageBase());
-            if (Options::AppID() == "OrvaCare")
-                tracker->setTrackingIsActive(false);
-        });
+    try
+    {
+        database = Database::Init(Options::DatabaseFile());
+        votes.Init(database);
+        activities.Init(database);
+        const auto bundle = Options::AppID();
+        const bool release = bundle.isNotEmpty() && (bundle == Options::ReleaseBundleIdentifier1() ||
+                                                     bundle == Options::ReleaseBundleIdentifier2());
+        tracker->initialize(database, HttpHelper::PiwikUrl(), release ? 2 : 3,
+                            release ? Options::PiwikReleaseToken() : Options::PiwikDevelopmentToken(),
+                            release ? Options::PiwikReleasePageBase() : Options::PiwikDevelopmentPageBase());
+        if (Options::AppID() == "OrvaCare")
+            tracker->setTrackingIsActive(false);
+    }
+    catch (const std::exception& e)
+    {
+        database = nullptr;
+        CTracer::Instance().Write(CTracer::ERROR, "%s", e.what());
+    }
     lastSyncMs = nowMs() - (schedule.syncIntervalMs - schedule.firstSyncDelayMs);
 }
 

@@ -508,5 +508,25 @@ TEST_F(VoteProviderTest, SyncsFollowTheScheduleFromTheEndOfTheLastOne)
     EXPECT_GE((int) all[1]["ms"] - (int) all[0]["ms"], 1400);
     EXPECT_EQ(all[1]["params"][0]["url"].toString(), "http://orvane.test/desktop/second");
 }
+
+TEST_F(VoteProviderTest, ADatabaseThatCannotBeOpenedIsReportedNotACrash)
+{
+    orvane_test::TraceCapture trace;
+    const auto blocker = settings.folder().getChild("plain-file");
+    blocker.replaceWithText("not a folder");
+    const auto real = Options::DatabaseFile();
+    Options::DatabaseFile(blocker.getChildFile("Orvane.db"));
+    start(true, 0);
+    provider->LogActivity(UserActivityType::FavoriteAdded, station(1), false);
+    provider->trackPageView("home", "Home");
+    provider->GetVotes();
+    provider->SyncVotes();
+    settle();
+    provider->Close();
+    provider->Stop();
+    Options::DatabaseFile(real);
+    EXPECT_GE(trace.count("the database is not open"), 3);
+    EXPECT_EQ(activityUploads().size(), 0);
+}
 } // namespace
 
