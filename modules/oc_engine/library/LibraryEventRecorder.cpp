@@ -1,6 +1,7 @@
 #include <oc_engine/library/LibraryEventRecorder.h>
 
 #include <algorithm>
+#include <future>
 
 namespace oc
 {
@@ -181,16 +182,10 @@ std::optional<LibraryEventRecorder::Event> LibraryEventRecorder::waitFor(const j
 
 void LibraryEventRecorder::drain()
 {
-    std::unique_lock<std::mutex> lock(mutex);
-    bool done = false;
-    thread.queuef([this, &done] {
-        {
-            const std::lock_guard<std::mutex> inner(mutex);
-            done = true;
-        }
-        changed.notify_all();
-    });
-    changed.wait_for(lock, std::chrono::seconds(10), [&] { return done; });
+    auto done = std::make_shared<std::promise<void>>();
+    auto reached = done->get_future();
+    thread.queuef([done] { done->set_value(); });
+    reached.wait_for(std::chrono::seconds(10));
 }
 
 void LibraryEventRecorder::clear()
