@@ -170,14 +170,19 @@ std::optional<LibraryEventRecorder::Event> LibraryEventRecorder::waitUntil(
 std::optional<LibraryEventRecorder::Event> LibraryEventRecorder::waitFor(const juce::String& name, int occurrence,
                                                                          int timeoutMs) const
 {
-    int seen = 0;
-    return waitUntil(
-        [&](const Event& event) {
-            if (event.name != name)
-                return false;
-            return ++seen == occurrence;
-        },
-        timeoutMs);
+    std::unique_lock<std::mutex> lock(mutex);
+    std::optional<Event> found;
+    changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        int seen = 0;
+        for (const auto& event : events)
+            if (event.name == name && ++seen == occurrence)
+            {
+                found = event;
+                return true;
+            }
+        return false;
+    });
+    return found;
 }
 
 void LibraryEventRecorder::drain()
