@@ -1,0 +1,111 @@
+#include <oc_basics/exceptions/OrvaException.h>
+#include <oc_core/audio/FFmpegResampler.h>
+
+extern "C"
+{
+#include <libavutil/channel_layout.h>
+#include <libavutil/mathematics.h>
+#include <libswresample/swresample.h>
+}
+
+namespace oc
+{
+namespace
+{
+class FFmpegResamplerImpl : public FFmpegResampler
+{
+public:
+    FFmpegResamplerImpl(IGaplessDecoder* s, AudioBufferPoolTemplate<OrvaAudioBlock>& p, int channels,
+                        int rate)
+        : source(s), pool(p), outputChannels(channels), outputRate(rate), input(pool.acquireBuffer(2, 1184))
+    {
+        context = swr_alloc();
+        if (context == nullptr)
+        {
+            pool.releaseBuffer(input);
+            throw OrvaException(__FILE__, __LINE__, "Can't allocate FFmepg resampling context.");
+        }
+    }
+
+    ~FFmpegResamplerImpl() override
+    {
+        swr_free(&context);
+        pool.releaseBuffer(input);
+    }
+
+    void UpdateSampleRate(float rate) override
+    {
+        if ((int) rate == outputRate)
+            return;
+        outputRate = (int) rate;
+        swr_free(&context);
+        initialised = false;
+        context = swr_alloc();
+        if (context == nullptr)
+            throw OrvaException(__FILE__, __LINE__, "Can't allocate FFmepg resampling context.");
+    }
+
+    void Read(OrvaAudioBlock& block) override
+    {
+        block.Reset();
+        source->Read(*input);
+        int converted = 0;
+        const int fill = input->Fill();
+        if (fill > 0)
+        {
+            if (!initialised)
+                configure();
+            const juce::int64 delay = swr_get_delay(context, sourceRate);
+            const int needed = (int) av_rescale_rnd(delay + fill, outputRate, sourceRate, AV_ROUND_UP);
+            if (block.Capacity() < needed || block.NumberOfChannels() != outputChannels)
+                block.Resize(outputChannels, needed);
+
+            // A mono input has one plane; swr reads as many planes as its input layout says.
+            const float* in[2] = {input->Channel(0),
+                                  input->NumberOfChannels() > 1 ? input->Channel(1) : input->Channel(0)};
+            converted =
+                swr_convert(context, reinterpret_cast<uint8_t**>(const_cast<float**>(block.Channels())),
+                            block.Capacity(), reinterpret_cast<const uint8_t**>(in), fill);
+            if (converted < 0)
+                converted = 0;
+        }
+        // An empty input (nothing decoded yet, or the end marker) still passes its positions on.
+        block.Update(input->StartFrame(), converted, input->InputStart(), input->InputEnd(), input->Tag());
+    }
+
+private:
+    void configure()
+    {
+        // The block's own channel count guards against a source that has not reported its format yet.
+        const bool mono =
+            (source->FormatDetected() && source->NumberOfChannels() == 1) || input->NumberOfChannels() == 1;
+        AVChannelLayout inLayout, outLayout;
+        av_channel_layout_default(&inLayout, mono ? 1 : 2);
+        av_channel_layout_default(&outLayout, outputChannels);
+        sourceRate = source->FormatDetected() ? source->SampleRate() : outputRate;
+        const int result = swr_alloc_set_opts2(&context, &outLayout, AV_SAMPLE_FMT_FLTP, outputRate,
+                                               &inLayout, AV_SAMPLE_FMT_FLTP, sourceRate, 0, nullptr);
+        av_channel_layout_uninit(&inLayout);
+        av_channel_layout_uninit(&outLayout);
+        if (result < 0 || swr_init(context) < 0)
+            throw OrvaException(__FILE__, __LINE__, "Failed to initialize FFmpeg resampling context");
+        initialised = true;
+    }
+
+    IGaplessDecoder* source;
+    AudioBufferPoolTemplate<OrvaAudioBlock>& pool;
+    int outputChannels;
+    int outputRate;
+    int sourceRate = 44100;
+    OrvaAudioBlock* input;
+    SwrContext* context = nullptr;
+    bool initialised = false;
+};
+} // namespace
+
+IResampler::Ptr FFmpegResampler::New(IGaplessDecoder* source, AudioBufferPoolTemplate<OrvaAudioBlock>& pool,
+                                     int channels, int rate)
+{
+    return new FFmpegResamplerImpl(source, pool, channels, rate);
+}
+} // namespace oc

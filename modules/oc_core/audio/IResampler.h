@@ -1,0 +1,24 @@
+#pragma once
+
+#include <oc_basics/audio/OrvaAudioBlock.h>
+
+#include <juce_core/juce_core.h>
+
+namespace oc
+{
+/** Converts a decode-ahead source's blocks to the output's channels and rate. Positions are not converted:
+    an output block carries the frame position and input bytes of the source block it came from.
+
+    [[ audio_thread ]] Read and UpdateSampleRate (the latter from the mixer's queue, drained there).
+*/
+class IResampler : public juce::ReferenceCountedObject
+{
+public:
+    using Ptr = juce::ReferenceCountedObjectPtr<IResampler>;
+
+    ~IResampler() override = default;
+
+    virtual void Read(OrvaAudioBlock& block) = 0;
+    virtual void UpdateSampleRate(float rate) = 0;
+};
+} // namespace oc

@@ -1,0 +1,404 @@
+#include <oc_core/audio/FFmpegResampler.h>
+#include <oc_core/audio/detail/AudioStream2Impl.h>
+#include <oc_core/audio/detail/CurrentThreadPriority.h>
+
+#include <cmath>
+
+namespace oc
+{
+namespace
+{
+ITrackMedia::Ptr mediumOf(const ITrackRef::Ptr& ref)
+{
+    return ref != nullptr ? ref->getITrackMedia() : nullptr;
+}
+
+IFileReader::Ptr readerOf(const ITrackMedia::Ptr& medium)
+{
+    return medium != nullptr ? medium->createReader() : nullptr;
+}
+
+constexpr float seekFadeSeconds = 0.25f;
+constexpr float resumeFadeSeconds = 0.5f;
+} // namespace
+
+IAudioStream2::Ptr IAudioStream2::New(ITrackRef::Ptr trackRef, AudioBufferPoolTemplate<OrvaAudioBlock>& pool,
+                                      float interval)
+{
+    return new AudioStream2Impl(std::move(trackRef), pool, interval);
+}
+
+AudioStream2Impl::AudioStream2Impl(ITrackRef::Ptr ref, AudioBufferPoolTemplate<OrvaAudioBlock>& p, float i)
+    : trackRef(std::move(ref)),
+      media(mediumOf(trackRef)),
+      pool(p),
+      interval(i),
+      workBlock(pool.acquireBuffer(2, ThreadedAudioSource::blockFrames)),
+      thread("AudioStream2Impl"),
+      reader(readerOf(media)),
+      decoding(reader, media != nullptr ? media->getContentType() : juce::String(),
+               media != nullptr ? media->getPrimeOffset() : 0, media != nullptr ? media->getInOffset() : 0),
+      threaded(&decoding, &thread, pool),
+      reportIntervalFrames((juce::int64) std::lround(i * 44100.0f))
+{
+    thread.start(this);
+}
+
+AudioStream2Impl::~AudioStream2Impl()
+{
+    StopListeningToMediaChanges();
+    thread.stop(true);
+    resampler = nullptr;
+    pool.releaseBuffer(workBlock);
+}
+
+//==================================================================================================
+void AudioStream2Impl::threadInit()
+{
+    InitializeImpl();
+}
+
+void AudioStream2Impl::threadExit()
+{
+    CleanupImpl();
+}
+
+bool AudioStream2Impl::threadIdle()
+{
+    return threaded.doRefillBlocks();
+}
+
+void AudioStream2Impl::InitializeImpl()
+{
+    setCurrentThreadPriority(10);
+
+    if (auto* listener = dynamic_cast<ITrackMedia::Listener*>(reader.get());
+        listener != nullptr && media != nullptr)
+    {
+        media->addListener(listener, thread);
+        readerListening = true;
+    }
+
+    if (reader != nullptr && reader->Open())
+    {
+        decoding.PrimeDecoder();
+    }
+    else
+    {
+        threaded.doWritingHasFinished(0);
+        const kt::ReadWriteMutex::ScopedWriteLock sl(mutex);
+        endOffset = 0;
+    }
+
+    const float rate = deviceRate.load();
+    resampler = FFmpegResampler::New(&threaded, pool, 2, (int) rate);
+
+    // Sized here for the rate ratio, so the audio thread need not grow it while playing.
+    const int sourceRate = decoding.SampleRate() > 0 ? decoding.SampleRate() : 44100;
+    const int needed = (int) std::ceil((ThreadedAudioSource::blockFrames + 64) * (double) rate / sourceRate);
+    if (workBlock->Capacity() < needed)
+        workBlock->Resize(2, needed);
+    workBlock->Reset();
+
+    const kt::ReadWriteMutex::ScopedWriteLock sl(mutex);
+    initialised = true;
+}
+
+void AudioStream2Impl::CleanupImpl()
+{
+    if (readerListening && media != nullptr)
+    {
+        media->removeListener(dynamic_cast<ITrackMedia::Listener*>(reader.get()));
+        readerListening = false;
+    }
+}
+
+//==================================================================================================
+void AudioStream2Impl::setPlayPos(juce::int64 frame)
+{
+    threaded.Seek(frame);
+    endOfStream = false;
+    seekFadePending = true;
+}
+
+void AudioStream2Impl::addListener(IAudioStream2::Listener* listener, kt::CallQueue* queue)
+{
+    const kt::ReadWriteMutex::ScopedReadLock sl(mutex);
+    listeners.add(listener, *queue);
+    const IAudioStream2::Ptr self(this);
+    listeners.queue1(listener, &IAudioStream2::Listener::OnPlay, self, playing.load());
+    listeners.queue1(listener, &IAudioStream2::Listener::OnPrepared, self, inSample, outSample,
+                     lengthInFrames, (long) sampleRate);
+    if (envelopeIndex->IsNotEmpty())
+        listeners.queue1(listener, &IAudioStream2::Listener::OnEnvelopesPrepared, self, envelopeIndex);
+}
+
+void AudioStream2Impl::removeListener(IAudioStream2::Listener* listener)
+{
+    listeners.remove(listener);
+}
+
+//==================================================================================================
+void AudioStream2Impl::setReportInterval(float rate)
+{
+    deviceRate = rate;
+    reportIntervalFrames = (juce::int64)(interval * rate);
+}
+
+void AudioStream2Impl::PrepareToPlayImpl(float rate, float fadeInSeconds, AudioOutScanner2* newScanner,
+                                         bool play)
+{
+    StartListeningToMediaChanges(newScanner);
+    setReportInterval(rate);
+    fade.FadeIn(fadeInSeconds * rate);
+    {
+        const kt::ReadWriteMutex::ScopedWriteLock sl(mutex);
+        playing = play;
+        if (decoding.FormatDetected())
+            sampleRate = decoding.SampleRate();
+    }
+    if (initialised.load() && resampler != nullptr)
+        resampler->UpdateSampleRate(rate);
+}
+
+void AudioStream2Impl::updateDeviceSampleRateImpl(float rate)
+{
+    setReportInterval(rate);
+    if (initialised.load() && resampler != nullptr)
+        resampler->UpdateSampleRate(rate);
+}
+
+void AudioStream2Impl::StartListeningToMediaChanges(AudioOutScanner2* newScanner)
+{
+    const kt::ReadWriteMutex::ScopedWriteLock sl(mutex);
+    if (scanner != nullptr && scanner != newScanner)
+        scanner->RemoveListener(this);
+    if (newScanner != nullptr && scanner != newScanner)
+        newScanner->AddListener(this, &thread);
+    scanner = newScanner;
+    if (!listeningToMedia && media != nullptr)
+    {
+        media->addListener(this, thread);
+        listeningToMedia = true;
+    }
+}
+
+void AudioStream2Impl::StopListeningToMediaChanges()
+{
+    const kt::ReadWriteMutex::ScopedWriteLock sl(mutex);
+    if (scanner != nullptr)
+        scanner->RemoveListener(this);
+    scanner = nullptr;
+    if (listeningToMedia && media != nullptr)
+        media->removeListener(this);
+    listeningToMedia = false;
+}
+
+//==================================================================================================
+void AudioStream2Impl::PlayImpl(bool play)
+{
+    {
+        const kt::ReadWriteMutex::ScopedWriteLock sl(mutex);
+        if (play != playing.load())
+        {
+            if (play)
+            {
+                if (!fade.IsFadeOut())
+                {
+                    fade.FadeIn(resumeFadeSeconds * deviceRate.load());
+                    fade.Apply(*workBlock);
+                }
+            }
+            else if (fade.IsFadeOut())
+            {
+                fade.FadeOut();
+            }
+            playing = play;
+        }
+    }
+    listeners.queue(&IAudioStream2::Listener::OnPlay, IAudioStream2::Ptr(this), play);
+}
+
+void AudioStream2Impl::FadeInImpl(float seconds)
+{
+    fade.FadeIn(seconds * deviceRate.load());
+}
+
+void AudioStream2Impl::FadeOutImpl(float seconds)
+{
+    fade.FadeOut(seconds * deviceRate.load());
+}
+
+void AudioStream2Impl::StopImpl()
+{
+    fade.FadeOut();
+}
+
+void AudioStream2Impl::OnCrossfade(AudioStream2::Ptr from, AudioStream2::Ptr to, float seconds)
+{
+    if (from.get() == this)
+    {
+        if (to != nullptr)
+            FadeOutImpl(seconds);
+        else
+            StopImpl();
+    }
+    else if (to.get() != this)
+    {
+        StopImpl();
+    }
+}
+
+//==================================================================================================
+void AudioStream2Impl::applyPendingSeek()
+{
+    if (seekFadePending.exchange(false))
+    {
+        fade.FadeIn(seekFadeSeconds * deviceRate.load());
+        endOfStream = false;
+    }
+}
+
+void AudioStream2Impl::reportPosition()
+{
+    const juce::int64 frame = threaded.CurrentFrame();
+    listeners.queue(&IAudioStream2::Listener::OnPlayPos, IAudioStream2::Ptr(this), frame);
+    lastReportedFrame = frame;
+}
+
+int AudioStream2Impl::FillBufferImpl(juce::AudioSampleBuffer& buffer, bool replace)
+{
+    applyPendingSeek();
+    const bool ready = initialised.load() && playing.load();
+    const juce::int64 end = endOffset.load();
+
+    if (ready && std::abs(threaded.CurrentFrame() - lastReportedFrame) >= reportIntervalFrames.load())
+        reportPosition();
+
+    const int total = buffer.getNumSamples();
+    int remaining = total;
+    while (remaining > 0 && !endOfStream.load())
+    {
+        if (workBlock->Empty() && ready)
+        {
+            resampler->Read(*workBlock);
+            if (workBlock->Fill() > 0)
+            {
+                fade.Apply(*workBlock);
+                if (fade.IsFadeOut() && fade.IsFinished())
+                {
+                    reportPosition();
+                    endOfStream = true;
+                }
+            }
+            if (end != -1 && workBlock->InputEnd() >= end)
+            {
+                reportPosition();
+                endOfStream = true;
+            }
+        }
+        const int n = juce::jmin(workBlock->Fill(), remaining);
+        if (n == 0)
+            break;
+        const int offset = total - remaining;
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        {
+            const int source = juce::jmin(ch, workBlock->NumberOfChannels() - 1);
+            if (replace)
+                buffer.copyFrom(ch, offset, workBlock->Channel(source), n);
+            else
+                buffer.addFrom(ch, offset, workBlock->Channel(source), n);
+        }
+        workBlock->Advance(n);
+        remaining -= n;
+    }
+    if (replace && remaining > 0)
+        buffer.clear(total - remaining, remaining);
+    return total - remaining;
+}
+
+bool AudioStream2Impl::SetInputPos(juce::int64 streamPosition)
+{
+    if (!initialised.load())
+        return false;
+    const juce::int64 streamIn = media != nullptr ? media->getStreamInOffset() : 0;
+    juce::int64 position = streamIn + threaded.CurrentInputEnd();
+    const juce::int64 end = endOffset.load();
+    while (!endOfStream.load() && position < streamPosition)
+    {
+        if (!playing.load())
+            return false;
+        resampler->Read(*workBlock);
+        if (end != -1 && workBlock->InputEnd() >= end)
+            endOfStream = true;
+        if (workBlock->InputEnd() == -1)
+            break;
+        position = streamIn + threaded.CurrentInputEnd();
+        if (workBlock->Fill() == 0)
+            break;
+    }
+    return position == streamPosition;
+}
+
+void AudioStream2Impl::SkipToBufferFill(int frames)
+{
+    workBlock->Advance(juce::jmax(0, workBlock->Fill() - frames));
+}
+
+//==================================================================================================
+void AudioStream2Impl::onTrackMediaWrite(ITrackMedia::Ptr medium, juce::int64 bytes, juce::int64)
+{
+    if (isOurMedium(medium))
+        threaded.doWrite(bytes);
+}
+
+void AudioStream2Impl::onTrackMediaBeginChanged(ITrackMedia::Ptr medium, juce::int64 primeOffset,
+                                                juce::int64 inOffset, juce::int64, long)
+{
+    if (isOurMedium(medium) && !threaded.getDelivered())
+        threaded.doPrimeDecoder(primeOffset, inOffset);
+}
+
+void AudioStream2Impl::onTrackMediaEndChanged(ITrackMedia::Ptr medium, juce::int64, juce::int64, juce::int64,
+                                              bool finished)
+{
+    if (!isOurMedium(medium) || !finished)
+        return;
+    const juce::int64 size = medium->getFileSize();
+    threaded.doWritingHasFinished(size);
+    const kt::ReadWriteMutex::ScopedWriteLock sl(mutex);
+    endOffset = size;
+    if (scanner != nullptr)
+        scanner->Scan(medium, 1024);
+    // The decode-ahead may be asleep on a dry read: the end marker must follow now.
+    thread.interrupt();
+}
+
+void AudioStream2Impl::OnAudioPropertiesChanged(ITrackMedia::Ptr medium, IFrameIndex::Ptr index)
+{
+    if (!isOurMedium(medium))
+        return;
+    threaded.doSetSeekIndex(index);
+    juce::int64 in, out, length;
+    long rate;
+    {
+        const kt::ReadWriteMutex::ScopedWriteLock sl(mutex);
+        inSample = in = medium->getInSample();
+        outSample = out = medium->getOutSample();
+        lengthInFrames = length = medium->getLengthInFrames();
+        rate = (long) sampleRate;
+    }
+    listeners.queue(&IAudioStream2::Listener::OnPrepared, IAudioStream2::Ptr(this), in, out, length, rate);
+}
+
+void AudioStream2Impl::OnAudioEnvelopesChanged(ITrackMedia::Ptr medium, IEnvelopeIndex::Ptr index)
+{
+    if (!isOurMedium(medium))
+        return;
+    {
+        const kt::ReadWriteMutex::ScopedWriteLock sl(mutex);
+        envelopeIndex = index;
+    }
+    listeners.queue(&IAudioStream2::Listener::OnEnvelopesPrepared, IAudioStream2::Ptr(this), index);
+}
+} // namespace oc

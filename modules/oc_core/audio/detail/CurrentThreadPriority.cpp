@@ -1,0 +1,63 @@
+#include <oc_basics/tracer/CTracer.h>
+#include <oc_core/audio/detail/CurrentThreadPriority.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace oc
+{
+namespace
+{
+std::atomic<bool> failureLogged{false};
+
+void logFailureOnce(int priority, int error)
+{
+    if (!failureLogged.exchange(true))
+        CTracer::Instance().Write(CTracer::WARNING,
+                                  "Thread priority %d not available (%s); playing at the default priority",
+                                  priority, std::strerror(error));
+}
+
+bool setNice(int nice)
+{
+    // On Linux the nice value of a thread id is per thread.
+    return setpriority(PRIO_PROCESS, (id_t) gettid(), nice) == 0;
+}
+} // namespace
+
+bool setCurrentThreadPriority(int priority)
+{
+    if (priority >= 10)
+    {
+        sched_param param{};
+        param.sched_priority = juce::jmax(1, sched_get_priority_min(SCHED_RR));
+        const int error = pthread_setschedparam(pthread_self(), SCHED_RR, &param);
+        if (error == 0)
+            return true;
+        // Without real-time rights, a lower nice value may still be allowed (RLIMIT_NICE).
+        if (!setNice(-10))
+            logFailureOnce(priority, error);
+        return false;
+    }
+    if (priority <= 0)
+    {
+        sched_param param{};
+        if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &param) == 0)
+            return true;
+        const bool ok = setNice(19);
+        if (!ok)
+            logFailureOnce(priority, errno);
+        return ok;
+    }
+    // Lowering is always allowed; raising the nice value of a normal thread needs nothing either.
+    const bool ok = setNice(juce::jlimit(0, 19, (5 - priority) * 4));
+    if (!ok)
+        logFailureOnce(priority, errno);
+    return ok;
+}
+} // namespace oc
