@@ -43,6 +43,8 @@ public:
     }
 
     std::function<void()> onDestroyed;
+    /** Runs on the audio thread when the mixer prepares the stream. */
+    std::function<void()> onPrepared;
 
     void setPlayPos(juce::int64 frame) override { position = frame; }
     oc::ITrackRef::Ptr getITrackRef() override { return trackRef; }
@@ -56,6 +58,8 @@ public:
         ++prepareCount;
         playing = play;
         fade.FadeIn(fadeInSeconds * rate);
+        if (onPrepared)
+            onPrepared();
     }
     void updateDeviceSampleRateImpl(float rate) override { deviceRate = rate; }
     void StartListeningToMediaChanges(oc::AudioOutScanner2*) override {}
