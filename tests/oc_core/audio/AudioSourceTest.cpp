@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "MixerTestKit.h"
 
 #include <oc_core/audio/detail/AudioMixerImpl.h>
@@ -8,6 +9,9 @@
 
 #include <oc_basics/settings/Options.h>
 
+#include <kt_core/memory/GlobalPagedFreeStore.h>
+
+#include <common/Eventually.h>
 #include <gtest/gtest.h>
 
 using namespace oc;
@@ -273,4 +277,45 @@ TEST_F(SourceInMixerTest, HandsOverGaplesslyWithinOneReceivedStream)
     EXPECT_EQ(source->getStream().get(), b.get());
     events.drain();
     EXPECT_EQ(events.streams.back().get(), b.get());
+}
+
+TEST_F(SourceInMixerTest, ACrossfadeAllocatesNothingOnTheAudioThread)
+{
+    auto m1 = medium(radio, 1, 0);
+    auto m2 = medium(Radio::New(), 1, 0);
+    auto a = streamOver(m1);
+    auto b = streamOver(m2);
+    std::atomic<pthread_t> audioThread{};
+    a->signal = [&](juce::int64)
+    {
+        audioThread = pthread_self();
+        return 0.5f;
+    };
+    juce::ReferenceCountedObjectPtr<AudioSourceImpl> source(new AudioSourceImpl(a.get(), transport));
+    mixer->SetCurrentSource(source.get(), 0.0f, 0.0f);
+    transport->setStreams(a.get(), b.get());
+    ASSERT_TRUE(dev().renderBlocks(50)); // settles: registrations made, queues warm
+    const juce::int64 out = 48000 * 5;
+    source->onTrackMediaEndChanged(m1.get(), out, out, out, true);
+    ASSERT_TRUE(eventually([&] { return mixer->hasSpareSource(); }));
+
+    // The blocks that start the crossfade register the new source and stream with listener lists, whose
+    // lock-free stores may take a fresh page from the system when their recycled pages have aged out; any
+    // other allocation there is a fault.
+    auto pages = kt::GlobalPagedFreeStore::getInstance();
+    const auto pagesBefore = pages->getSystemAllocations();
+    AllocationCounter::countThread(audioThread.load());
+    ASSERT_TRUE(dev().renderBlocks(48000 * 2 / 512)); // the crossfade starts at 1 s
+    AllocationCounter::stop();
+    ASSERT_EQ(b->prepareCount.load(), 1);
+    EXPECT_LE(AllocationCounter::count(), (long) (pages->getSystemAllocations() - pagesBefore))
+        << "last from " << AllocationCounter::describe(AllocationCounter::lastCaller());
+
+    // The crossfade itself, two streams mixed and faded for seconds: nothing at all.
+    AllocationCounter::countThread(audioThread.load());
+    ASSERT_TRUE(dev().renderBlocks(48000 * 4 / 512));
+    AllocationCounter::stop();
+    EXPECT_EQ(b->prepareCount.load(), 1);
+    EXPECT_TRUE(a->EOS());
+    EXPECT_EQ(AllocationCounter::count(), 0) << "last from " << AllocationCounter::describe(AllocationCounter::lastCaller());
 }

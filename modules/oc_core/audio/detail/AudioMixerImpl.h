@@ -62,6 +62,8 @@ public:
 
     /** [[ any_thread ]] Waits until the references the audio thread gave up are dropped (tests). */
     void flushReleased() { reaper->flush(); }
+    /** [[ any_thread ]] Whether a source for the next crossfade is made already (tests). */
+    bool hasSpareSource() const { return spareSource.load() != nullptr; }
     /** [[ any_thread ]] Active sources (a snapshot, for tests). */
     int getNumActiveSources() const { return numActive.load(); }
 
