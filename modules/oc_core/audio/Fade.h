@@ -4,30 +4,43 @@
 
 namespace oc
 {
-/** The linear gain ramp a stream puts on its blocks: fades in at the start, after a seek or a resume, and
-    fades out at a crossfade or a stop. A default fade has length 0 and leaves the audio alone.
+/** The linear gain ramp a stream applies to its blocks: fade-ins when playback starts or resumes, fade-outs
+    when it pauses, stops or hands over to the next track.
 
-    A plain value; its owner keeps it on one thread (the audio-device thread for a stream).
+    Gains stay within 0 and 1: a ramp that ends inside a block reaches its final gain on the fade's last frame
+    and holds it for the rest of the block. A finished fade-out stays silent (a zero-length fade-out is
+    finished at once) until a fade-in replaces it, so a stopped stream never plays a stray block at full gain.
+    A plain value type, used by one thread at a time (the audio thread).
 */
 class Fade
 {
 public:
-    /** Starts from silence. */
+    /** Starts a fade-in over length frames, from silence. */
     void FadeIn(float length);
-    /** Continues from the gain the previous fade reached, so a fade-out started during a fade of the same
-        length does not jump. */
+
+    /** Starts a fade-out over length frames that continues from the gain reached so far, so a fade-out
+        started during a fade-in of the same length goes back down the same ramp. A finished fade-out stays
+        finished. */
     void FadeOut(float length);
-    /** A fade-out that is already over: the next block is silent. */
+
+    /** Makes the fade a finished fade-out: what follows is silent. */
     void FadeOut();
-    /** Ramps the block's fill frames and moves the fade on by them. */
+
+    /** Applies the ramp to the block's unread frames and moves the fade forward by them. */
     void Apply(OrvaAudioBlock& block);
 
     bool IsFadeOut() const { return fadeOut; }
+    /** True when no ramp is running (the fade may still be a finished, silent fade-out). */
     bool IsFinished() const { return position >= length; }
+    /** The gain the next frame gets. */
+    float CurrentGain() const;
+
     float Length() const { return length; }
     float Position() const { return position; }
 
 private:
+    float gainAt(float pos) const;
+
     float length = 0.0f;
     float position = 0.0f;
     bool fadeOut = false;

@@ -1,0 +1,321 @@
+#include "AllocationCounter.h"
+#include "MixerTestKit.h"
+
+#include <oc_core/audio/detail/AudioMixerImpl.h>
+#include <oc_core/audio/detail/AudioSourceImpl.h>
+#include <oc_data/media/TrackMedia.h>
+#include <oc_data/radio/Radio.h>
+#include <oc_data/tracks/TrackRef.h>
+
+#include <oc_basics/settings/Options.h>
+
+#include <kt_core/memory/GlobalPagedFreeStore.h>
+
+#include <common/Eventually.h>
+#include <gtest/gtest.h>
+
+using namespace oc;
+using namespace orvane_test;
+
+namespace
+{
+/** A medium of a received stream: its place in that stream (streamIn), with the in point at byte 0. */
+TrackMedia::Ptr medium(Radio::Ptr radio, juce::int64 tag, juce::int64 streamIn, long rate = 48000)
+{
+    auto m = TrackMedia::New(radio, {}, "audio/mpeg");
+    m->setStreamTag(tag);
+    m->setStreamInOffset(streamIn);
+    m->setBegin(0, 0, 0, 2, rate);
+    return m;
+}
+
+ITrackRef::Ptr refOf(TrackMedia::Ptr m)
+{
+    return new TrackRef(nullptr, Track::Ptr(new Track()), m);
+}
+
+/** The signal of the whole received stream: a ramp over its byte positions, so a stream that plays the
+    wrong part, or skips, shows. */
+float streamSignal(juce::int64 bytePosition)
+{
+    return (float) (bytePosition % 1000) / 1000.0f;
+}
+
+/** A fake stream over a medium of the received stream, rendering the received stream's signal. */
+FakeStream::Ptr streamOver(TrackMedia::Ptr m, juce::int64 frames = -1)
+{
+    auto* raw = new FakeStream({}, frames, refOf(m));
+    const auto streamIn = m->getStreamInOffset();
+    raw->signal = [streamIn](juce::int64 frame) { return streamSignal(streamIn + frame); };
+    return raw;
+}
+
+void drain(kt::ManualCallQueue& queue)
+{
+    while (queue.synchronize())
+    {
+    }
+}
+} // namespace
+
+TEST(AudioSource, FollowsGaplesslyOnlyMediaCutFromTheSameReceivedStream)
+{
+    auto radio = Radio::New();
+    auto other = Radio::New();
+    struct Case
+    {
+        const char* name;
+        Radio::Ptr nextRadio;
+        juce::int64 nextTag;
+        juce::int64 nextStart;
+        bool currentFinished;
+        bool gapless;
+    };
+    // The current medium spans [1000, 5000] of the received stream with tag 7.
+    const std::vector<Case> cases = {
+        {"successor starts inside", radio, 7, 4000, true, true},
+        {"successor starts at the end", radio, 7, 5000, true, true},
+        {"successor starts at the same place", radio, 7, 1000, true, false},
+        {"successor starts after the end", radio, 7, 5001, true, false},
+        {"current still being written", radio, 7, 9000, false, true},
+        {"another radio", other, 7, 4000, true, false},
+        {"another stream tag", radio, 8, 4000, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        kt::ManualCallQueue queue("source");
+        auto current = medium(radio, 7, 1000);
+        auto next = medium(c.nextRadio, c.nextTag, c.nextStart);
+        auto transport = FakeTransport::Ptr(new FakeTransport());
+        auto currentStream = streamOver(current);
+        auto nextStream = streamOver(next);
+        juce::ReferenceCountedObjectPtr<AudioSourceImpl> source(new AudioSourceImpl(currentStream.get(), transport));
+        source->setCallbackQueue(nullptr, &queue);
+        transport->setStreams(currentStream.get(), nextStream.get());
+        drain(queue);
+        if (c.currentFinished)
+            source->onTrackMediaEndChanged(current.get(), 4000, 40000, 40000, true);
+        drain(queue);
+        EXPECT_EQ(source->getSuccessor().get(), nextStream.get()) << c.name;
+        EXPECT_EQ(source->isGaplessReady(), c.gapless) << c.name;
+        source->setCallbackQueue(nullptr, nullptr);
+    }
+}
+
+TEST(AudioSource, TheSameMediumAsSuccessorSharesItsFactsAndOneRegistration)
+{
+    kt::ManualCallQueue queue("source");
+    auto radio = Radio::New();
+    auto m = medium(radio, 7, 1000);
+    auto transport = FakeTransport::Ptr(new FakeTransport());
+    auto a = streamOver(m);
+    auto b = streamOver(m);
+    juce::ReferenceCountedObjectPtr<AudioSourceImpl> source(new AudioSourceImpl(a.get(), transport));
+    source->setCallbackQueue(nullptr, &queue);
+    drain(queue);
+    transport->setStreams(a.get(), b.get());
+    drain(queue);
+    EXPECT_EQ(source->getSuccessor().get(), b.get());
+    EXPECT_FALSE(source->isGaplessReady()); // one medium cannot follow itself gaplessly
+
+    // One registration only: a change of the medium reaches the source once.
+    int seen = 0;
+    struct Counter : ITrackMedia::Listener
+    {
+        int* seen;
+        void onTrackMediaBeginChanged(ITrackMedia::Ptr, juce::int64, juce::int64, juce::int64, long) override
+        {
+            ++*seen;
+        }
+    } counter;
+    counter.seen = &seen;
+    m->addListener(&counter, queue);
+    drain(queue);
+    seen = 0;
+    m->setBegin(0, 0, 0, 2, 44100);
+    drain(queue);
+    EXPECT_EQ(seen, 1);
+    m->removeListener(&counter);
+    source->setCallbackQueue(nullptr, nullptr);
+
+    // A stream that is not the current one announcing a next stream leaves the source without successor.
+    source->setCallbackQueue(nullptr, &queue);
+    drain(queue);
+    transport->setStreams(b.get(), a.get());
+    drain(queue);
+    EXPECT_EQ(source->getSuccessor(), nullptr);
+    source->setCallbackQueue(nullptr, nullptr);
+}
+
+namespace
+{
+class SourceInMixerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Options::Volume(1.0f);
+        mixer = new AudioMixerImpl();
+        mixer->AddListener(&events, &events.queue);
+        mixer->SetPlay(true);
+    }
+    void TearDown() override
+    {
+        mixer->RemoveListener(&events);
+        mixer = nullptr;
+    }
+
+    VirtualAudioIODevice& dev() { return *virtualDevice(mixer->getDeviceManager()); }
+
+    SteppedVirtualDevice device{2, 48000.0, 512, 48000 * 30};
+    juce::ReferenceCountedObjectPtr<AudioMixerImpl> mixer;
+    MixerEvents events;
+    Radio::Ptr radio = Radio::New();
+    FakeTransport::Ptr transport{new FakeTransport()};
+};
+} // namespace
+
+TEST_F(SourceInMixerTest, StopsAtTheOutPointWhenNothingFollowsAndSaysSo)
+{
+    auto m = medium(radio, 1, 0);
+    auto a = streamOver(m); // its file holds more than the medium
+    juce::ReferenceCountedObjectPtr<AudioSourceImpl> source(new AudioSourceImpl(a.get(), transport));
+    mixer->SetCurrentSource(source.get(), 0.0f, 0.0f);
+    ASSERT_TRUE(dev().renderBlocks(1));
+    source->onTrackMediaEndChanged(m.get(), 3000, 3000, 3000, true); // no callback runs between steps
+    ASSERT_TRUE(dev().renderBlocks(9));
+
+    const auto out = dev().getCapture();
+    EXPECT_NEAR(out.getSample(0, 2999), streamSignal(2999), 1e-6f);
+    for (int i = 3072; i < out.getNumSamples(); ++i) // the block in which the out point was passed
+        ASSERT_EQ(out.getSample(0, i), 0.0f) << i;
+    EXPECT_EQ(mixer->getNumActiveSources(), 0);
+    events.drain();
+    ASSERT_FALSE(events.streams.empty());
+    EXPECT_EQ(events.streams.back(), nullptr);
+}
+
+TEST_F(SourceInMixerTest, CrossfadesOnceFourSecondsBeforeTheOutPoint)
+{
+    auto m1 = medium(radio, 1, 0);
+    auto m2 = medium(Radio::New(), 1, 0);
+    auto a = streamOver(m1);
+    auto b = streamOver(m2);
+    a->signal = b->signal = [](juce::int64) { return 0.5f; };
+    std::atomic<juce::int64> startedAt{-1};
+    b->onPrepared = [&] { startedAt = a->position.load(); };
+
+    juce::ReferenceCountedObjectPtr<AudioSourceImpl> source(new AudioSourceImpl(a.get(), transport));
+    mixer->SetCurrentSource(source.get(), 0.0f, 0.0f);
+    transport->setStreams(a.get(), b.get());
+    ASSERT_TRUE(dev().renderBlocks(1));
+    const juce::int64 out = 48000 * 10;
+    source->onTrackMediaEndChanged(m1.get(), out, out, out, true);
+    ASSERT_TRUE(dev().renderBlocks(48000 * 12 / 512));
+
+    EXPECT_GE(startedAt.load(), out - 4 * 48000);
+    EXPECT_LT(startedAt.load(), out - 4 * 48000 + 512);
+    EXPECT_EQ(b->prepareCount.load(), 1);
+    EXPECT_FLOAT_EQ(b->preparedFadeIn.load(), 4.0f);
+    EXPECT_FLOAT_EQ(a->fadeOutSeconds.load(), 4.0f);
+    EXPECT_EQ(a->crossfadeCount.load(), 1);
+    EXPECT_TRUE(a->EOS());
+
+    // The two ramps add up to full gain all through the crossfade.
+    const auto capture = dev().getCapture();
+    for (int i = 0; i < capture.getNumSamples(); ++i)
+        ASSERT_NEAR(capture.getSample(0, i), 0.5f, 2e-4f) << i;
+    EXPECT_EQ(mixer->getNumActiveSources(), 1);
+    events.drain();
+    EXPECT_EQ(events.streams.back().get(), b.get());
+}
+
+TEST_F(SourceInMixerTest, ANextStreamThatArrivesLateStillFadesInAndTheOldOneIsCutAtItsEnd)
+{
+    auto m1 = medium(radio, 1, 0);
+    auto m2 = medium(Radio::New(), 1, 0);
+    auto a = streamOver(m1);
+    auto b = streamOver(m2);
+    juce::ReferenceCountedObjectPtr<AudioSourceImpl> source(new AudioSourceImpl(a.get(), transport));
+    mixer->SetCurrentSource(source.get(), 0.0f, 0.0f);
+    ASSERT_TRUE(dev().renderBlocks(1));
+    const juce::int64 out = 48000 * 2;
+    source->onTrackMediaEndChanged(m1.get(), out, out, out, true);
+    ASSERT_TRUE(dev().renderBlocks(48000 / 512)); // one second left
+    std::atomic<juce::int64> startedAt{-1};
+    b->onPrepared = [&] { startedAt = a->position.load(); };
+    transport->setStreams(a.get(), b.get());
+    ASSERT_TRUE(dev().renderBlocks(48000 * 2 / 512));
+
+    EXPECT_LT(startedAt.load(), 48000 + 2 * 512); // at once, not four seconds before an end already past
+    EXPECT_EQ(b->prepareCount.load(), 1);
+    EXPECT_LE(a->position.load(), out + 512); // cut at its out point, not faded on past it
+    EXPECT_EQ(mixer->getNumActiveSources(), 1);
+}
+
+TEST_F(SourceInMixerTest, HandsOverGaplesslyWithinOneReceivedStream)
+{
+    auto m1 = medium(radio, 3, 0);
+    auto m2 = medium(radio, 3, 60000);
+    auto a = streamOver(m1);
+    auto b = streamOver(m2);
+    juce::ReferenceCountedObjectPtr<AudioSourceImpl> source(new AudioSourceImpl(a.get(), transport));
+    mixer->SetCurrentSource(source.get(), 0.0f, 0.0f);
+    transport->setStreams(a.get(), b.get());
+    ASSERT_TRUE(dev().renderBlocks(1));
+    source->onTrackMediaEndChanged(m1.get(), 100000, 100000, 100000, true);
+    ASSERT_TRUE(dev().renderBlocks(200));
+
+    // The output is the received stream's signal, sample for sample, across the hand-over.
+    const auto capture = dev().getCapture();
+    ASSERT_EQ(capture.getNumSamples(), 201 * 512);
+    for (int i = 0; i < capture.getNumSamples(); ++i)
+        ASSERT_NEAR(capture.getSample(0, i), streamSignal(i), 1e-6f) << i;
+    EXPECT_GT(b->position.load(), 0);
+    EXPECT_EQ(a->stopListeningCount.load(), 1);
+    EXPECT_FLOAT_EQ(b->preparedFadeIn.load(), 0.0f);
+    EXPECT_EQ(source->getStream().get(), b.get());
+    events.drain();
+    EXPECT_EQ(events.streams.back().get(), b.get());
+}
+
+TEST_F(SourceInMixerTest, ACrossfadeAllocatesNothingOnTheAudioThread)
+{
+    auto m1 = medium(radio, 1, 0);
+    auto m2 = medium(Radio::New(), 1, 0);
+    auto a = streamOver(m1);
+    auto b = streamOver(m2);
+    std::atomic<pthread_t> audioThread{};
+    a->signal = [&](juce::int64)
+    {
+        audioThread = pthread_self();
+        return 0.5f;
+    };
+    juce::ReferenceCountedObjectPtr<AudioSourceImpl> source(new AudioSourceImpl(a.get(), transport));
+    mixer->SetCurrentSource(source.get(), 0.0f, 0.0f);
+    transport->setStreams(a.get(), b.get());
+    ASSERT_TRUE(dev().renderBlocks(50)); // settles: registrations made, queues warm
+    const juce::int64 out = 48000 * 5;
+    source->onTrackMediaEndChanged(m1.get(), out, out, out, true);
+    ASSERT_TRUE(eventually([&] { return mixer->hasSpareSource(); }));
+
+    // The blocks that start the crossfade register the new source and stream with listener lists, whose
+    // lock-free stores may take a fresh page from the system when their recycled pages have aged out; any
+    // other allocation there is a fault.
+    auto pages = kt::GlobalPagedFreeStore::getInstance();
+    const auto pagesBefore = pages->getSystemAllocations();
+    AllocationCounter::countThread(audioThread.load());
+    ASSERT_TRUE(dev().renderBlocks(48000 * 2 / 512)); // the crossfade starts at 1 s
+    AllocationCounter::stop();
+    ASSERT_EQ(b->prepareCount.load(), 1);
+    EXPECT_LE(AllocationCounter::count(), (long) (pages->getSystemAllocations() - pagesBefore))
+        << "last from " << AllocationCounter::describe(AllocationCounter::lastCaller());
+
+    // The crossfade itself, two streams mixed and faded for seconds: nothing at all.
+    AllocationCounter::countThread(audioThread.load());
+    ASSERT_TRUE(dev().renderBlocks(48000 * 4 / 512));
+    AllocationCounter::stop();
+    EXPECT_EQ(b->prepareCount.load(), 1);
+    EXPECT_TRUE(a->EOS());
+    EXPECT_EQ(AllocationCounter::count(), 0) << "last from " << AllocationCounter::describe(AllocationCounter::lastCaller());
+}
