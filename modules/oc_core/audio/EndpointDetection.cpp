@@ -6,6 +6,8 @@
 #include <oc_basics/files/IFileReader.h>
 #include <oc_core/audio/RMSAnalyzer.h>
 #include <oc_core/audio/detail/EndpointAlgorithms.h>
+#include <oc_core/audio/detail/SongBoundary.h>
+#include <oc_core/audio/detail/SpectralFeatures.h>
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +35,7 @@ void EndpointDetection::Init(const juce::String& contentType,
 }
 
 juce::int64 EndpointDetection::CalculateFeature(int windowMs, juce::int32& windowFrames,
-                                                std::vector<double>& features)
+                                                std::vector<double>& features, std::vector<float>* mono)
 {
     juce::int64 firstFrame = -1;
     int channels = 0;
@@ -71,6 +73,8 @@ juce::int64 EndpointDetection::CalculateFeature(int windowMs, juce::int32& windo
         for (size_t i = 0; i < frames; ++i)
         {
             const float* frame = samples + i * (size_t) channels;
+            if (mono != nullptr)
+                mono->push_back(usedChannels > 1 ? 0.5f * (frame[0] + frame[1]) : frame[0]);
             windowBuffer.push_back(frame[0]);
             if (usedChannels > 1)
                 windowBuffer.push_back(frame[1]);
@@ -113,7 +117,14 @@ void EndpointDetection::Execute()
     endpoints.clear();
     if (decoder == nullptr)
         return;
+    if (method == Method::LoudnessChange)
+        ExecuteLoudnessChange();
+    else
+        ExecuteSongBoundary();
+}
 
+void EndpointDetection::ExecuteLoudnessChange()
+{
     const auto areaStart =
         AnalysePass(areaWindowMs, areaWindowFrames, areaFeatures, areaDistances, normalizedAreaDistances);
     if (areaStart < 0)
@@ -128,8 +139,10 @@ void EndpointDetection::Execute()
     if (endpointStart < 0)
         return;
 
-    // A seek can resume decoding later than the first pass began (FFmpeg drops the packet it lands
-    // on), so the second pass's windows are counted from where its decoding really started.
+    // Both passes count windows from their first decoded output, which is not frame 0 of the decoder's
+    // timeline: a seek resumes a packet late, and an AAC range that does not start on a frame header
+    // decodes its first output frames after the first packets the index holds. Positions go back onto
+    // the decoder's timeline before the frame index turns them into bytes.
     const auto shift = std::max<juce::int64>(0, endpointStart - areaStart);
     const auto area = std::max<juce::int64>(0, endpointAreas.back().FrameOffset() - shift);
     const auto position = EndpointAlgorithms::ChooseEndpoint(endpointFeatures, normalizedEndpointDistances,
@@ -137,7 +150,53 @@ void EndpointDetection::Execute()
     if (!position.has_value())
         return;
     auto endpoint = normalizedEndpointDistances[*position];
-    endpoint.FrameOffset(endpoint.FrameOffset() + shift);
+    endpoint.FrameOffset(endpoint.FrameOffset() + endpointStart);
+    endpointAreas.back().FrameOffset(endpointAreas.back().FrameOffset() + areaStart);
+    endpoints.push_back(endpoint);
+}
+
+void EndpointDetection::ExecuteSongBoundary()
+{
+    std::vector<float> mono;
+    const auto origin = CalculateFeature(endpointWindowMs, endpointWindowFrames, endpointFeatures, &mono);
+    const auto rate = (double) decoder->SampleRate();
+    if (origin < 0 || rate <= 0)
+        return;
+    // The same least range as the loudness-change method (four area windows), and a range without any
+    // sound has no boundary to find.
+    const double areaFrames = std::floor(rate / 1000.0 * areaWindowMs);
+    areaWindowFrames =
+        (juce::int32) std::clamp(areaFrames, 1.0, (double) std::numeric_limits<juce::int32>::max());
+    if (endpointFeatures.size() < 4 || endpointWindowFrames <= 0)
+        return;
+    const size_t n = endpointFeatures.size();
+    if ((double) n * endpointWindowFrames < 4.0 * areaWindowFrames ||
+        std::none_of(endpointFeatures.begin(), endpointFeatures.end(),
+                     [](double rms) { return 20.0 * std::log10(std::max(rms, 1e-9)) > detail::SongBoundary::silenceDb; }))
+        return;
+    detail::SongBoundary::Features features;
+    features.loudnessDb.resize(n);
+    features.shape.resize(n);
+    features.chroma.resize(n);
+    detail::SpectralFeatures spectrum(rate);
+    for (size_t k = 0; k < n; ++k)
+    {
+        features.loudnessDb[k] = 20.0 * std::log10(std::max(endpointFeatures[k], 1e-9));
+        const auto centre = (long long) k * endpointWindowFrames + endpointWindowFrames / 2;
+        spectrum.Analyse(mono, centre, features.shape[k], features.chroma[k]);
+    }
+
+    double announced = (double) n / 2.0;
+    if (announcedByteOffset >= 0)
+    {
+        Frame at;
+        if (decoder->FrameIndex()->GetFrameByInputPosition(announcedByteOffset, at))
+            announced = (double) (at.FrameOffset() - origin) / endpointWindowFrames;
+    }
+
+    const auto k = detail::SongBoundary::Choose(features, announced, rate / endpointWindowFrames);
+    const EndpointStatistics endpoint(origin + (juce::int64) k * endpointWindowFrames, 1.0);
+    endpointAreas.push_back(endpoint);
     endpoints.push_back(endpoint);
 }
 
