@@ -3,13 +3,15 @@
 
 Each programme is a row of whole songs, in three forms: separated by 0.2-1.2 s of silence, back to
 back, and joined by 3-6 s equal-power crossfades. Every boundary gets a title change announced at a
-random offset from -2 s to +4 s of it. The programmes are encoded as 128 kbit/s MP3 (CBR, no header
-frame, as a station sends it) and described in truth.json:
+random offset from -2 s to +4 s of it. A detection only ever sees the 30 s search window around a title
+change, so each boundary of a programme is stored as its own excerpt: the last 25 s of one song and the
+first 25 s of the next, joined in the programme's form, encoded as 128 kbit/s MP3 (CBR, no header
+frame, as a station sends it). truth.json describes them:
 
-  {"programmes": [{"name", "form", "file", "rate", "boundaries": [{"from", "to", "announced"}]}]}
+  {"programmes": [{"name", "form", "rate", "boundaries": [{"file", "from", "to", "announced"}]}]}
 
-where [from, to] is the true boundary in seconds of the programme (the silence; a single point for
-back to back; the middle of a crossfade) and announced the second of the title change.
+where [from, to] is the true boundary in seconds of the excerpt (the silence; a single point for back to
+back; the middle of a crossfade) and announced the second of the title change.
 
 Songs: the free music of the Debian packages nexuiz-music and asc-music (setup.sh installs them) and
 generated songs with drum entries, crescendos and quiet breaks inside them.
@@ -21,6 +23,7 @@ import os
 import subprocess
 import sys
 import zipfile
+from concurrent.futures import ThreadPoolExecutor
 
 import numpy as np
 
@@ -59,7 +62,16 @@ def real_songs(work):
     asc = "/usr/share/games/asc/music"
     if os.path.isdir(asc):
         songs += [os.path.join(asc, f) for f in sorted(os.listdir(asc)) if f.endswith(".mp3")]
-    return [trim(decode(s)) for s in songs]
+    with ThreadPoolExecutor(max_workers=4) as pool:
+        return list(pool.map(lambda s: ends(trim(decode(s))), songs))
+
+
+EDGE = 40 * RATE
+
+
+def ends(song):
+    """The first and last 40 s of a song: all that any boundary's excerpt needs of it."""
+    return song[:EDGE].copy(), song[-EDGE:].copy()
 
 
 def generated_song(rnd, seconds):
@@ -100,36 +112,26 @@ def generated_song(rnd, seconds):
     signal *= gain
     signal *= 0.5 / (np.max(np.abs(signal)) + 1e-9)
     pan = rnd.uniform(0.4, 0.6)
-    return np.stack([signal * (1 - pan) * 2, signal * pan * 2], axis=1).astype(np.float32)
+    return ends(np.stack([signal * (1 - pan) * 2, signal * pan * 2], axis=1).astype(np.float32))
 
 
-def join(songs, form, rnd):
-    pieces, boundaries = [songs[0]], []
-    position = len(songs[0])
-    for song in songs[1:]:
-        if form == "silence":
-            gap = int(rnd.uniform(0.2, 1.2) * RATE)
-            pieces.append(np.zeros((gap, 2), dtype=np.float32))
-            boundaries.append((position / RATE, (position + gap) / RATE))
-            position += gap
-            pieces.append(song)
-            position += len(song)
-        elif form == "back":
-            boundaries.append((position / RATE, position / RATE))
-            pieces.append(song)
-            position += len(song)
-        else:
-            fade = int(rnd.uniform(3.0, 6.0) * RATE)
-            x = np.linspace(0, np.pi / 2, fade, dtype=np.float32)[:, None]
-            tail = pieces[-1]
-            mixed = tail[-fade:] * np.cos(x) + song[:fade] * np.sin(x)
-            pieces[-1] = tail[:-fade]
-            pieces.append(mixed)
-            pieces.append(song[fade:])
-            middle = (position - fade / 2) / RATE
-            boundaries.append((middle, middle))
-            position += len(song) - fade
-    return np.concatenate(pieces), boundaries
+def excerpt(previous, following, form, rnd, keep=25.0):
+    """The last `keep` seconds of one song and the first of the next, joined in the form, with the true
+    boundary [from, to] in seconds of the excerpt."""
+    n = int(keep * RATE)
+    tail, head = previous[1][-n:], following[0][:n]
+    if form == "silence":
+        gap = int(rnd.uniform(0.2, 1.2) * RATE)
+        audio = np.concatenate([tail, np.zeros((gap, 2), dtype=np.float32), head])
+        return audio, len(tail) / RATE, (len(tail) + gap) / RATE
+    if form == "back":
+        return np.concatenate([tail, head]), len(tail) / RATE, len(tail) / RATE
+    fade = int(rnd.uniform(3.0, 6.0) * RATE)
+    x = np.linspace(0, np.pi / 2, fade, dtype=np.float32)[:, None]
+    mixed = tail[-fade:] * np.cos(x) + head[:fade] * np.sin(x)
+    audio = np.concatenate([tail[:-fade], mixed, head[fade:]])
+    middle = (len(tail) - fade / 2) / RATE
+    return audio, middle, middle
 
 
 def encode(audio, path):
@@ -158,20 +160,22 @@ def main():
     sets.append(("generated", [generated_song(rnd, rnd.uniform(60, 120)) for _ in range(12)]))
 
     truth = {"programmes": []}
+    jobs = []
     for name, songs in sets:
         for form in ("silence", "back", "crossfade"):
-            audio, boundaries = join(songs, form, rnd)
-            file = os.path.join(args.folder, "%s_%s.mp3" % (name, form))
-            encode(audio, file)
             entries = []
-            for lo, hi in boundaries:
+            for i in range(len(songs) - 1):
+                audio, lo, hi = excerpt(songs[i], songs[i + 1], form, rnd)
+                file = os.path.join(args.folder, "%s_%s_%02d.mp3" % (name, form, i + 1))
+                jobs.append((audio, file))
                 announced = (lo + hi) / 2 + rnd.uniform(-2.0, 4.0)
-                entries.append({"from": lo, "to": hi, "announced": announced})
-            truth["programmes"].append({"name": name, "form": form, "file": file, "rate": RATE,
-                                        "boundaries": entries})
-            print("%s: %d boundaries, %.0f s" % (file, len(entries), len(audio) / RATE), file=sys.stderr)
+                entries.append({"file": file, "from": lo, "to": hi, "announced": announced})
+            truth["programmes"].append({"name": name, "form": form, "rate": RATE, "boundaries": entries})
+    with ThreadPoolExecutor(max_workers=4) as pool:
+        list(pool.map(lambda job: encode(*job), jobs))
     with open(os.path.join(args.folder, "truth.json"), "w") as f:
         json.dump(truth, f, indent=1)
+    print("%d excerpts in %s" % (len(jobs), args.folder), file=sys.stderr)
 
 
 if __name__ == "__main__":

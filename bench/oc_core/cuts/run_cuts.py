@@ -24,6 +24,7 @@ RATES = [44100, 48000, 32000]
 SAMPLES_PER_FRAME = 1152
 # LAME's encoder delay plus the decoder's: decoded sample s is sample s - DELAY of the programme.
 DELAY = 576 + 529
+VERBOSE = False
 WINDOW = int(30000 * 128 * 1024 / 1000 * 0.125)
 
 
@@ -57,14 +58,16 @@ def detect(tool, method, file, begin, end):
     return None
 
 
-def evaluate(folder, tool, method, rnd_seed=5):
+def evaluate(folder, tool, method, form="", rnd_seed=5):
     truth = json.load(open(os.path.join(folder, "truth.json")))
+    if form:
+        truth["programmes"] = [p for p in truth["programmes"] if p["form"] == form]
     rnd = random.Random(rnd_seed)
     jobs = []
     for programme in truth["programmes"]:
-        offsets, size = frame_offsets(programme["file"])
         rate = programme["rate"]
         for b in programme["boundaries"]:
+            offsets, size = frame_offsets(b["file"])
             k = int((b["announced"] * rate + DELAY) // SAMPLES_PER_FRAME)
             k = max(0, min(k, len(offsets) - 1))
             change = offsets[k] + rnd.randrange(0, 417)
@@ -73,7 +76,7 @@ def evaluate(folder, tool, method, rnd_seed=5):
 
     def run(job):
         programme, b, offsets, begin, end, change = job
-        cut = detect(tool, method, programme["file"], begin, end)
+        cut = detect(tool, method, b["file"], begin, end)
         fallback = cut is None
         if fallback:
             cut = change  # the recorder then cuts at the title change
@@ -86,6 +89,10 @@ def evaluate(folder, tool, method, rnd_seed=5):
             err = t - b["to"]
         else:
             err = 0.0
+        if VERBOSE:
+            print("%-40s cut %7.3f boundary %7.3f-%7.3f announced %7.3f error %+.3f" % (
+                os.path.basename(b["file"]), t, b["from"], b["to"], b["announced"],
+                -err if t < b["from"] else err))
         return programme["name"], programme["form"], t, err, fallback, (t > b["to"])
 
     with ThreadPoolExecutor(max_workers=6) as pool:
@@ -133,12 +140,16 @@ def main():
     parser.add_argument("tool")
     parser.add_argument("--method", action="append", default=[])
     parser.add_argument("--only", default="", help="programme name prefix")
+    parser.add_argument("--form", default="", help="only this form")
+    parser.add_argument("--verbose", action="store_true", help="every cut with its signed error")
     args = parser.parse_args()
     methods = args.method or ["loudness", "boundary"]
     print("%-10s %-10s %5s %9s %9s %8s %11s %11s %5s" % ("method", "form", "cuts", "mean |e|", "max |e|",
                                                           "<=0.5 s", "wrong mean", "wrong max", "none"))
     for method in methods:
-        results = evaluate(args.folder, args.tool, method)
+        global VERBOSE
+        VERBOSE = args.verbose
+        results = evaluate(args.folder, args.tool, method, args.form)
         if args.only:
             results = [r for r in results if r[0].startswith(args.only)]
         table = summarise(results)

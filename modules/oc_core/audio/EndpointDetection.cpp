@@ -42,6 +42,10 @@ juce::int64 EndpointDetection::CalculateFeature(int windowMs, juce::int32& windo
     int usedChannels = 0;
     std::unique_ptr<RMSAnalyzer<double>> rms;
     windowBuffer.clear();
+    juce::int64 expectedFrame = -1;
+    std::vector<float> lastChunk;
+    // Holes longer than this are not a dropped packet but a jump; they are not filled.
+    const juce::int64 maxFilledFrames = 16 * 4096;
 
     juce::uint8* data = nullptr;
     size_t bytes = 0;
@@ -70,9 +74,8 @@ juce::int64 EndpointDetection::CalculateFeature(int windowMs, juce::int32& windo
         const auto* samples = reinterpret_cast<const float*>(data);
         const size_t frames = bytes / sizeof(float) / (size_t) channels;
         const size_t windowValues = (size_t) windowFrames * (size_t) usedChannels;
-        for (size_t i = 0; i < frames; ++i)
+        const auto take = [&](const float* frame)
         {
-            const float* frame = samples + i * (size_t) channels;
             if (mono != nullptr)
                 mono->push_back(usedChannels > 1 ? 0.5f * (frame[0] + frame[1]) : frame[0]);
             windowBuffer.push_back(frame[0]);
@@ -85,7 +88,29 @@ juce::int64 EndpointDetection::CalculateFeature(int windowMs, juce::int32& windo
                 features.push_back(std::isfinite(value) ? value : 0.0);
                 windowBuffer.clear();
             }
+        };
+
+        // Every sample keeps its place on the decoder's timeline, the one the frame index maps to bytes.
+        // A packet that decodes to nothing (AAC after a range start inside a frame) leaves a hole there,
+        // filled with the audio just before it so that neither the positions nor the loudness jump; a
+        // piece that overlaps what was taken already is taken only from where it goes on.
+        const auto at = decoder->CurrentFrame();
+        size_t skip = 0;
+        if (expectedFrame >= 0 && at > expectedFrame && at - expectedFrame <= maxFilledFrames)
+        {
+            const size_t held = lastChunk.size() / (size_t) channels;
+            const std::vector<float> zeros((size_t) channels, 0.0f);
+            for (juce::int64 i = 0; i < at - expectedFrame; ++i)
+                take(held > 0 ? lastChunk.data() + ((size_t) i % held) * (size_t) channels : zeros.data());
         }
+        else if (expectedFrame >= 0 && at < expectedFrame)
+        {
+            skip = (size_t) std::min<juce::int64>((juce::int64) frames, expectedFrame - at);
+        }
+        for (size_t i = skip; i < frames; ++i)
+            take(samples + i * (size_t) channels);
+        expectedFrame = std::max(expectedFrame, at + (juce::int64) frames);
+        lastChunk.assign(samples, samples + frames * (size_t) channels);
     }
     // A last, partly filled window is not comparable with the others and is dropped.
     windowBuffer.clear();

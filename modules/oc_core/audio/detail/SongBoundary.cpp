@@ -28,6 +28,17 @@ std::vector<double> prefixOf(const std::vector<double>& values)
         prefix[i + 1] = prefix[i] + values[i];
     return prefix;
 }
+
+/** Mean over reach windows either side. */
+std::vector<double> Smoothed(const std::vector<double>& values, size_t reach)
+{
+    const auto prefix = prefixOf(values);
+    const size_t n = values.size();
+    std::vector<double> out(n);
+    for (size_t k = 0; k < n; ++k)
+        out[k] = meanOf(prefix, k >= reach ? k - reach : 0, std::min(n, k + reach + 1));
+    return out;
+}
 } // namespace
 
 std::vector<double> SongBoundary::Quietness(const std::vector<double>& loudnessDb, double windowsPerSecond)
@@ -100,8 +111,17 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
     const auto seconds = [wps](double s) { return std::max<size_t>(1, (size_t) std::lround(s * wps)); };
 
     const auto quiet = Quietness(f.loudnessDb, wps);
-    const auto shape = Novelty(f.shape, seconds(3.0), seconds(1.0));
-    const auto harmony = Novelty(f.chroma, seconds(3.0), seconds(1.0));
+    // Two scales: three seconds either side finds a cut or a short fade, six seconds spans a long
+    // crossfade, so that its middle rather than either end stands out.
+    std::vector<double> change(n, 0.0);
+    for (const double halfWidth : {3.0, 6.0})
+    {
+        const auto shape = Novelty(f.shape, seconds(halfWidth), seconds(1.0));
+        const auto harmony = Novelty(f.chroma, seconds(halfWidth), seconds(1.0));
+        for (size_t k = 0; k < n; ++k)
+            change[k] += 0.25 * (shape[k] + harmony[k]);
+    }
+    change = Smoothed(change, seconds(0.25));
 
     // Stations announce a title some seconds early or late; the weight only fades with distance, so that
     // a clear boundary well away from the announcement still wins over nothing in particular near it.
@@ -112,7 +132,9 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
     {
         const double d = ((double) k - announced) / spread;
         const double closeness = std::exp(-0.5 * d * d);
-        const double score = (0.5 * shape[k] + 0.5 * harmony[k] + quiet[k]) * closeness;
+        // Quietness only strengthens a change of sound: a pause inside a song has the same song on both
+        // sides of it.
+        const double score = change[k] * (1.0 + quiet[k]) * closeness;
         if (score > bestScore)
         {
             bestScore = score;

@@ -82,16 +82,15 @@ void SpectralFeatures::Analyse(const std::vector<float>& mono, long long centre,
             pitch[pitchClassOfBin[(size_t) bin]] += std::sqrt(power);
     }
 
+    // Shares of the power rather than levels in dB: a mix of two songs then lies between them in
+    // proportion to their power, so the middle of a crossfade is where the change is halfway.
     shape.assign(bands, 0.0f);
-    double mean = 0.0;
-    for (int b = 0; b < bands; ++b)
-    {
-        shape[(size_t) b] = (float) std::log10(energy[b] + 1e-9);
-        mean += shape[(size_t) b];
-    }
-    mean /= bands;
-    for (auto& v : shape)
-        v -= (float) mean;
+    double power = 0.0;
+    for (double e : energy)
+        power += e;
+    if (power > 1e-9)
+        for (int b = 0; b < bands; ++b)
+            shape[(size_t) b] = (float) std::sqrt(energy[b] / power);
 
     chroma.assign(12, 0.0f);
     double total = 0.0;
