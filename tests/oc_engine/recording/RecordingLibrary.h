@@ -7,6 +7,9 @@
 
 namespace orvane_test
 {
+// The library's interface speaks in oc types throughout.
+using namespace oc;
+
 /** A library that only notes the media operations a capture calls, in order, for the test to read from
     any thread; every other operation does nothing. */
 class RecordingLibrary : public oc::ILibrary
@@ -18,7 +21,6 @@ public:
         oc::TrackMedia::Ptr media;
         juce::String artist, title;
         juce::int64 inOffset = 0, outOffset = 0, fileSize = 0;
-        bool partial = false;
     };
 
     std::vector<Call> calls() const
@@ -117,7 +119,6 @@ private:
             c.inOffset = media->getInOffset();
             c.outOffset = media->getOutOffset();
             c.fileSize = media->getFile().getSize();
-            c.partial = media->getIsPartial();
         }
         const std::lock_guard<std::mutex> lock(mutex);
         log.push_back(c);
