@@ -1,8 +1,10 @@
 // Runs end-point detection over a byte range of an MP3 or AAC file and prints where the new song starts.
 //
 //   orvane-endpoint-offset <file> [--begin B] [--end E] [--type audio/mpeg|audio/aac] [--area MS] [--window MS]
+//                          [--method boundary|loudness]
 //
 // The offset printed is relative to B, as the recorder uses it; the absolute file offset follows.
+// --method loudness runs the loudness-change-only detection instead of the song-boundary one, for comparison.
 #include <oc_basics/files/SubregionReader.h>
 #include <oc_core/audio/EndpointDetection.h>
 
@@ -14,6 +16,7 @@ int main(int argc, char** argv)
     {
         std::cerr
             << "usage: orvane-endpoint-offset <file> [--begin B] [--end E] [--type T] [--area MS] [--window MS]"
+               " [--method boundary|loudness]"
             << std::endl;
         return 2;
     }
@@ -21,6 +24,7 @@ int main(int argc, char** argv)
     juce::int64 begin = 0, end = file.getSize();
     juce::String type = file.getFileExtension().equalsIgnoreCase(".mp3") ? "audio/mpeg" : "audio/aac";
     int areaMs = 1000, windowMs = 20;
+    auto method = oc::EndpointDetection::Method::SongBoundary;
     for (int i = 2; i < argc; i += 2)
     {
         const juce::String arg(argv[i]);
@@ -40,6 +44,9 @@ int main(int argc, char** argv)
             areaMs = value.getIntValue();
         else if (arg == "--window")
             windowMs = value.getIntValue();
+        else if (arg == "--method" && (value == "boundary" || value == "loudness"))
+            method = value == "loudness" ? oc::EndpointDetection::Method::LoudnessChange
+                                         : oc::EndpointDetection::Method::SongBoundary;
         else
         {
             std::cerr << "unknown argument " << arg << std::endl;
@@ -61,6 +68,7 @@ int main(int argc, char** argv)
             return 1;
         }
         oc::EndpointDetection detection(areaMs, windowMs);
+        detection.SetMethod(method);
         detection.Init(type, reader);
         detection.Execute();
         if (!detection.HasEndpoint())

@@ -7,6 +7,8 @@
 #include <oc_basics/tracer/CTracer.h>
 #include <oc_core/audio/RMSAnalyzer.h>
 #include <oc_core/audio/detail/EndpointAlgorithms.h>
+#include <oc_core/audio/detail/SongBoundary.h>
+#include <oc_core/audio/detail/SpectralFeatures.h>
 
 #include <algorithm>
 #include <cmath>
@@ -34,13 +36,17 @@ void EndpointDetection::Init(const juce::String& contentType,
 }
 
 juce::int64 EndpointDetection::CalculateFeature(int windowMs, juce::int32& windowFrames,
-                                                std::vector<double>& features)
+                                                std::vector<double>& features, std::vector<float>* mono)
 {
     juce::int64 firstFrame = -1;
     int channels = 0;
     int usedChannels = 0;
     std::unique_ptr<RMSAnalyzer<double>> rms;
     windowBuffer.clear();
+    juce::int64 expectedFrame = -1;
+    std::vector<float> lastChunk;
+    // Holes longer than this are not a dropped packet but a jump; they are not filled.
+    const juce::int64 maxFilledFrames = 16 * 4096;
 
     juce::uint8* data = nullptr;
     size_t bytes = 0;
@@ -69,9 +75,10 @@ juce::int64 EndpointDetection::CalculateFeature(int windowMs, juce::int32& windo
         const auto* samples = reinterpret_cast<const float*>(data);
         const size_t frames = bytes / sizeof(float) / (size_t) channels;
         const size_t windowValues = (size_t) windowFrames * (size_t) usedChannels;
-        for (size_t i = 0; i < frames; ++i)
+        const auto take = [&](const float* frame)
         {
-            const float* frame = samples + i * (size_t) channels;
+            if (mono != nullptr)
+                mono->push_back(usedChannels > 1 ? 0.5f * (frame[0] + frame[1]) : frame[0]);
             windowBuffer.push_back(frame[0]);
             if (usedChannels > 1)
                 windowBuffer.push_back(frame[1]);
@@ -82,7 +89,29 @@ juce::int64 EndpointDetection::CalculateFeature(int windowMs, juce::int32& windo
                 features.push_back(std::isfinite(value) ? value : 0.0);
                 windowBuffer.clear();
             }
+        };
+
+        // Every sample keeps its place on the decoder's timeline, the one the frame index maps to bytes.
+        // A packet that decodes to nothing (AAC after a range start inside a frame) leaves a hole there,
+        // filled with the audio just before it so that neither the positions nor the loudness jump; a
+        // piece that overlaps what was taken already is taken only from where it goes on.
+        const auto at = decoder->CurrentFrame();
+        size_t skip = 0;
+        if (expectedFrame >= 0 && at > expectedFrame && at - expectedFrame <= maxFilledFrames)
+        {
+            const size_t held = lastChunk.size() / (size_t) channels;
+            const std::vector<float> zeros((size_t) channels, 0.0f);
+            for (juce::int64 i = 0; i < at - expectedFrame; ++i)
+                take(held > 0 ? lastChunk.data() + ((size_t) i % held) * (size_t) channels : zeros.data());
         }
+        else if (expectedFrame >= 0 && at < expectedFrame)
+        {
+            skip = (size_t) std::min<juce::int64>((juce::int64) frames, expectedFrame - at);
+        }
+        for (size_t i = skip; i < frames; ++i)
+            take(samples + i * (size_t) channels);
+        expectedFrame = std::max(expectedFrame, at + (juce::int64) frames);
+        lastChunk.assign(samples, samples + frames * (size_t) channels);
     }
     // A last, partly filled window is not comparable with the others and is dropped.
     windowBuffer.clear();
@@ -129,7 +158,14 @@ void EndpointDetection::analyse()
     endpoints.clear();
     if (decoder == nullptr)
         return;
+    if (method == Method::LoudnessChange)
+        ExecuteLoudnessChange();
+    else
+        ExecuteSongBoundary();
+}
 
+void EndpointDetection::ExecuteLoudnessChange()
+{
     const auto areaStart =
         AnalysePass(areaWindowMs, areaWindowFrames, areaFeatures, areaDistances, normalizedAreaDistances);
     if (areaStart < 0)
@@ -144,8 +180,10 @@ void EndpointDetection::analyse()
     if (endpointStart < 0)
         return;
 
-    // A seek can resume decoding later than the first pass began (FFmpeg drops the packet it lands
-    // on), so the second pass's windows are counted from where its decoding really started.
+    // Both passes count windows from their first decoded output, which is not frame 0 of the decoder's
+    // timeline: a seek resumes a packet late, and an AAC range that does not start on a frame header
+    // decodes its first output frames after the first packets the index holds. Positions go back onto
+    // the decoder's timeline before the frame index turns them into bytes.
     const auto shift = std::max<juce::int64>(0, endpointStart - areaStart);
     const auto area = std::max<juce::int64>(0, endpointAreas.back().FrameOffset() - shift);
     const auto position = EndpointAlgorithms::ChooseEndpoint(endpointFeatures, normalizedEndpointDistances,
@@ -153,7 +191,53 @@ void EndpointDetection::analyse()
     if (!position.has_value())
         return;
     auto endpoint = normalizedEndpointDistances[*position];
-    endpoint.FrameOffset(endpoint.FrameOffset() + shift);
+    endpoint.FrameOffset(endpoint.FrameOffset() + endpointStart);
+    endpointAreas.back().FrameOffset(endpointAreas.back().FrameOffset() + areaStart);
+    endpoints.push_back(endpoint);
+}
+
+void EndpointDetection::ExecuteSongBoundary()
+{
+    std::vector<float> mono;
+    const auto origin = CalculateFeature(endpointWindowMs, endpointWindowFrames, endpointFeatures, &mono);
+    const auto rate = (double) decoder->SampleRate();
+    if (origin < 0 || rate <= 0)
+        return;
+    // The same least range as the loudness-change method (four area windows), and a range without any
+    // sound has no boundary to find.
+    const double areaFrames = std::floor(rate / 1000.0 * areaWindowMs);
+    areaWindowFrames =
+        (juce::int32) std::clamp(areaFrames, 1.0, (double) std::numeric_limits<juce::int32>::max());
+    if (endpointFeatures.size() < 4 || endpointWindowFrames <= 0)
+        return;
+    const size_t n = endpointFeatures.size();
+    if ((double) n * endpointWindowFrames < 4.0 * areaWindowFrames ||
+        std::none_of(endpointFeatures.begin(), endpointFeatures.end(),
+                     [](double rms) { return 20.0 * std::log10(std::max(rms, 1e-9)) > detail::SongBoundary::silenceDb; }))
+        return;
+    detail::SongBoundary::Features features;
+    features.loudnessDb.resize(n);
+    features.shape.resize(n);
+    features.chroma.resize(n);
+    detail::SpectralFeatures spectrum(rate);
+    for (size_t k = 0; k < n; ++k)
+    {
+        features.loudnessDb[k] = 20.0 * std::log10(std::max(endpointFeatures[k], 1e-9));
+        const auto centre = (long long) k * endpointWindowFrames + endpointWindowFrames / 2;
+        spectrum.Analyse(mono, centre, features.shape[k], features.chroma[k]);
+    }
+
+    double announced = (double) n / 2.0;
+    if (announcedByteOffset >= 0)
+    {
+        Frame at;
+        if (decoder->FrameIndex()->GetFrameByInputPosition(announcedByteOffset, at))
+            announced = (double) (at.FrameOffset() - origin) / endpointWindowFrames;
+    }
+
+    const auto k = detail::SongBoundary::Choose(features, announced, rate / endpointWindowFrames);
+    const EndpointStatistics endpoint(origin + (juce::int64) k * endpointWindowFrames, 1.0);
+    endpointAreas.push_back(endpoint);
     endpoints.push_back(endpoint);
 }
 

@@ -12,15 +12,25 @@ class Decoder;
 class IFileReader;
 class IFrameIndex;
 
-/** Finds the real boundary between two songs inside a stretch of a recorded stream, by loudness alone.
+/** Finds the real boundary between two songs inside a stretch of a recorded stream.
 
-    The range is decoded twice: in coarse (area) windows to find where the loudness changes most, then
-    in fine (endpoint) windows to place the cut inside that area, at the strongest change moved back
-    toward the quieter windows before it. One object per detection, used by one thread.
+    By default the range is decoded once into endpoint windows, and the boundary is the window where a
+    stretch much quieter than its surroundings, a change of sound between the seconds before and after,
+    and closeness to the announced title change weigh most (detail::SongBoundary). The loudness-only
+    method (coarse area windows for the largest change of loudness, then fine windows for the strongest
+    change moved back toward quieter windows) stays for comparison: in real music its largest change is
+    mostly inside a song. Every frame position is on the decoder's own timeline, the one its frame index
+    maps to bytes. One object per detection, used by one thread.
 */
 class EndpointDetection
 {
 public:
+    enum class Method
+    {
+        SongBoundary,
+        LoudnessChange
+    };
+
     /** Window lengths in milliseconds; values below 1 ms fall back to 1000 and 20. */
     EndpointDetection(int areaWindowMs, int endpointWindowMs);
     ~EndpointDetection();
@@ -28,6 +38,13 @@ public:
     /** Makes the decoder for the range. The reader covers only the range, so every position below is
         relative to its start. An unsupported type leaves no decoder, and Execute() then finds nothing. */
     void Init(const juce::String& contentType, juce::ReferenceCountedObjectPtr<IFileReader> reader);
+
+    void SetMethod(Method m) { method = m; }
+    Method GetMethod() const { return method; }
+
+    /** Where, inside the range, the title changed; by default (negative) the middle of the range, where
+        the recorder places it. */
+    void AnnouncedByteOffset(juce::int64 offset) { announcedByteOffset = offset; }
 
     /** Runs the detection; afterwards there is one endpoint, or none. */
     void Execute();
@@ -55,8 +72,13 @@ public:
 
 private:
     /** Decodes from the current position to the end, one RMS value per whole window; returns the
-        decoder's frame at the first output, or -1 when nothing was decoded. */
-    juce::int64 CalculateFeature(int windowMs, juce::int32& windowFrames, std::vector<double>& features);
+        decoder's frame at the first output, or -1 when nothing was decoded. With mono given, the decoded
+        audio is also kept there, downmixed. */
+    juce::int64 CalculateFeature(int windowMs, juce::int32& windowFrames, std::vector<double>& features,
+                                 std::vector<float>* mono = nullptr);
+
+    void ExecuteLoudnessChange();
+    void ExecuteSongBoundary();
 
     /** Execute without its guard. */
     void analyse();
@@ -66,6 +88,8 @@ private:
                             std::vector<EndpointStatistics>& distances,
                             std::vector<EndpointStatistics>& normalized);
 
+    Method method = Method::SongBoundary;
+    juce::int64 announcedByteOffset = -1;
     int areaWindowMs;
     int endpointWindowMs;
     juce::int32 areaWindowFrames = 0;

@@ -156,6 +156,13 @@ size_t OCHttpShoutcast::Parse(void* data, size_t len)
 {
     if (!headersReceived)
     {
+        // An error page is no stream, whatever its content type says: it must not become a recording.
+        if (ResponseCode() >= 400)
+        {
+            CTracer::Instance().Write(CTracer::ERROR, "Stream %s answered %d", UrlForLog(Url()).toRawUTF8(),
+                                      (int) ResponseCode());
+            return len + 1;
+        }
         connect();
         if (!ParsedConnectedImpl())
             return len + 1;

@@ -43,10 +43,12 @@ struct Detection
     juce::int64 byteOffset = -1;
 };
 
-Detection detect(const juce::File& file, bool aac, juce::int64 begin = 0, juce::int64 end = -1)
+Detection detect(const juce::File& file, bool aac, juce::int64 begin = 0, juce::int64 end = -1,
+                 oc::EndpointDetection::Method method = oc::EndpointDetection::Method::SongBoundary)
 {
     Detection d;
     d.detection = std::make_unique<oc::EndpointDetection>(1000, 20);
+    d.detection->SetMethod(method);
     juce::ReferenceCountedObjectPtr<oc::IFileReader> reader =
         oc::SubregionReader::Create(file, begin, end < 0 ? file.getSize() : end);
     EXPECT_TRUE(reader->Open());
@@ -109,20 +111,22 @@ std::vector<Song> songs()
 }
 } // namespace
 
-class EndpointDetectionOnSongs : public ::testing::TestWithParam<bool>
+using Method = oc::EndpointDetection::Method;
+
+class EndpointDetectionOnSongs : public ::testing::TestWithParam<std::tuple<bool, Method>>
 {
 };
 
 TEST_P(EndpointDetectionOnSongs, CutLandsOnTheBoundary)
 {
-    const bool aac = GetParam();
+    const auto [aac, method] = GetParam();
     orvane_test::TempFolder folder;
     // One endpoint window of slack plus one codec frame (MP3 1152, AAC 1024 frames).
     const juce::int64 tolerance = rate * 20 / 1000 + (aac ? 1024 : 1152);
     for (const auto& song : songs())
     {
         const auto file = encode(folder, song.name, song.inputs, song.graph, aac);
-        auto d = detect(file, aac);
+        auto d = detect(file, aac, 0, -1, method);
         ASSERT_TRUE(d.found) << song.name;
         const auto from = (juce::int64)(song.boundaryFrom * rate) - tolerance;
         const auto to = (juce::int64)(song.boundaryTo * rate) + tolerance;
@@ -137,21 +141,73 @@ TEST_P(EndpointDetectionOnSongs, CutLandsOnTheBoundary)
         EXPECT_LE(frameAtByte, d.frame);
         EXPECT_GT(frameAtByte + (aac ? 1024 : 1152), d.frame - (aac ? 1024 : 1152));
 
-        // The second pass counts its windows from where its decoding began after the seek back to the
-        // start (asked of a decoder of its own here), so the cut lies on that grid whatever the codec.
-        const auto origin = firstFrameAfterRewind(file, aac);
+        // The loudness-change method's second pass counts its windows from where its decoding began after
+        // the seek back to the start (asked of a decoder of its own here), so the cut lies on that grid
+        // whatever the codec; the song-boundary method decodes once, from frame 0.
+        const auto origin = method == Method::LoudnessChange ? firstFrameAfterRewind(file, aac) : 0;
         ASSERT_GE(origin, 0) << song.name;
         EXPECT_EQ((d.frame - origin) % d.detection->EndpointWindowFrames(), 0)
             << song.name << ", decoding resumed at " << origin;
 
         // Stable ordering: the same input gives the same cut.
-        EXPECT_EQ(detect(file, aac).byteOffset, d.byteOffset) << song.name;
+        EXPECT_EQ(detect(file, aac, 0, -1, method).byteOffset, d.byteOffset) << song.name;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, EndpointDetectionOnSongs, ::testing::Values(false, true),
+INSTANTIATE_TEST_SUITE_P(Formats, EndpointDetectionOnSongs,
+                         ::testing::Combine(::testing::Values(false, true),
+                                            ::testing::Values(Method::SongBoundary, Method::LoudnessChange)),
                          [](const auto& info)
-                         { return info.param ? std::string("AAC") : std::string("MP3"); });
+                         {
+                             return std::string(std::get<0>(info.param) ? "AAC" : "MP3") +
+                                    (std::get<1>(info.param) == Method::SongBoundary ? "_SongBoundary"
+                                                                                     : "_LoudnessChange");
+                         });
+
+TEST(EndpointDetection, ALoudnessJumpInsideASongDoesNotTakeTheCut)
+{
+    // Song A enters loud at 5 s (a drum entry, 20 dB up) and ends at 15 s; song B, another sound at
+    // about the same level, follows back to back. The largest change of loudness is inside song A.
+    orvane_test::TempFolder folder;
+    const auto file = encode(folder, "jump",
+                             "-f lavfi -i sine=frequency=300:sample_rate=44100:duration=15 -f lavfi -i "
+                             "anoisesrc=color=pink:sample_rate=44100:duration=15:seed=3",
+                             "[0:a]volume=5.6,volume=enable='lt(t,5)':volume=0.1[a];[1:a]volume=0.9,lowpass=2000[b];"
+                             "[a][b]concat=n=2:v=0:a=1",
+                             false);
+    const juce::int64 tolerance = rate / 10;
+    const auto mended = detect(file, false);
+    ASSERT_TRUE(mended.found);
+    EXPECT_NEAR((double) mended.frame, 15.0 * rate, (double) tolerance)
+        << "cut at " << mended.frame / (double) rate << " s";
+    const auto loudness = detect(file, false, 0, -1, Method::LoudnessChange);
+    ASSERT_TRUE(loudness.found);
+    EXPECT_LT(loudness.frame, 10 * rate) << "the loudness-only method takes the jump at 5 s";
+}
+
+TEST(EndpointDetection, AacRangesNotStartingOnAFrameCutAtTheSamePlace)
+{
+    // The recorder's ranges start anywhere inside an ADTS frame; the decoder may then decode its first
+    // output a few frames after the first packet it indexed. Cut positions must stay on the index's
+    // timeline, or the byte offset lands that many frames early.
+    orvane_test::TempFolder folder;
+    const auto song = songs()[2]; // a hard cut at 15 s
+    const auto file = encode(folder, "dip", song.inputs, song.graph, true);
+    const auto index = detect(file, true).detection->FrameIndex();
+    // One endpoint window and one AAC frame either side; the drift was up to 0.31 s.
+    const juce::int64 tolerance = rate * 20 / 1000 + 1024;
+    for (const auto method : {Method::SongBoundary, Method::LoudnessChange})
+        for (const juce::int64 begin : {1001, 7007, 19019, 30011, 40003, 52001})
+        {
+            const auto part = detect(file, true, begin, -1, method);
+            ASSERT_TRUE(part.found) << begin;
+            oc::Frame at;
+            ASSERT_TRUE(index->GetFrameByInputPosition(part.byteOffset + begin, at));
+            EXPECT_NEAR((double) at.FrameOffset(), 15.0 * rate, (double) tolerance)
+                << "range from " << begin << " cut at " << at.FrameOffset() / (double) rate << " s"
+                << (method == Method::SongBoundary ? " (song boundary)" : " (loudness change)");
+        }
+}
 
 TEST(EndpointDetection, OffsetIsRelativeToTheSubRange)
 {

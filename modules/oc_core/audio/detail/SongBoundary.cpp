@@ -1,0 +1,194 @@
+#include <oc_core/audio/detail/SongBoundary.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace oc::detail
+{
+namespace
+{
+/** Scores cannot use the loudness of digital silence as it is (-inf or -200 dB would swamp every mean). */
+constexpr double loudnessFloorDb = -90.0;
+
+double clampedDb(double db)
+{
+    return std::isfinite(db) ? std::max(db, loudnessFloorDb) : loudnessFloorDb;
+}
+
+/** Mean of values over [from, to), on prefix sums. */
+double meanOf(const std::vector<double>& prefix, size_t from, size_t to)
+{
+    return to > from ? (prefix[to] - prefix[from]) / (double) (to - from) : 0.0;
+}
+
+std::vector<double> prefixOf(const std::vector<double>& values)
+{
+    std::vector<double> prefix(values.size() + 1, 0.0);
+    for (size_t i = 0; i < values.size(); ++i)
+        prefix[i + 1] = prefix[i] + values[i];
+    return prefix;
+}
+
+/** Mean over reach windows either side. */
+std::vector<double> Smoothed(const std::vector<double>& values, size_t reach)
+{
+    const auto prefix = prefixOf(values);
+    const size_t n = values.size();
+    std::vector<double> out(n);
+    for (size_t k = 0; k < n; ++k)
+        out[k] = meanOf(prefix, k >= reach ? k - reach : 0, std::min(n, k + reach + 1));
+    return out;
+}
+} // namespace
+
+std::vector<double> SongBoundary::Quietness(const std::vector<double>& loudnessDb, double windowsPerSecond)
+{
+    const size_t n = loudnessDb.size();
+    std::vector<double> db(n);
+    for (size_t i = 0; i < n; ++i)
+        db[i] = clampedDb(loudnessDb[i]);
+    const auto prefix = prefixOf(db);
+    // A tenth of a second of own level against three seconds either side: a drum hit's decay is too short
+    // to count, a pause between songs is not.
+    const auto own = std::max<size_t>(1, (size_t) std::lround(0.05 * windowsPerSecond));
+    const auto around = std::max<size_t>(own + 1, (size_t) std::lround(3.0 * windowsPerSecond));
+    std::vector<double> out(n, 0.0);
+    for (size_t k = 0; k < n; ++k)
+    {
+        const double level = meanOf(prefix, k >= own ? k - own : 0, std::min(n, k + own + 1));
+        const double context = meanOf(prefix, k >= around ? k - around : 0, std::min(n, k + around + 1));
+        // 30 dB below the surroundings, or true silence, is as quiet as a boundary gets.
+        double q = (context - level) / 30.0;
+        if (level <= silenceDb)
+            q = std::max(q, 1.0);
+        out[k] = std::clamp(q, 0.0, 1.0);
+    }
+    return out;
+}
+
+std::vector<double> SongBoundary::Novelty(const std::vector<std::vector<float>>& vectors, size_t halfWidth,
+                                          size_t minWidth)
+{
+    const size_t n = vectors.size();
+    std::vector<double> out(n, 0.0);
+    if (n == 0 || vectors.front().empty())
+        return out;
+    const size_t dims = vectors.front().size();
+    std::vector<double> prefix((n + 1) * dims, 0.0);
+    for (size_t i = 0; i < n; ++i)
+        for (size_t d = 0; d < dims; ++d)
+            prefix[(i + 1) * dims + d] =
+                prefix[i * dims + d] + (d < vectors[i].size() ? (double) vectors[i][d] : 0.0);
+
+    double largest = 0.0;
+    for (size_t k = 0; k < n; ++k)
+    {
+        const size_t w = std::min({halfWidth, k, n - k});
+        if (w < std::max<size_t>(minWidth, 1))
+            continue;
+        double sum = 0.0;
+        for (size_t d = 0; d < dims; ++d)
+        {
+            const double before = (prefix[k * dims + d] - prefix[(k - w) * dims + d]) / (double) w;
+            const double after = (prefix[(k + w) * dims + d] - prefix[k * dims + d]) / (double) w;
+            sum += (before - after) * (before - after);
+        }
+        out[k] = std::isfinite(sum) ? std::sqrt(sum) : 0.0;
+        largest = std::max(largest, out[k]);
+    }
+    if (largest > 0.0)
+        for (auto& v : out)
+            v /= largest;
+    return out;
+}
+
+size_t SongBoundary::Choose(const Features& f, double announced, double windowsPerSecond)
+{
+    const size_t n = f.loudnessDb.size();
+    if (n == 0)
+        return 0;
+    const double wps = windowsPerSecond > 0.0 ? windowsPerSecond : 50.0;
+    const auto seconds = [wps](double s) { return std::max<size_t>(1, (size_t) std::lround(s * wps)); };
+
+    const auto quiet = Quietness(f.loudnessDb, wps);
+    // Two scales: three seconds either side finds a cut or a short fade, six seconds spans a long
+    // crossfade, so that its middle rather than either end stands out.
+    std::vector<double> change(n, 0.0);
+    for (const double halfWidth : {3.0, 6.0})
+    {
+        const auto shape = Novelty(f.shape, seconds(halfWidth), seconds(1.0));
+        const auto harmony = Novelty(f.chroma, seconds(halfWidth), seconds(1.0));
+        for (size_t k = 0; k < n; ++k)
+            change[k] += 0.25 * (shape[k] + harmony[k]);
+    }
+    change = Smoothed(change, seconds(0.25));
+
+    // Stations announce a title some seconds early or late; the weight only fades with distance, so that
+    // a clear boundary well away from the announcement still wins over nothing in particular near it.
+    const double spread = 6.0 * wps;
+    size_t best = 0;
+    double bestScore = -1.0;
+    for (size_t k = 0; k < n; ++k)
+    {
+        const double d = ((double) k - announced) / spread;
+        const double closeness = std::exp(-0.5 * d * d);
+        // Quietness only strengthens a change of sound: a pause inside a song has the same song on both
+        // sides of it.
+        const double score = change[k] * (1.0 + quiet[k]) * closeness;
+        if (score > bestScore)
+        {
+            bestScore = score;
+            best = k;
+        }
+    }
+
+    // The area is known to about a second; place the cut inside it. A silence there holds the cut in its
+    // middle, so that the frame before it is still silent.
+    std::vector<double> db(n);
+    for (size_t i = 0; i < n; ++i)
+        db[i] = clampedDb(f.loudnessDb[i]);
+    const size_t reach = seconds(1.0);
+    const size_t from = best > reach ? best - reach : 0;
+    const size_t to = std::min(n, best + reach + 1);
+    size_t quietest = from;
+    for (size_t k = from; k < to; ++k)
+        if (db[k] < db[quietest])
+            quietest = k;
+    if (quiet[quietest] >= 0.99)
+    {
+        size_t first = quietest, last = quietest;
+        const double limit = db[quietest] + 6.0;
+        while (first > 0 && db[first - 1] <= limit && quiet[first - 1] >= 0.5)
+            --first;
+        while (last + 1 < n && db[last + 1] <= limit && quiet[last + 1] >= 0.5)
+            ++last;
+        return first + (last - first + 1) / 2;
+    }
+
+    // No silence: the change of sound on the scale of half a second, with a rise of loudness (the new song's
+    // first note), close to the area.
+    const auto shapeShort = Novelty(f.shape, seconds(0.5), seconds(0.25));
+    const auto harmonyShort = Novelty(f.chroma, seconds(0.5), seconds(0.25));
+    const auto prefix = prefixOf(db);
+    const size_t near = seconds(0.75);
+    const size_t lo = best > near ? best - near : 0;
+    const size_t hi = std::min(n, best + near + 1);
+    const size_t rise = seconds(0.1);
+    size_t chosen = best;
+    double chosenScore = -1.0;
+    for (size_t k = lo; k < hi; ++k)
+    {
+        const double gain = meanOf(prefix, k, std::min(n, k + rise)) - meanOf(prefix, k >= rise ? k - rise : 0, k);
+        const double onset = std::clamp(gain / 20.0, 0.0, 1.0);
+        const double d = ((double) k - (double) best) / (double) near;
+        const double score = (0.5 * shapeShort[k] + 0.5 * harmonyShort[k] + 0.5 * onset + 0.5 * quiet[k]) *
+                             (1.0 - 0.5 * d * d);
+        if (score > chosenScore)
+        {
+            chosenScore = score;
+            chosen = k;
+        }
+    }
+    return chosen;
+}
+} // namespace oc::detail

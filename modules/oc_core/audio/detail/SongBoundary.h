@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace oc::detail
+{
+/** Where, among the analysis windows of a search range, one song ends and the next begins.
+
+    Loudness change alone mostly finds a drum entry or a crescendo inside a song. A boundary instead shows
+    as a stretch much quieter than its surroundings, as a change of sound (timbre and harmony) between the
+    seconds before and after it, and lies near the announced title change; the choice weighs the three, so
+    that a quiet passage far from the announcement does not win. Plain numbers in, window position out, so
+    that it can be checked without a decoder.
+*/
+class SongBoundary
+{
+public:
+    /** Per window: loudness in dB (RMS), the spectral shape (log band energies, any fixed length) and the
+        pitch-class profile (12 values summing to 1, or all 0 for silence). */
+    struct Features
+    {
+        std::vector<double> loudnessDb;
+        std::vector<std::vector<float>> shape;
+        std::vector<std::vector<float>> chroma;
+    };
+
+    /** The window whose start is the boundary. announced is the window of the title change (may lie
+        outside the range); windowsPerSecond sets the time scale of every cue. */
+    static size_t Choose(const Features& features, double announced, double windowsPerSecond);
+
+    /** The loudness floor below which a window counts as silent, in dB full scale. */
+    static constexpr double silenceDb = -55.0;
+
+    /** Per window: how much quieter it is than the seconds around it, 0 .. 1. */
+    static std::vector<double> Quietness(const std::vector<double>& loudnessDb, double windowsPerSecond);
+
+    /** Per window: the change of the mean feature vector between the halfWidth windows before it and the
+        halfWidth windows from it on, scaled so that the largest is 1; 0 where either side is shorter
+        than minWidth windows. */
+    static std::vector<double> Novelty(const std::vector<std::vector<float>>& vectors, size_t halfWidth,
+                                       size_t minWidth);
+};
+} // namespace oc::detail
