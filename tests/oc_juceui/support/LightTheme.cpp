@@ -88,3 +88,28 @@ bool samePixels(const juce::Image& a, const juce::Image& b)
     return true;
 }
 } // namespace orvane_test
+
+namespace orvane_test
+{
+bool pumpUntil(const std::function<bool()>& condition, int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    }
+    return true;
+}
+
+void pumpFor(int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
+}
+
+bool isAnythingAnimating()
+{
+    return juce::Desktop::getInstance().getAnimator().isAnimating();
+}
+} // namespace orvane_test
