@@ -1,4 +1,5 @@
 #include "../support/LightTheme.h"
+#include "../support/OnScreen.h"
 
 #include <oc_juceui/controls/HeaderButton.h>
 #include <oc_juceui/controls/OVTextButton.h>
@@ -24,20 +25,6 @@ public:
     }
 };
 
-/** A window on the X server, so that focus and mouse position are real. */
-struct OnScreen
-{
-    explicit OnScreen(juce::Component& c, int w, int h)
-    {
-        window.setSize(w + 20, h + 20);
-        window.addAndMakeVisible(c);
-        c.setBounds(10, 10, w, h);
-        window.addToDesktop(0);
-        window.setVisible(true);
-    }
-    ~OnScreen() { window.removeFromDesktop(); }
-    juce::Component window;
-};
 } // namespace
 
 TEST(WidgetDrawing, NavigationRowStates)
