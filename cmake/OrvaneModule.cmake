@@ -18,11 +18,13 @@ function(orvane_module name)
     add_library(orvane::${name} ALIAS ${name})
 endfunction()
 
-# orvane_module_tests(<module> [LABELS <labels>...] [FILTER <gtest filter>])
+# orvane_module_tests(<module> [X11] [LABELS <labels>...] [FILTER <gtest filter>])
 # One GoogleTest executable per module folder under tests/, linking only that module (and so
-# the modules below it) plus the shared test helpers. FILTER registers only the matching tests.
+# the modules below it) plus the shared test helpers. FILTER registers only the matching tests. X11: the
+# tests need a display; CTest runs the whole executable once inside its own Xvfb (one server per run, not
+# one per test case).
 function(orvane_module_tests module)
-    cmake_parse_arguments(ARG "" "FILTER" "LABELS;EXTRA_LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "X11" "FILTER" "LABELS;EXTRA_LIBS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT sources)
         return()
@@ -33,6 +35,11 @@ function(orvane_module_tests module)
     target_compile_definitions(${exe} PRIVATE ORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                               ORVANE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
     orvane_copy_resources(${exe})
+    if(ARG_X11)
+        add_test(NAME ${exe} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${exe}>)
+        set_tests_properties(${exe} PROPERTIES LABELS "${module};${ARG_LABELS};gui" TIMEOUT 300)
+        return()
+    endif()
     set(filter)
     if(ARG_FILTER)
         set(filter TEST_FILTER ${ARG_FILTER})

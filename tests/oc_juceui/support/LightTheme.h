@@ -1,0 +1,42 @@
+#pragma once
+
+#include <oc_juceui/general/OVLookAndFeelLight.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace orvane_test
+{
+/** The application's palette, installed as JUCE's default look-and-feel before the first test, as the
+    application does at start-up. */
+oc::OVLookAndFeelLight& lightTheme();
+
+/** A component's pixels as the screen would show them. */
+juce::Image snapshot(juce::Component&);
+
+/** A drawable drawn into a transparent image of that size, fitted and centred. */
+juce::Image renderDrawable(const juce::Drawable&, int width, int height);
+
+/** The number of pixels within a small tolerance of that opaque colour. */
+int countPixels(const juce::Image&, juce::Colour, int tolerance = 6);
+
+/** The number of pixels that are not fully transparent. */
+int countVisiblePixels(const juce::Image&);
+
+/** True when both images have the same size and pixels. */
+bool samePixels(const juce::Image&, const juce::Image&);
+} // namespace orvane_test
+
+namespace orvane_test
+{
+/** Runs the message loop until the condition holds or the time is up; true when it held. Animations and
+    asynchronous updates run on the message loop, so GUI tests wait on it rather than sleep. */
+bool pumpUntil(const std::function<bool()>& condition, int milliseconds = 5000);
+
+/** Runs the message loop for that long (for checks that something does NOT happen). */
+void pumpFor(int milliseconds);
+
+/** True while the desktop's animator moves any component. */
+bool isAnythingAnimating();
+} // namespace orvane_test
