@@ -24,8 +24,7 @@ VoteProvider::VoteProvider() : tracker(std::make_unique<PiwikTracker>()) {}
 
 VoteProvider::~VoteProvider()
 {
-    if (started.load())
-        worker.stop(true);
+    Stop();
     // The tracker goes first: it records the end of this visit.
     tracker.reset();
 }
@@ -57,8 +56,16 @@ void VoteProvider::Close()
 
 void VoteProvider::Stop()
 {
-    if (started.load())
+    if (started.load() && !stopped.exchange(true))
+    {
+        // Calls still pending when the queue closes would run on this thread, beside the worker's own work
+        // on the same connection; so the worker drains them itself first. Its transfer in flight is
+        // interrupted by the marker, so this is prompt.
+        auto drained = std::make_shared<juce::WaitableEvent>();
+        worker.queuef([drained] { drained->signal(); });
+        drained->wait(10000);
         worker.stop(true);
+    }
     const juce::ScopedLock guard(reachabilityLock);
     reachability = nullptr;
 }

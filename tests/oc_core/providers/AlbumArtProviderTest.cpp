@@ -5,6 +5,7 @@
 
 #include <oc_core/providers/AlbumArtProvider.h>
 #include <oc_core/providers/AlbumArtResizerTask.h>
+#include <oc_core/providers/ArtistArtResizerTask.h>
 #include <oc_core/webservices/amazon/AmazonAPI.h>
 
 #include <juce_graphics/juce_graphics.h>
@@ -310,4 +311,32 @@ TEST(AlbumArtResizer, AnUnreadableFileLeavesNoImages)
     EXPECT_FALSE(album->getNowPlayingImagePath().exists());
     EXPECT_FALSE(album->getPlaylistImagePath().exists());
 }
+
+TEST(ArtistArtResizer, WritesBothSlideshowImagesFromAPhotoLargerThanFiftyPixels)
+{
+    orvane_test::WebServiceSettings settings;
+    oc::Album::Ptr album = new oc::Album();
+    album->setAlbumID(11);
+    album->getSlideshowLandscapeImagePath().getParentDirectory().createDirectory();
+    const auto photo = settings.folder().getChild("photo.jpg");
+    writeImage(photo, 300, 200, false);
+    oc::ArtistArtResizerTask task(album, photo);
+    task.runJob();
+    EXPECT_TRUE(task.getSuccess());
+    const auto landscape = load(album->getSlideshowLandscapeImagePath());
+    const auto portrait = load(album->getSlideshowPortraitImagePath());
+    EXPECT_EQ(landscape.getWidth(), 1024);
+    EXPECT_EQ(landscape.getHeight(), 768);
+    EXPECT_EQ(portrait.getWidth(), 768);
+    EXPECT_EQ(portrait.getHeight(), 640);
+
+    const auto thumb = settings.folder().getChild("thumb.png");
+    writeImage(thumb, 50, 200, true);
+    oc::ArtistArtResizerTask small(album, thumb);
+    small.runJob();
+    EXPECT_FALSE(small.getSuccess());
+    EXPECT_FALSE(album->getSlideshowLandscapeImagePath().exists());
+    EXPECT_FALSE(album->getSlideshowPortraitImagePath().exists());
+}
 } // namespace
+
