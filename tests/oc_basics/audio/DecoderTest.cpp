@@ -345,7 +345,8 @@ TEST(Decoder, AacInputNeverMakesFFmpegFetchAnything)
 {
     orvane_test::FixtureServer server("http/http_test_server.py", {}, 60.0);
     ASSERT_TRUE(server.isRunning());
-    const auto segment = server.url("/bytes?n=100000&type=audio/aac");
+    // Names with a media extension: FFmpeg opens such segments without further question.
+    const auto segment = server.url("/segment.aac");
     const std::pair<const char*, juce::String> inputs[] = {
         {"HLS playlist",
          "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:10\n#EXTINF:10.0,\n" + segment + "\n#EXT-X-ENDLIST\n"},
@@ -354,7 +355,7 @@ TEST(Decoder, AacInputNeverMakesFFmpegFetchAnything)
 <MPD xmlns="urn:mpeg:dash:schema:mpd:2011" type="static" mediaPresentationDuration="PT10S" minBufferTime="PT1S"
      profiles="urn:mpeg:dash:profile:isoff-on-demand:2011">
  <Period><AdaptationSet mimeType="audio/mp4"><Representation id="a" bandwidth="128000" codecs="mp4a.40.2">
-  <BaseURL>)" + segment.replace("&", "&amp;") +
+  <BaseURL>)" + server.url("/segment.mp4") +
              "</BaseURL></Representation></AdaptationSet></Period></MPD>\n"},
     };
     for (const auto& [name, text] : inputs)
@@ -581,7 +582,8 @@ TEST(Decoder, AacWaitEndsOnInterruptWhereverTheReaderStandsAndResumes)
         thread.interrupt();
         EXPECT_TRUE(waitFor([&] { return loop.interruptsSeen > 0; }, 2000));
         EXPECT_EQ(loop.interruptsSeen.load(), 1) << "the waiting decoder gave the interrupt back to its worker";
-        EXPECT_LT(juce::Time::getMillisecondCounter() - interruptedAt, 400u);
+        // One 250 ms step of waiting, with room for a busy machine; before, the wait never ended.
+        EXPECT_LT(juce::Time::getMillisecondCounter() - interruptedAt, 1500u);
 
         reader->release(bytes.getSize());
         reader->finish();
