@@ -58,7 +58,8 @@ int main(int argc, char** argv)
         std::cerr << "usage: orvane-nodetree <answer.json>\n";
         return 2;
     }
-    const auto parsed = oc::GuardedJson::parseFile(juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]));
+    const auto parsed =
+        oc::GuardedJson::parseFile(juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]));
     if (!parsed.ok())
     {
         std::cerr << argv[1] << ": " << parsed.failure << "\n";

@@ -173,8 +173,8 @@ TEST(NetworkReachabilityProvider, SystemMonitorFollowsRouteChangesInAPrivateNetw
     if (juce::SystemStats::getEnvironmentVariable("ORVANE_NETNS_INNER", {}).isNotEmpty())
         GTEST_SKIP() << "the outer run only";
     juce::String probe;
-    if (orvane_test::runProcess({"unshare", "-n", "ip", "link", "add", "v0", "type", "veth", "peer", "name", "v1"},
-                                &probe) != 0)
+    if (orvane_test::runProcess(
+            {"unshare", "-n", "ip", "link", "add", "v0", "type", "veth", "peer", "name", "v1"}, &probe) != 0)
         GTEST_SKIP() << "no private network namespace with veth devices here: " << probe;
 
     const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
@@ -206,7 +206,8 @@ TEST(NetworkReachabilityInNamespace, RouteAndAddressChangesAreHeardAndStopEndsTh
                           "ip link set v1 up && ip link set v0 up && ip route add default via 10.9.0.1"),
               0);
     EXPECT_TRUE(pumpUntil([&] { return calls > 0; })) << "the change was heard";
-    EXPECT_TRUE(pumpUntil([&] { return monitor->CurrentStatus() == oc::IReachabilityMonitor::eReachableViaWiFi; }));
+    EXPECT_TRUE(
+        pumpUntil([&] { return monitor->CurrentStatus() == oc::IReachabilityMonitor::eReachableViaWiFi; }));
 
     // Losing the default route is heard as well, and the status follows.
     const int beforeLoss = calls;
