@@ -111,7 +111,8 @@ int FFmpegDecoderImpl::ReadFunc(void* opaque, juce::uint8* buffer, int size)
 int FFmpegDecoderImpl::RefuseOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
 {
     // The name comes from the input and may hold credentials: it is not logged.
-    CTracer::Instance().Write(CTracer::WARNING, "FFmpegDecoder: refused to open a resource named in the input");
+    CTracer::Instance().Write(CTracer::WARNING,
+                              "FFmpegDecoder: refused to open a resource named in the input");
     return AVERROR(EPERM);
 }
 
@@ -236,7 +237,8 @@ bool FFmpegDecoderImpl::endOfUsableAudio()
     // Input without a sample rate or channel count (a stray frame header, say) has nothing that could
     // be resampled or placed in time: it ends the audio like the end of the file, instead of failing.
     if (!unusable)
-        CTracer::Instance().Write(CTracer::WARNING, "FFmpegDecoder: no sample rate or channels, decoding ends");
+        CTracer::Instance().Write(CTracer::WARNING,
+                                  "FFmpegDecoder: no sample rate or channels, decoding ends");
     unusable = true;
     av_packet_unref(packet);
     packetPending = false;

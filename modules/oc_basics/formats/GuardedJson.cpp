@@ -13,8 +13,7 @@ namespace
 {
 bool isNumberChar(juce::juce_wchar c)
 {
-    return juce::CharacterFunctions::isDigit(c) || c == '.' || c == 'e' || c == 'E' || c == '+' ||
-           c == '-';
+    return juce::CharacterFunctions::isDigit(c) || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
 }
 
 /** Whether the reader can take the number safely. It gathers the leading digits in a 64-bit integer
@@ -24,8 +23,8 @@ bool numberInRange(const std::string& token)
 {
     const auto leadingEnd = juce::jmin(token.find_first_not_of("0123456789"), token.size());
     long long leading = 0;
-    if (leadingEnd > 0 &&
-        std::from_chars(token.data(), token.data() + leadingEnd, leading).ec == std::errc::result_out_of_range)
+    if (leadingEnd > 0 && std::from_chars(token.data(), token.data() + leadingEnd, leading).ec ==
+                              std::errc::result_out_of_range)
         return false;
 
     const auto exponentAt = token.find_first_of("eE");
@@ -131,8 +130,8 @@ GuardedJson::Parsed GuardedJson::parseFile(const juce::File& file)
     if (file.getSize() > (juce::int64) maxBytes)
     {
         Parsed parsed;
-        parsed.failure = file.getFullPathName() + " is larger than " + juce::String((juce::int64) maxBytes) +
-                         " bytes";
+        parsed.failure =
+            file.getFullPathName() + " is larger than " + juce::String((juce::int64) maxBytes) + " bytes";
         parsed.refused = true;
         return parsed;
     }

@@ -175,7 +175,8 @@ juce::String StringUtils::fromUTF8OrWindows1252(const char* data, size_t size)
 {
     if (data == nullptr || size == 0)
         return {};
-    if (size <= (size_t) std::numeric_limits<int>::max() && juce::CharPointer_UTF8::isValidString(data, (int) size))
+    if (size <= (size_t) std::numeric_limits<int>::max() &&
+        juce::CharPointer_UTF8::isValidString(data, (int) size))
         return juce::String::fromUTF8(data, (int) size);
 
     // 0x80 .. 0x9F; the five codes Windows-1252 leaves undefined keep their ISO-8859-1 meaning.

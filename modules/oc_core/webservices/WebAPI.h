@@ -42,8 +42,9 @@ public:
                          WebAPIResult& result, juce::var& reply);
 
     /** Asks for the stream URLs of a station on the worker. When the call was answered with success,
-        one stream per usable element of the answer's "streams" (RadioStream::IsUsableJson) is appended to streams (which is not cleared);
-        otherwise streams stays as it was. Returns true when the worker interrupted the call. */
+        one stream per usable element of the answer's "streams" (RadioStream::IsUsableJson) is appended
+        to streams (which is not cleared); otherwise streams stays as it was. Returns true when the
+        worker interrupted the call. */
     static bool GetRadioStreams(kt::ThreadWithCallQueue& worker, juce::int64 stationServerID,
                                 WebAPIResult& result, std::vector<RadioStream>& streams);
 

@@ -23,7 +23,10 @@ public:
     ~ITrackList() override = default;
 
     void incReferenceCount() noexcept { count.fetch_add(1, std::memory_order_relaxed); }
-    bool decReferenceCountWithoutDeleting() noexcept { return count.fetch_sub(1, std::memory_order_acq_rel) == 1; }
+    bool decReferenceCountWithoutDeleting() noexcept
+    {
+        return count.fetch_sub(1, std::memory_order_acq_rel) == 1;
+    }
     void decReferenceCount() noexcept
     {
         if (decReferenceCountWithoutDeleting())
@@ -36,7 +39,8 @@ public:
     {
         int seen = count.load(std::memory_order_relaxed);
         while (seen > 0)
-            if (count.compare_exchange_weak(seen, seen + 1, std::memory_order_acq_rel, std::memory_order_relaxed))
+            if (count.compare_exchange_weak(seen, seen + 1, std::memory_order_acq_rel,
+                                            std::memory_order_relaxed))
                 return true;
         return false;
     }

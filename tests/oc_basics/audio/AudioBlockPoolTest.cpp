@@ -3,8 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
-#include <future>
+#include <thread>
 #include <vector>
 
 using oc::OrvaAudioBlock;
@@ -120,17 +121,28 @@ TEST(AudioBufferPool, ReleasingNullChangesNothingAndReleasedBlocksAreReused)
 
 namespace
 {
-/** A block whose making takes as long as another thread's use of the pool: if the pool were still
-    locked while making it, that use could not finish. */
+/** A block whose making waits for another thread's use of the pool: if the pool were still locked
+    while making it, that use could not finish until the wait gave up. */
 struct SlowBlock
 {
     static inline oc::AudioBufferPoolTemplate<SlowBlock>* pool = nullptr;
-    static inline bool otherThreadGotThrough = false;
+    static inline std::atomic<bool> otherThreadGotThrough{false};
+    static inline std::atomic<bool> otherThreadDone{false};
 
     SlowBlock(int channels, int samples) : allocated(channels * samples)
     {
-        auto other = std::async(std::launch::async, [] { return pool->getNumFree(); });
-        otherThreadGotThrough = other.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+        // Detached: if the pool is locked, the thread can only finish after this constructor returns.
+        std::thread(
+            []
+            {
+                (void) pool->getNumFree();
+                otherThreadDone = true;
+            })
+            .detach();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!otherThreadDone && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        otherThreadGotThrough = otherThreadDone.load();
     }
     int getNumSamplesAllocated() const { return allocated; }
     void resize(int channels, int samples) { allocated = channels * samples; }
@@ -142,9 +154,13 @@ TEST(AudioBufferPool, NewBlocksAreMadeOutsideThePoolsLock)
 {
     oc::AudioBufferPoolTemplate<SlowBlock> pool;
     SlowBlock::pool = &pool;
-    SlowBlock::otherThreadGotThrough = false;
     auto* block = pool.acquireBuffer(2, 64);
     EXPECT_TRUE(SlowBlock::otherThreadGotThrough);
+    // The pool must outlive the other thread's call.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!SlowBlock::otherThreadDone && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_TRUE(SlowBlock::otherThreadDone);
     pool.releaseBuffer(block);
     SlowBlock::pool = nullptr;
 }

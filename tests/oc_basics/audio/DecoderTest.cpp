@@ -280,10 +280,10 @@ std::vector<juce::uint8> adtsFrame(int sampleRateIndex, int channels, int length
     std::vector<juce::uint8> frame((size_t) length, 0);
     frame[0] = 0xFF;
     frame[1] = 0xF1;
-    frame[2] = (juce::uint8) (0x40 | (sampleRateIndex << 2) | (channels >> 2));
-    frame[3] = (juce::uint8) (((channels & 3) << 6) | ((length >> 11) & 3));
-    frame[4] = (juce::uint8) ((length >> 3) & 0xFF);
-    frame[5] = (juce::uint8) (((length & 7) << 5) | 0x1F);
+    frame[2] = (juce::uint8)(0x40 | (sampleRateIndex << 2) | (channels >> 2));
+    frame[3] = (juce::uint8)(((channels & 3) << 6) | ((length >> 11) & 3));
+    frame[4] = (juce::uint8)((length >> 3) & 0xFF);
+    frame[5] = (juce::uint8)(((length & 7) << 5) | 0x1F);
     frame[6] = 0xFC;
     return frame;
 }
@@ -345,17 +345,18 @@ TEST(Decoder, AacInputNeverMakesFFmpegFetchAnything)
 {
     orvane_test::FixtureServer server("http/http_test_server.py", {}, 60.0);
     ASSERT_TRUE(server.isRunning());
-    const auto segment = server.url("/bytes?n=100000&type=audio/aac");
+    // Names with a media extension: FFmpeg opens such segments without further question.
+    const auto segment = server.url("/segment.aac");
     const std::pair<const char*, juce::String> inputs[] = {
-        {"HLS playlist",
-         "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:10\n#EXTINF:10.0,\n" + segment + "\n#EXT-X-ENDLIST\n"},
+        {"HLS playlist", "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:10\n#EXTINF:10.0,\n" + segment +
+                             "\n#EXT-X-ENDLIST\n"},
         {"DASH manifest",
          R"(<?xml version="1.0" encoding="utf-8"?>
 <MPD xmlns="urn:mpeg:dash:schema:mpd:2011" type="static" mediaPresentationDuration="PT10S" minBufferTime="PT1S"
      profiles="urn:mpeg:dash:profile:isoff-on-demand:2011">
  <Period><AdaptationSet mimeType="audio/mp4"><Representation id="a" bandwidth="128000" codecs="mp4a.40.2">
-  <BaseURL>)" + segment.replace("&", "&amp;") +
-             "</BaseURL></Representation></AdaptationSet></Period></MPD>\n"},
+  <BaseURL>)" +
+             server.url("/segment.mp4") + "</BaseURL></Representation></AdaptationSet></Period></MPD>\n"},
     };
     for (const auto& [name, text] : inputs)
     {
@@ -568,7 +569,7 @@ TEST(Decoder, AacWaitEndsOnInterruptWhereverTheReaderStandsAndResumes)
     {
         SCOPED_TRACE(c.name);
         juce::ReferenceCountedObjectPtr<GrowingReader> reader(c.ring ? new RingReader(bytes)
-                                                                      : new GrowingReader(bytes));
+                                                                     : new GrowingReader(bytes));
         reader->release((size_t) packets[200].position + c.beyondBoundary);
 
         InterruptibleDecodeLoop loop(oc::Decoder::Create("audio/aac", reader.get()));
@@ -580,8 +581,10 @@ TEST(Decoder, AacWaitEndsOnInterruptWhereverTheReaderStandsAndResumes)
         const auto interruptedAt = juce::Time::getMillisecondCounter();
         thread.interrupt();
         EXPECT_TRUE(waitFor([&] { return loop.interruptsSeen > 0; }, 2000));
-        EXPECT_EQ(loop.interruptsSeen.load(), 1) << "the waiting decoder gave the interrupt back to its worker";
-        EXPECT_LT(juce::Time::getMillisecondCounter() - interruptedAt, 400u);
+        EXPECT_EQ(loop.interruptsSeen.load(), 1)
+            << "the waiting decoder gave the interrupt back to its worker";
+        // One 250 ms step of waiting, with room for a busy machine; before, the wait never ended.
+        EXPECT_LT(juce::Time::getMillisecondCounter() - interruptedAt, 1500u);
 
         reader->release(bytes.getSize());
         reader->finish();

@@ -36,7 +36,8 @@ TEST(GuardedJson, RefusesWhatTheReaderCannotTakeSafely)
         {"[1e+0000012345678901]", true, "JSON number out of range"},
         {"[1e309]", true, "JSON number out of range"},
         {"[-1.5e400]", true, "JSON number out of range"},
-        {"{\"s\": 1, \"n\": [" + juce::String::repeatedString("9", 30) + "]}", true, "JSON number out of range"},
+        {"{\"s\": 1, \"n\": [" + juce::String::repeatedString("9", 30) + "]}", true,
+         "JSON number out of range"},
         {"{", false, "1:2: error"},
         {"[1,", false, "1:2: error"},
     };

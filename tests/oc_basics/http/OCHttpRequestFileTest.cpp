@@ -92,7 +92,8 @@ TEST_F(OCHttpRequestFileTest, FailedRenameLeavesNoTemporaryFile)
     request.SetUrl(url("/bytes?n=5000"));
     request.Perform();
     EXPECT_FALSE(request.Success());
-    EXPECT_TRUE(filesInFolder(folder.getFile()).isEmpty()) << filesInFolder(folder.getFile()).joinIntoString(",");
+    EXPECT_TRUE(filesInFolder(folder.getFile()).isEmpty())
+        << filesInFolder(folder.getFile()).joinIntoString(",");
     EXPECT_TRUE(target.getChildFile("keep.txt").existsAsFile());
 }
 

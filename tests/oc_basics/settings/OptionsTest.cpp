@@ -1,5 +1,5 @@
-#include "common/TempFolder.h"
 #include "../db/WriteLockHolder.h"
+#include "common/TempFolder.h"
 
 #include <oc_basics/settings/MemoryCredentialStore.h>
 #include <oc_basics/settings/Options.h>

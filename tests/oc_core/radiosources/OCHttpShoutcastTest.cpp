@@ -109,8 +109,8 @@ TEST(OCHttpShoutcast, ZeroLengthBlocksCallNoHookAndLatin1TitlesAreRead)
     const auto audio = makeAudio(32, 1);
     // Block 0 empty, block 1 Latin-1 (not UTF-8), block 2 Windows-1252 quotes, block 3 plain.
     const auto body = makeIcyBody(audio, 8,
-                                  {"", "StreamTitle='Die \xc4rzte - M\xe4nner';", "StreamTitle='A - \x93Q\x94';",
-                                   "StreamTitle='X - Y';"});
+                                  {"", "StreamTitle='Die \xc4rzte - M\xe4nner';",
+                                   "StreamTitle='A - \x93Q\x94';", "StreamTitle='X - Y';"});
     auto r = feedSplit(body, {}, "8");
     EXPECT_EQ(r->audio, audio);
     ASSERT_EQ(r->blocks.size(), 3u);
@@ -164,9 +164,19 @@ TEST(OCHttpShoutcast, MetadataIntervalFromTheHeaders)
 TEST(OCHttpShoutcast, BitrateFromTheHeaderIsPlausibleOrZero)
 {
     const std::pair<const char*, int> cases[] = {
-        {"128", 128}, {" 96 ", 96}, {"128,128", 128}, {"1", 1}, {"100000", 100000},
+        {"128", 128},
+        {" 96 ", 96},
+        {"128,128", 128},
+        {"1", 1},
+        {"100000", 100000},
         // Unknown (0), so the recorder falls back to its own rule instead of computing with garbage.
-        {"100001", 0}, {"0", 0}, {"-64", 0}, {"99999999999", 0}, {"4294967424", 0}, {"abc", 0}, {"", 0},
+        {"100001", 0},
+        {"0", 0},
+        {"-64", 0},
+        {"99999999999", 0},
+        {"4294967424", 0},
+        {"abc", 0},
+        {"", 0},
     };
     for (const auto& [value, expected] : cases)
     {

@@ -395,7 +395,8 @@ TEST_F(TrackMediaFixture, FinishingARecordingWithoutUsableAudioCompletes)
     EXPECT_NO_THROW(medium->finishWriting(17));
     queue.synchronize();
     EXPECT_TRUE(medium->getWritingHasFinished());
-    EXPECT_TRUE(listener.events.joinIntoString("|").contains("finished")) << listener.events.joinIntoString("|");
+    EXPECT_TRUE(listener.events.joinIntoString("|").contains("finished"))
+        << listener.events.joinIntoString("|");
     medium->removeListener(&listener);
 }
 

@@ -315,7 +315,8 @@ TEST(TrackRef, ListLookupRacingTheListsReleaseNeverRevivesIt)
                 while (!go.load())
                     std::this_thread::yield();
                 for (int i = 0; i < 500; ++i)
-                    if (auto held = ref->getITrackList(); held != nullptr && held->getTrackListID() != round + 1)
+                    if (auto held = ref->getITrackList();
+                        held != nullptr && held->getTrackListID() != round + 1)
                         ++wrong;
             });
         go = true;
