@@ -3,6 +3,7 @@
 #include <oc_basics/crypto/Crypto.h>
 #include <oc_basics/crypto/PackageSignature.h>
 #include <oc_basics/files/FileReader.h>
+#include <oc_basics/formats/GuardedJson.h>
 #include <oc_basics/http/HttpHelper.h>
 #include <oc_basics/http/OCHttpRequest.h>
 #include <oc_basics/resources/Resources.h>
@@ -135,7 +136,7 @@ void AppUpdaterImpl::check()
         return;
     }
 
-    const auto answer = juce::JSON::parse(request.Response());
+    const auto answer = GuardedJson::parse(request.Response()).value;
     if (!answer.isObject())
     {
         announce(failed, "Checking for update failed");
