@@ -31,7 +31,7 @@ protected:
               {
                   VirtualAudioIODevice::Setup setup;
                   setup.pacing = VirtualAudioIODevice::Pacing::realTime;
-                  setup.speed = 4.0; // well ahead of real time, still behind the decode-ahead
+                  setup.speed = 2.0; // ahead of real time, still well behind the decode-ahead on a loaded machine
                   setup.defaultSampleRate = deviceRate;
                   setup.captureCapacityFrames = (int) deviceRate * 40;
                   return setup;
@@ -190,4 +190,31 @@ TEST_F(MixerProgrammeTest, TwoMediaCutFromOneReceivedStreamPlayAsTheWholeStream)
         cross += p * r, energyP += p * p, energyR += r * r;
     }
     EXPECT_GT(cross / std::sqrt(energyP * energyR), 0.95) << "the second recording plays the stream's rest";
+}
+
+TEST_F(MixerProgrammeTest, TwoStationsCrossfadeOverFourSecondsWithoutAGap)
+{
+    const auto first = encode(makeWave(temp.getFile(), "first", 6.0, 44100, 2), Codec::mp3);
+    const auto second = encode(makeWave(temp.getFile(), "second", 6.0, 44100, 2), Codec::mp3);
+    ASSERT_TRUE(first.existsAsFile() && second.existsAsFile());
+    auto one = cutOf(first, Radio::New(), 1);
+    auto two = cutOf(second, Radio::New(), 1);
+    one->finishWriting(first.getSize());
+    two->finishWriting(second.getSize());
+
+    auto a = streamOf(one);
+    auto b = streamOf(two);
+    transport->setStreams(a, b);
+    const auto programme = playToEnd(IAudioSource::New(a, transport));
+
+    // 6 s, then the second station fading in over the first's last 4 s, then the rest of its 6 s.
+    const int start = soundStart(programme);
+    const int length = soundEnd(programme) - start;
+    EXPECT_NEAR(length, (int) deviceRate * 8, (int) deviceRate / 5);
+    // No silence anywhere in between (the sweep itself starts and ends softly): every 20 ms window carries
+    // sound.
+    const int window = (int) deviceRate / 50;
+    for (int from = start + (int) deviceRate / 10; from + window < start + length - (int) deviceRate / 10;
+         from += window)
+        ASSERT_GT(programme.getRMSLevel(0, from, window), 0.01f) << "silent at " << from;
 }
