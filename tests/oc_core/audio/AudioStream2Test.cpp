@@ -261,3 +261,54 @@ TEST(AudioStream2, SkipToBufferFillKeepsAtMostTheFramesAsked)
     player.stream->SkipToBufferFill(500);
     EXPECT_EQ(player.stream->CurrentBufferFill(), 300);
 }
+
+// The audio-device thread's path over a whole song with a seek in it: after the first blocks (which set up
+// the resampler for the device rate), no call of the fill operation allocates.
+TEST(AudioStream2AudioThread, FillAllocatesNothingOverASongWithASeek)
+{
+    if (!ScopedAllocationCount::available())
+        GTEST_SKIP() << "the allocator belongs to the sanitizer";
+    {
+        // The probe itself sees what the thread allocates.
+        const ScopedAllocationCount count;
+        std::string* volatile text = new std::string(100, 'x');
+        delete text;
+        EXPECT_GT(count.count(), 0);
+    }
+    TempFolder temp;
+    auto medium =
+        finishedMedium(encode(makeWave(temp.getFile(), "s", 8.0, 44100, 2), Codec::mp3), Codec::mp3);
+    StreamPlayer player(medium, 48000.0f);
+    auto& stream = *player.stream;
+    player.play(8192);
+    ASSERT_FALSE(stream.EOS());
+
+    juce::AudioSampleBuffer buffer(2, 512);
+    long allocations = 0;
+    juce::int64 rendered = 0;
+    bool seeked = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!stream.EOS() && std::chrono::steady_clock::now() < deadline)
+    {
+        int n;
+        {
+            const ScopedAllocationCount count;
+            n = stream.FillBufferImpl(buffer, true);
+            allocations += count.count();
+        }
+        rendered += n;
+        if (!seeked && rendered > 2 * 48000)
+        {
+            stream.setPlayPos(6 * 44100); // as transport would, from its own thread
+            seeked = true;
+        }
+        if (n < 512)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        player.queue.synchronize();
+    }
+    EXPECT_TRUE(seeked);
+    EXPECT_TRUE(stream.EOS());
+    EXPECT_LT(rendered, 5 * 48000) << "the seek skipped most of the song";
+    EXPECT_EQ(allocations, 0);
+    EXPECT_GT(player.events.positions.size(), 10u) << "position reports left the audio thread meanwhile";
+}

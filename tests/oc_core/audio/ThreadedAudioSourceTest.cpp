@@ -1,6 +1,7 @@
 #include "PlaybackMedia.h"
 
 #include <oc_basics/audio/AudioBufferPoolTemplate.h>
+#include <oc_core/audio/FFmpegResampler.h>
 #include <oc_core/audio/ThreadedAudioSource.h>
 #include <oc_data/media/VirtualFileReader2.h>
 
@@ -26,6 +27,22 @@ public:
         refillThread = juce::Thread::getCurrentThreadId();
     }
     void finish() { onTrackMediaEndChanged(nullptr, 0, 0, 0, true); }
+
+    /** While parked, a read waits: the worker then sits inside decoding, holding what it holds there. */
+    size_t Read(juce::uint8* buffer, size_t count) override
+    {
+        if (parkNext.load())
+        {
+            parked = true;
+            unpark.wait(20000);
+            parkNext = false;
+        }
+        return VirtualFileReader2::Read(buffer, count);
+    }
+
+    std::atomic<bool> parkNext{false};
+    std::atomic<bool> parked{false};
+    juce::WaitableEvent unpark;
 
     std::atomic<int> refills{0};
     std::atomic<juce::Thread::ThreadID> refillThread{nullptr};
@@ -309,4 +326,50 @@ TEST(ThreadedAudioSourceConcurrency, ReadWhileRefillingAndSeeking)
     EXPECT_GT(delivered, 100);
     worker.run([&]
                { EXPECT_EQ(source.getNumFilled() + source.getNumFree(), ThreadedAudioSource::numBlocks); });
+}
+
+// The audio thread never waits for the worker: with the worker stuck inside a read of the medium (in the
+// middle of decoding a block), the resampler keeps handing out the decoded blocks and then empty ones.
+TEST(ThreadedAudioSourceConcurrency, ReadGoesOnWhileTheWorkerIsStuckInDecoding)
+{
+    Song song(Codec::mp3, 4.0);
+    AudioBufferPoolTemplate<OrvaAudioBlock> pool;
+    NotingReader::Ptr reader = new NotingReader(song.file, true);
+    auto* noting = static_cast<NotingReader*>(reader.get());
+    Worker worker(noting, Codec::mp3, pool);
+    auto& source = worker.threaded;
+    auto resampler = FFmpegResampler::New(&source, pool, 2, 48000);
+
+    worker.setDecodingAhead(true);
+    ASSERT_TRUE(eventually([&] { return source.getNumFilled() >= 20; }));
+    noting->parkNext = true;
+    OrvaAudioBlock block(2, 1184);
+    // Reading frees blocks, so the worker goes on decoding until its next read of the medium parks it.
+    ASSERT_TRUE(eventually(
+        [&]
+        {
+            resampler->Read(block);
+            return noting->parked.load();
+        }));
+
+    std::atomic<int> reads{0};
+    std::atomic<int> withAudio{0};
+    std::thread audio(
+        [&]
+        {
+            OrvaAudioBlock out(2, 1184);
+            for (int i = 0; i < 200; ++i, ++reads)
+            {
+                resampler->Read(out);
+                if (out.Fill() > 0)
+                    ++withAudio;
+            }
+        });
+    const bool finished = eventually([&] { return reads.load() == 200; });
+    noting->unpark.signal();
+    audio.join();
+    EXPECT_TRUE(finished) << "the audio thread waited for the worker";
+    EXPECT_GT(withAudio.load(), 0) << "the blocks decoded before were still handed out";
+    EXPECT_LT(withAudio.load(), 200);
+    worker.setDecodingAhead(false);
 }
