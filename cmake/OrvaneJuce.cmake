@@ -8,7 +8,10 @@ add_library(orvane_juce STATIC)
 _juce_initialise_target(orvane_juce VERSION ${PROJECT_VERSION})
 
 if(ORVANE_TSAN)
-    set(ORVANE_JUCE_MODULES juce_core juce_events juce_data_structures juce_graphics)
+    # juce_audio_basics for the playback chain's blocks and ramps, juce_audio_devices for the mixer and its
+    # Virtual device (neither needs the GUI).
+    set(ORVANE_JUCE_MODULES juce_core juce_events juce_data_structures juce_graphics juce_audio_basics
+                            juce_audio_devices)
 else()
     set(ORVANE_JUCE_MODULES juce_core juce_events juce_data_structures juce_graphics juce_gui_basics
                             juce_gui_extra juce_audio_basics juce_audio_devices)
@@ -32,9 +35,6 @@ target_include_directories(orvane_juce INTERFACE $<TARGET_PROPERTY:orvane_juce,I
 target_compile_definitions(orvane_juce INTERFACE $<TARGET_PROPERTY:orvane_juce,COMPILE_DEFINITIONS>)
 
 find_package(PkgConfig REQUIRED)
-set(ORVANE_JUCE_PKG freetype2 libpng libjpeg zlib)
-if(NOT ORVANE_TSAN)
-    list(APPEND ORVANE_JUCE_PKG alsa)
-endif()
+set(ORVANE_JUCE_PKG freetype2 libpng libjpeg zlib alsa)
 pkg_check_modules(ORVANE_JUCE_DEPS REQUIRED IMPORTED_TARGET ${ORVANE_JUCE_PKG})
 target_link_libraries(orvane_juce PUBLIC PkgConfig::ORVANE_JUCE_DEPS Threads::Threads dl rt)

@@ -102,11 +102,12 @@ void ThreadedAudioSource::doSeek(juce::int64 frame)
     const juce::ScopedLock sl(lock);
     while (filledList.size() > (size_t) blocksKeptAtSeek)
         freeList.push_back(filledList.pop_back());
-    ++seekGeneration;
+    seeksDone = ++seekGeneration;
 }
 
 juce::int64 ThreadedAudioSource::Seek(juce::int64 frame)
 {
+    ++seeksAsked;
     thread->queue(&ThreadedAudioSource::doSeek, this, frame);
     return frame;
 }

@@ -71,6 +71,14 @@ public:
     int SampleRate() override { return sampleRate.load(); }
     int BitsPerSample() override { return bitsPerSample.load(); }
 
+    /** [[ any_thread ]] Whether the block was handed out after every seek asked so far had happened:
+        blocks from before a seek (the kept ones, or an underrun's positions) must not end the stream. */
+    bool IsCurrent(const OrvaAudioBlock& block) const
+    {
+        const juce::int64 done = seeksDone.load();
+        return seeksAsked.load() == done && block.Tag() == done;
+    }
+
     /** [[ any_thread ]] For tests and diagnostics. */
     int getNumFilled() const;
     int getNumFree() const;
@@ -97,6 +105,9 @@ private:
     /** Set by the audio thread on an underrun, carried out by the worker: refilling a reader's buffer may
         allocate and read the disk, neither of which the audio thread may do. */
     std::atomic<bool> refillRequested{false};
+    std::atomic<juce::int64> seeksAsked{0};
+    /** The seek generation, readable without the lock. */
+    std::atomic<juce::int64> seeksDone{0};
 
     juce::CriticalSection lock;
     BlockList freeList;

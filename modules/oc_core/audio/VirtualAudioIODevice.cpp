@@ -163,7 +163,7 @@ void VirtualAudioIODevice::run()
         {
             case Pacing::realTime:
             {
-                const double blockMs = 1000.0 * bufferSize / sampleRate.load();
+                const double blockMs = 1000.0 * bufferSize / sampleRate.load() / juce::jmax(0.01, setup.speed);
                 const double now = juce::Time::getMillisecondCounterHiRes();
                 next = juce::jlimit(now - 10 * blockMs, now + blockMs, next + blockMs);
                 if (next > now)

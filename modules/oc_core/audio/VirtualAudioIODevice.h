@@ -18,7 +18,7 @@ class VirtualAudioIODevice : public juce::AudioIODevice, public IOutputDeviceExt
 public:
     enum class Pacing
     {
-        realTime,    ///< one block per block duration, as a sound card would ask
+        realTime,    ///< one block per block duration (divided by the setup's speed), as a sound card asks
         freeRunning, ///< the next block as soon as the last returned
         stepped      ///< only the blocks that renderBlocks asks for
     };
@@ -31,6 +31,8 @@ public:
         juce::Array<double> sampleRates{44100.0, 48000.0};
         double defaultSampleRate = 48000.0;
         int defaultBufferSize = 512;
+        /** Real-time pacing runs this many times faster than real time. */
+        double speed = 1.0;
         /** Frames per channel kept of the output; 0 keeps nothing. Taken before the device starts. */
         int captureCapacityFrames = 0;
         /** When not empty, open fails with this text. */

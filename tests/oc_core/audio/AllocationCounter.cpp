@@ -1,108 +1,152 @@
-// The test executable's malloc family: every call goes to glibc's own functions, and the ones made by the
-// watched thread are counted. operator new calls malloc, so C++ allocations are counted too.
 #include "AllocationCounter.h"
 
 #include <atomic>
-#include <dlfcn.h>
-#include <string>
 #include <cstddef>
+#include <cstdlib>
+#include <new>
 
-extern "C"
-{
-void* __libc_malloc(size_t);
-void* __libc_calloc(size_t, size_t);
-void* __libc_realloc(void*, size_t);
-void* __libc_memalign(size_t, size_t);
-}
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#define ORVANE_COUNT_ALLOCATIONS 0
+#else
+#define ORVANE_COUNT_ALLOCATIONS 1
+#endif
 
 namespace
 {
+// Plain thread-locals of the executable: reading them never allocates.
+thread_local bool counting = false;
+thread_local long allocations = 0;
+
 std::atomic<bool> watching{false};
 std::atomic<pthread_t> watched{};
-std::atomic<long> allocations{0};
-std::atomic<void*> lastCaller{nullptr};
+std::atomic<long> watchedAllocations{0};
 
-#define note()                                                                                              \
-    if (watching.load(std::memory_order_relaxed) && pthread_equal(pthread_self(), watched.load()))          \
-    {                                                                                                       \
-        allocations.fetch_add(1, std::memory_order_relaxed);                                                \
-        lastCaller = __builtin_return_address(0);                                                           \
-    }
+inline void note()
+{
+    if (counting)
+        ++allocations;
+    if (watching.load(std::memory_order_relaxed) && pthread_equal(pthread_self(), watched.load()))
+        watchedAllocations.fetch_add(1, std::memory_order_relaxed);
+}
 } // namespace
-
-extern "C"
-{
-void* malloc(size_t n)
-{
-    note();
-    return __libc_malloc(n);
-}
-
-void* calloc(size_t n, size_t size)
-{
-    note();
-    return __libc_calloc(n, size);
-}
-
-void* realloc(void* p, size_t n)
-{
-    note();
-    return __libc_realloc(p, n);
-}
-
-void* memalign(size_t alignment, size_t n)
-{
-    note();
-    return __libc_memalign(alignment, n);
-}
-
-void* aligned_alloc(size_t alignment, size_t n)
-{
-    note();
-    return __libc_memalign(alignment, n);
-}
-
-int posix_memalign(void** p, size_t alignment, size_t n)
-{
-    note();
-    *p = __libc_memalign(alignment, n);
-    return *p != nullptr ? 0 : 12; // ENOMEM
-}
-}
 
 namespace orvane_test
 {
-void AllocationCounter::countThread(pthread_t thread)
+ScopedAllocationCount::ScopedAllocationCount()
 {
     allocations = 0;
+    counting = true;
+}
+
+ScopedAllocationCount::~ScopedAllocationCount()
+{
+    counting = false;
+}
+
+long ScopedAllocationCount::count() const
+{
+    return allocations;
+}
+
+bool ScopedAllocationCount::available()
+{
+    return ORVANE_COUNT_ALLOCATIONS != 0;
+}
+
+void ThreadAllocationCounter::countThread(pthread_t thread)
+{
+    watchedAllocations = 0;
     watched = thread;
     watching = true;
 }
 
-void AllocationCounter::stop()
+void ThreadAllocationCounter::stop()
 {
     watching = false;
 }
 
-void* AllocationCounter::lastCaller()
+long ThreadAllocationCounter::count()
 {
-    return ::lastCaller.load();
-}
-
-long AllocationCounter::count()
-{
-    return allocations.load();
+    return watchedAllocations.load();
 }
 } // namespace orvane_test
 
-namespace orvane_test
+#if ORVANE_COUNT_ALLOCATIONS
+extern "C"
 {
-std::string AllocationCounter::describe(void* address)
-{
-    Dl_info info{};
-    if (address == nullptr || dladdr(address, &info) == 0)
-        return "unknown";
-    return std::string(info.dli_fname != nullptr ? info.dli_fname : "?") + " "
-           + (info.dli_sname != nullptr ? info.dli_sname : "?");
+    void* __libc_malloc(size_t);
+    void* __libc_calloc(size_t, size_t);
+    void* __libc_realloc(void*, size_t);
+    void* __libc_memalign(size_t, size_t);
+
+    void* malloc(size_t size)
+    {
+        note();
+        return __libc_malloc(size);
+    }
+
+    void* calloc(size_t n, size_t size)
+    {
+        note();
+        return __libc_calloc(n, size);
+    }
+
+    void* realloc(void* p, size_t size)
+    {
+        note();
+        return __libc_realloc(p, size);
+    }
+
+    void* memalign(size_t alignment, size_t size)
+    {
+        note();
+        return __libc_memalign(alignment, size);
+    }
+
+    void* aligned_alloc(size_t alignment, size_t size)
+    {
+        note();
+        return __libc_memalign(alignment, size);
+    }
+
+    int posix_memalign(void** out, size_t alignment, size_t size)
+    {
+        note();
+        *out = __libc_memalign(alignment, size);
+        return *out != nullptr || size == 0 ? 0 : 12; // ENOMEM
+    }
 }
-} // namespace orvane_test
+
+// operator new reaches malloc above in libstdc++, but count it here as well in case it is inlined away.
+void* operator new(std::size_t size)
+{
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+#endif

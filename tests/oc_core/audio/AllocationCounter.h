@@ -2,19 +2,24 @@
 
 #include <pthread.h>
 
-#include <string>
-
 namespace orvane_test
 {
-/** Counts the system allocator's calls (malloc and everything built on it, operator new included) made by
-    one thread, while counting is on. */
-struct AllocationCounter
+/** Counts the system allocations (operator new and the malloc family) made by the calling thread while
+    counting is on. Not available under ThreadSanitizer, which owns the allocator itself. */
+class ScopedAllocationCount
+{
+public:
+    ScopedAllocationCount();
+    ~ScopedAllocationCount();
+    long count() const;
+    static bool available();
+};
+
+/** Counts the system allocations another thread makes (the audio-device thread), while counting is on. */
+struct ThreadAllocationCounter
 {
     static void countThread(pthread_t thread);
     static void stop();
     static long count();
-    /** Where the last counted allocation was made from. */
-    static void* lastCaller();
-    static std::string describe(void* address);
 };
 } // namespace orvane_test

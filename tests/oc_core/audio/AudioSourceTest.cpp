@@ -281,6 +281,8 @@ TEST_F(SourceInMixerTest, HandsOverGaplesslyWithinOneReceivedStream)
 
 TEST_F(SourceInMixerTest, ACrossfadeAllocatesNothingOnTheAudioThread)
 {
+    if (!ScopedAllocationCount::available())
+        GTEST_SKIP() << "the sanitizer owns the allocator";
     auto m1 = medium(radio, 1, 0);
     auto m2 = medium(Radio::New(), 1, 0);
     auto a = streamOver(m1);
@@ -304,18 +306,17 @@ TEST_F(SourceInMixerTest, ACrossfadeAllocatesNothingOnTheAudioThread)
     // other allocation there is a fault.
     auto pages = kt::GlobalPagedFreeStore::getInstance();
     const auto pagesBefore = pages->getSystemAllocations();
-    AllocationCounter::countThread(audioThread.load());
+    ThreadAllocationCounter::countThread(audioThread.load());
     ASSERT_TRUE(dev().renderBlocks(48000 * 2 / 512)); // the crossfade starts at 1 s
-    AllocationCounter::stop();
+    ThreadAllocationCounter::stop();
     ASSERT_EQ(b->prepareCount.load(), 1);
-    EXPECT_LE(AllocationCounter::count(), (long) (pages->getSystemAllocations() - pagesBefore))
-        << "last from " << AllocationCounter::describe(AllocationCounter::lastCaller());
+    EXPECT_LE(ThreadAllocationCounter::count(), (long) (pages->getSystemAllocations() - pagesBefore));
 
     // The crossfade itself, two streams mixed and faded for seconds: nothing at all.
-    AllocationCounter::countThread(audioThread.load());
+    ThreadAllocationCounter::countThread(audioThread.load());
     ASSERT_TRUE(dev().renderBlocks(48000 * 4 / 512));
-    AllocationCounter::stop();
+    ThreadAllocationCounter::stop();
     EXPECT_EQ(b->prepareCount.load(), 1);
     EXPECT_TRUE(a->EOS());
-    EXPECT_EQ(AllocationCounter::count(), 0) << "last from " << AllocationCounter::describe(AllocationCounter::lastCaller());
+    EXPECT_EQ(ThreadAllocationCounter::count(), 0);
 }

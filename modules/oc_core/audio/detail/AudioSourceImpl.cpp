@@ -215,11 +215,28 @@ bool AudioSourceImpl::beginProcess(int)
     {
         const auto currentPosition = currentMedium->getStreamInOffset() + currentStream->CurrentInputEnd();
         const auto successorPosition = successorMedium->getStreamInOffset() + successor->CurrentInputEnd();
+        // Before the current stream has reached the successor's in point, equal positions only mean that
+        // neither has decoded anything yet.
+        if (currentPosition < successorFacts.streamStart)
+            return true;
+        bool exact = true;
         if (successorPosition > currentPosition)
+        {
+            // The two streams read in blocks of their own, so the current one may never land exactly where
+            // the successor stands. Once it can go no further, hand over where the successor is rather than
+            // wait forever (keeping what the successor holds: a repeated fraction of a block at worst).
+            const bool currentAtEnd =
+                currentStream->EOS() || (currentFacts.finished && currentPosition >= currentFacts.streamEnd);
+            if (!currentAtEnd)
+                return true;
+            exact = false;
+        }
+        else if (successorPosition < currentPosition && !successor->SetInputPos(currentPosition))
+        {
             return true;
-        if (successorPosition < currentPosition && !successor->SetInputPos(currentPosition))
-            return true;
-        successor->SkipToBufferFill(currentStream->CurrentBufferFill());
+        }
+        if (exact)
+            successor->SkipToBufferFill(currentStream->CurrentBufferFill());
         successor->SetMinimumGainFactor(currentStream->GetMinimumGainFactor());
 
         const bool sameMedium = currentMedium == successorMedium;

@@ -93,9 +93,11 @@ void AudioStream2Impl::InitializeImpl()
     const float rate = deviceRate.load();
     resampler = FFmpegResampler::New(&threaded, pool, 2, (int) rate);
 
-    // Sized here for the rate ratio, so the audio thread need not grow it while playing.
+    // Sized here for the rate ratio (and for the common device rates the mixer may still switch to), so
+    // the audio thread need not grow it while playing.
     const int sourceRate = decoding.SampleRate() > 0 ? decoding.SampleRate() : 44100;
-    const int needed = (int) std::ceil((ThreadedAudioSource::blockFrames + 64) * (double) rate / sourceRate);
+    const double outputRate = juce::jmax((double) rate, 48000.0);
+    const int needed = (int) std::ceil((ThreadedAudioSource::blockFrames + 64) * outputRate / sourceRate);
     if (workBlock->Capacity() < needed)
         workBlock->Resize(2, needed);
     workBlock->Reset();
@@ -154,8 +156,9 @@ void AudioStream2Impl::PrepareToPlayImpl(float rate, float fadeInSeconds, AudioO
     {
         const kt::ReadWriteMutex::ScopedWriteLock sl(mutex);
         playing = play;
-        if (decoding.FormatDetected())
-            sampleRate = decoding.SampleRate();
+        // The threaded source's format, not the decoder's: the decoder belongs to the worker.
+        if (threaded.FormatDetected())
+            sampleRate = threaded.SampleRate();
     }
     if (initialised.load() && resampler != nullptr)
         resampler->UpdateSampleRate(rate);
@@ -271,6 +274,10 @@ int AudioStream2Impl::FillBufferImpl(juce::AudioSampleBuffer& buffer, bool repla
     applyPendingSeek();
     const bool ready = initialised.load() && playing.load();
     const juce::int64 end = endOffset.load();
+    if (ready)
+        // The device rate may have arrived while the worker was still making the resampler; equal rates
+        // cost one comparison.
+        resampler->UpdateSampleRate(deviceRate.load());
 
     if (ready && std::abs(threaded.CurrentFrame() - lastReportedFrame) >= reportIntervalFrames.load())
         reportPosition();
@@ -291,7 +298,7 @@ int AudioStream2Impl::FillBufferImpl(juce::AudioSampleBuffer& buffer, bool repla
                     endOfStream = true;
                 }
             }
-            if (end != -1 && workBlock->InputEnd() >= end)
+            if (end != -1 && workBlock->InputEnd() >= end && threaded.IsCurrent(*workBlock))
             {
                 reportPosition();
                 endOfStream = true;
@@ -329,7 +336,7 @@ bool AudioStream2Impl::SetInputPos(juce::int64 streamPosition)
         if (!playing.load())
             return false;
         resampler->Read(*workBlock);
-        if (end != -1 && workBlock->InputEnd() >= end)
+        if (end != -1 && workBlock->InputEnd() >= end && threaded.IsCurrent(*workBlock))
             endOfStream = true;
         if (workBlock->InputEnd() == -1)
             break;
@@ -383,6 +390,10 @@ void AudioStream2Impl::OnAudioPropertiesChanged(ITrackMedia::Ptr medium, IFrameI
     long rate;
     {
         const kt::ReadWriteMutex::ScopedWriteLock sl(mutex);
+        // A stream is prepared as soon as it exists, usually before its format is known; the scanner's
+        // answer comes later, on the worker, which may ask the decoder.
+        if (decoding.FormatDetected())
+            sampleRate = decoding.SampleRate();
         inSample = in = medium->getInSample();
         outSample = out = medium->getOutSample();
         lengthInFrames = length = medium->getLengthInFrames();

@@ -1,0 +1,104 @@
+#include "PlaybackMedia.h"
+
+#include <kt_concurrent/threads/ManualCallQueue.h>
+#include <oc_core/audio/AudioOutScanner2.h>
+
+#include <common/Eventually.h>
+#include <common/TempFolder.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace oc;
+using namespace orvane_test;
+
+namespace
+{
+struct Heard : AudioOutScanner2::Listener
+{
+    void OnAudioPropertiesChanged(ITrackMedia::Ptr medium, IFrameIndex::Ptr index) override
+    {
+        media.push_back(medium);
+        indexes.push_back(index);
+    }
+    int countOf(const ITrackMedia::Ptr& m) const { return (int) std::count(media.begin(), media.end(), m); }
+
+    std::vector<ITrackMedia::Ptr> media;
+    std::vector<IFrameIndex::Ptr> indexes;
+};
+
+/** Waits until the listener heard of the medium; later events of earlier requests would come first. */
+bool hears(kt::ManualCallQueue& queue, Heard& heard, const ITrackMedia::Ptr& medium)
+{
+    return eventually(
+        [&]
+        {
+            queue.synchronize();
+            return heard.countOf(medium) > 0;
+        });
+}
+} // namespace
+
+// Two requests before the scanner runs are both queued, but one pass does the work: the medium is read
+// and announced once.
+TEST(AudioOutScanner2, TwoRequestsScanTheMediumOnce)
+{
+    TempFolder temp;
+    auto medium =
+        finishedMedium(encode(makeWave(temp.getFile(), "a", 1.0, 44100, 2), Codec::mp3), Codec::mp3);
+    auto marker =
+        finishedMedium(encode(makeWave(temp.getFile(), "b", 1.0, 44100, 2), Codec::aac), Codec::aac);
+
+    AudioOutScanner2 scanner;
+    kt::ManualCallQueue queue("listener");
+    Heard heard;
+    scanner.AddListener(&heard, &queue);
+    scanner.Scan(medium, 1024);
+    scanner.Scan(medium, 1024);
+    scanner.Start();
+    ASSERT_TRUE(hears(queue, heard, medium));
+    scanner.Scan(marker, 1024);
+    ASSERT_TRUE(hears(queue, heard, marker));
+
+    EXPECT_EQ(heard.countOf(medium), 1);
+    ASSERT_NE(heard.indexes[0], nullptr);
+    EXPECT_GT(heard.indexes[0]->Size(), 30u) << "the side file's frames";
+    EXPECT_EQ(heard.indexes[0]->LengthInFrames(), medium->getLengthInFrames());
+    scanner.RemoveListener(&heard);
+}
+
+TEST(AudioOutScanner2, WhatEachMediumProduces)
+{
+    TempFolder temp;
+    auto withoutSideFile =
+        finishedMedium(encode(makeWave(temp.getFile(), "a", 1.0, 44100, 2), Codec::mp3), Codec::mp3);
+    ASSERT_TRUE(withoutSideFile->getFile().withFileExtension("sei").deleteFile());
+    const auto growingFile = encode(makeWave(temp.getFile(), "b", 1.0, 44100, 2), Codec::mp3);
+    auto stillWritten = TrackMedia::New(nullptr, growingFile.getFullPathName(), "audio/mpeg");
+    auto marker =
+        finishedMedium(encode(makeWave(temp.getFile(), "c", 1.0, 44100, 2), Codec::aac), Codec::aac);
+
+    AudioOutScanner2 scanner;
+    scanner.Start();
+    kt::ManualCallQueue queue("listener");
+    Heard heard;
+    scanner.AddListener(&heard, &queue);
+
+    scanner.Scan(withoutSideFile, 1024);
+    ASSERT_TRUE(hears(queue, heard, withoutSideFile));
+    EXPECT_TRUE(heard.indexes.back()->Empty()) << "no side file: an empty index, still announced";
+
+    scanner.Scan(stillWritten, 1024);
+    scanner.Scan(marker, 1024);
+    ASSERT_TRUE(hears(queue, heard, marker));
+    EXPECT_EQ(heard.countOf(stillWritten), 0) << "a medium still being written is not scanned";
+
+    // The scanner is idle again: a new listener hears nothing of what is done.
+    Heard late;
+    scanner.AddListener(&late, &queue);
+    scanner.Scan(withoutSideFile, 1024);
+    ASSERT_TRUE(hears(queue, late, withoutSideFile)) << "a later request of the same medium is accepted";
+    EXPECT_EQ(late.media.size(), 1u);
+    scanner.RemoveListener(&heard);
+    scanner.RemoveListener(&late);
+}
