@@ -371,7 +371,10 @@ void AudioStream2Impl::onTrackMediaEndChanged(ITrackMedia::Ptr medium, juce::int
 {
     if (!isOurMedium(medium) || !finished)
         return;
-    const juce::int64 size = medium->getFileSize();
+    juce::int64 size = medium->getFileSize();
+    // A medium finished from a stored side file may not know its size; waiting for -1 would never end.
+    if (size < 0)
+        size = reader != nullptr ? reader->Length() : 0;
     threaded.doWritingHasFinished(size);
     const kt::ReadWriteMutex::ScopedWriteLock sl(mutex);
     endOffset = size;
