@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchMedia.h"
+
 #include <algorithm>
 #include <chrono>
 #include <sys/resource.h>
@@ -22,42 +24,18 @@
 
 namespace
 {
-constexpr double songSeconds = 30.0;
-
-juce::File benchFolder()
-{
-    static const juce::File folder = []
-    {
-        auto f =
-            juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("orvane-playback-bench");
-        f.createDirectory();
-        return f;
-    }();
-    return folder;
-}
+constexpr double songSeconds = 120.0;
 
 /** A sweep with noise, encoded once per format. */
 juce::File song(const juce::String& name, const juce::StringArray& codecArgs, double seconds = songSeconds)
 {
-    const auto out = benchFolder().getChildFile(name);
-    if (out.existsAsFile())
-        return out;
     juce::StringArray args{
-        "ffmpeg",
-        "-v",
-        "error",
-        "-y",
-        "-f",
-        "lavfi",
-        "-i",
+        "-f", "lavfi", "-i",
         "aevalsrc=0.4*sin(2*PI*(200+50*t)*t)+0.05*random(0)|0.4*sin(2*PI*(300+40*t)*t):s=44100:d=" +
-            juce::String(songSeconds)};
+            juce::String(seconds)};
     args.addArray(codecArgs);
-    args.add(out.getFullPathName());
-    juce::ChildProcess p;
-    if (!p.start(args) || !p.waitForProcessToFinish(120000) || p.getExitCode() != 0)
-        return {};
-    return out;
+    return orvane_bench::encodeOnce(orvane_bench::benchFolder("orvane-playback-bench").getChildFile(name),
+                                    args);
 }
 
 juce::File mp3Song()
@@ -143,7 +121,7 @@ double ffmpegCpuSeconds(const juce::File& file)
 
 /** ffmpeg's command line on the same song to the same format, timed by the child's own CPU time. Its
     start-up (probing, codec tables) is taken out by also running it on a 3 s cut: the iteration time is
-    the marginal cost of the song's 30 s. */
+    the marginal cost of the whole song. */
 void runFfmpeg(benchmark::State& state, const juce::File& file, const juce::File& shortFile)
 {
     if (!file.existsAsFile() || !shortFile.existsAsFile())
