@@ -3,33 +3,16 @@
 #include <oc_basics/files/FileReader.h>
 #include <oc_core/audio/EndpointDetection.h>
 
+#include "BenchMedia.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
 {
-juce::File benchFolder()
-{
-    static const juce::File folder = []
-    {
-        auto f =
-            juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("orvane-endpoint-bench");
-        f.createDirectory();
-        return f;
-    }();
-    return folder;
-}
-
 /** 15 s of a sine, then 15 s of a louder square wave, encoded once per format. */
 juce::File encodedWindow(const juce::String& name, const juce::StringArray& codecArgs)
 {
-    const auto out = benchFolder().getChildFile(name);
-    if (out.existsAsFile())
-        return out;
-    juce::StringArray args{"ffmpeg",
-                           "-v",
-                           "error",
-                           "-y",
-                           "-f",
+    juce::StringArray args{"-f",
                            "lavfi",
                            "-i",
                            "sine=frequency=440:sample_rate=44100:duration=15",
@@ -40,11 +23,8 @@ juce::File encodedWindow(const juce::String& name, const juce::StringArray& code
                            "-filter_complex",
                            "[0:a]volume=0.4[a];[a][1:a]concat=n=2:v=0:a=1,aformat=channel_layouts=stereo"};
     args.addArray(codecArgs);
-    args.add(out.getFullPathName());
-    juce::ChildProcess p;
-    if (!p.start(args) || !p.waitForProcessToFinish(120000) || p.getExitCode() != 0)
-        return {};
-    return out;
+    return orvane_bench::encodeOnce(orvane_bench::benchFolder("orvane-endpoint-bench").getChildFile(name),
+                                    args);
 }
 
 void runDetection(benchmark::State& state, const juce::File& file, const juce::String& contentType)

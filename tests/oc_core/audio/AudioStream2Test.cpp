@@ -182,6 +182,25 @@ TEST(AudioStream2, FollowsAGrowingMediumUntilWritingFinishes)
     EXPECT_GE(player.stream->CurrentInputEnd(), medium->getFileSize());
 }
 
+// A recording finished from a side file that already exists announces no file size; a stream playing it
+// still ends.
+TEST(AudioStream2, EndsWhenTheFinishedMediumKnowsNoSize)
+{
+    TempFolder temp;
+    const auto file = encode(makeWave(temp.getFile(), "s", 1.0, 44100, 2), Codec::mp3);
+    finishedMedium(file, Codec::mp3); // leaves the side file
+    auto recording = TrackMedia::New(nullptr, file.getFullPathName(), "audio/mpeg");
+    recording->setPinned(true);
+
+    StreamPlayer player(recording, 44100.0f);
+    player.play(22050);
+    recording->finishWriting(file.getSize());
+    ASSERT_LT(recording->getFileSize(), 0);
+    const auto left = player.play(1LL << 40, 20000);
+    EXPECT_TRUE(player.stream->EOS());
+    EXPECT_NEAR((double) left.size() + 22050, 44100.0, 3 * 1152);
+}
+
 TEST(AudioStream2, SeekPauseAndResume)
 {
     TempFolder temp;

@@ -46,6 +46,7 @@ AudioStream2Impl::AudioStream2Impl(ITrackRef::Ptr ref, AudioBufferPoolTemplate<O
 
 AudioStream2Impl::~AudioStream2Impl()
 {
+    closing = true;
     StopListeningToMediaChanges();
     thread.stop(true);
     resampler = nullptr;
@@ -369,9 +370,12 @@ void AudioStream2Impl::onTrackMediaBeginChanged(ITrackMedia::Ptr medium, juce::i
 void AudioStream2Impl::onTrackMediaEndChanged(ITrackMedia::Ptr medium, juce::int64, juce::int64, juce::int64,
                                               bool finished)
 {
-    if (!isOurMedium(medium) || !finished)
+    if (!isOurMedium(medium) || !finished || closing.load())
         return;
-    const juce::int64 size = medium->getFileSize();
+    juce::int64 size = medium->getFileSize();
+    // A medium finished from a stored side file may not know its size; waiting for -1 would never end.
+    if (size < 0)
+        size = reader != nullptr ? reader->Length() : 0;
     threaded.doWritingHasFinished(size);
     const kt::ReadWriteMutex::ScopedWriteLock sl(mutex);
     endOffset = size;
@@ -383,7 +387,7 @@ void AudioStream2Impl::onTrackMediaEndChanged(ITrackMedia::Ptr medium, juce::int
 
 void AudioStream2Impl::OnAudioPropertiesChanged(ITrackMedia::Ptr medium, IFrameIndex::Ptr index)
 {
-    if (!isOurMedium(medium))
+    if (!isOurMedium(medium) || closing.load())
         return;
     threaded.doSetSeekIndex(index);
     juce::int64 in, out, length;
@@ -404,7 +408,7 @@ void AudioStream2Impl::OnAudioPropertiesChanged(ITrackMedia::Ptr medium, IFrameI
 
 void AudioStream2Impl::OnAudioEnvelopesChanged(ITrackMedia::Ptr medium, IEnvelopeIndex::Ptr index)
 {
-    if (!isOurMedium(medium))
+    if (!isOurMedium(medium) || closing.load())
         return;
     {
         const kt::ReadWriteMutex::ScopedWriteLock sl(mutex);

@@ -131,5 +131,8 @@ private:
 
     kt::Listeners<IAudioStream2::Listener> listeners;
     Fade fade;
+    /** Set when destruction begins: events still run by the stopping worker must not hand out new
+        references to a stream that is already going. */
+    std::atomic<bool> closing{false};
 };
 } // namespace oc
