@@ -38,8 +38,10 @@ TEST_F(LoadingBarFixture, ShowsAfterTheDelayJumpsToTheFinishedShareAndCreepsOn)
 
     bar.requestFinished();
     EXPECT_FLOAT_EQ(bar.getFraction(), 0.5f);
-    ASSERT_TRUE(pumpUntil([&] { return !isAnythingAnimating(); }));
-    EXPECT_NEAR(bar.getBar().getWidth(), 200, 2);
+    // The bar's width follows its fraction (which creeps on meanwhile).
+    EXPECT_TRUE(
+        pumpUntil([&] { return std::abs(bar.getBar().getWidth() - (int) (400 * bar.getFraction())) <= 1; }));
+    EXPECT_GE(bar.getBar().getWidth(), 199);
     const auto before = bar.getFraction();
     pumpFor(600); // two creep steps of 0 to 2 % each
     EXPECT_GE(bar.getFraction(), before);
