@@ -51,9 +51,13 @@ void AnimatedTableListBoxRow::update(int newRow, bool isSelected)
 
 void AnimatedTableListBoxRow::resized()
 {
+    // A fade started before this size was known would end on the old bounds: finish it first.
     for (auto* c : {normal.get(), over.get(), down.get()})
         if (c != nullptr)
+        {
+            animator().cancelAnimation(c, true);
             c->setBounds(getLocalBounds());
+        }
 }
 
 juce::Component* AnimatedTableListBoxRow::chooseImage() const
