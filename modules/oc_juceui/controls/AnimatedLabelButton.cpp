@@ -1,5 +1,7 @@
 #include <oc_juceui/controls/AnimatedLabelButton.h>
 
+#include <oc_juceui/controls/LabelButton.h>
+
 namespace oc
 {
 namespace
@@ -39,10 +41,7 @@ AnimatedLabelButton::~AnimatedLabelButton()
 
 juce::Font AnimatedLabelButton::getFontToUse(bool isMouseOver) const
 {
-    auto styles = font.getStyleFlags() & ~juce::Font::underlined;
-    if (isMouseOver && clickable)
-        styles |= juce::Font::underlined;
-    return font.withStyle(styles);
+    return LabelButton::withUnderline(font, isMouseOver && clickable);
 }
 
 void AnimatedLabelButton::applyFonts()
