@@ -134,3 +134,41 @@ TEST(ButtonStrip, ItemsHearTheMouseEnterAndLeaveTheWholeStripOnce)
     EXPECT_EQ(glyphPixels(), without);
     strip.clearAllItems();
 }
+
+#include <oc_juceui/controls/ButtonStripWindow.h>
+
+namespace
+{
+struct TestWindow : oc::ButtonStripWindow
+{
+    TestWindow() : oc::ButtonStripWindow("Orvane", juce::Colours::white, 7, false) { setTitleBarHeight(40); }
+    void closeButtonPressed() override { pressed.add("close"); }
+    void minimiseButtonPressed() override { pressed.add("minimise"); }
+    void maximiseButtonPressed() override { pressed.add("maximise"); }
+    void switchWindowButtonPressed() override { pressed.add("switch"); }
+    juce::StringArray pressed;
+};
+} // namespace
+
+TEST(ButtonStripWindow, WindowButtonsLiveInTheLeftStripAndCallTheWindow)
+{
+    oc::ButtonStripTitlebarButton close("Close Button", 0, 0), minimise("Minimize Button", 0, 1),
+        maximise("Maximize Button", 0, 2), switcher("Switch Window Button", 1, 4);
+    oc::ButtonStripAnimatedButton other;
+    TestWindow window;
+    window.addCloseButton(&close, &close);
+    window.addMinimizeButton(&minimise, &minimise);
+    window.addMaximizeButton(&maximise, &maximise);
+    window.addSwitchWindowButton(&switcher, &switcher);
+    window.addButton(&other, &other);
+    window.setSize(400, 300);
+
+    EXPECT_EQ(window.getLeftStrip().getHeight(), 14);
+    EXPECT_EQ(window.getLeftStrip().getWidth(), 4 * 14 + 3 * 8);
+    EXPECT_EQ(window.getRightStrip().getRight(), window.getTitleBarArea().getRight());
+    for (auto* b : {&close, &minimise, &maximise, &switcher})
+        b->triggerClick();
+    EXPECT_TRUE(pumpUntil([&] { return window.pressed.size() == 4; }));
+    EXPECT_EQ(window.pressed.joinIntoString(" "), "close minimise maximise switch");
+    EXPECT_EQ(window.getDesktopWindowStyleFlags() & 0xe0, 0xe0);
+}
