@@ -1,9 +1,18 @@
 // Renders every icon and the themed widgets in the light and dark palettes into one PNG, so the look can
 // be reviewed by eye. Usage: orvane-looksheet OUT.png
 // Prints one line per cell ("cell <x> <y> <w> <h> <name>") so a test can check that no cell is empty.
+#include <oc_juceui/controls/AnimatedTableListBox.h>
+#include <oc_juceui/controls/AttributedStringButton.h>
+#include <oc_juceui/controls/ButtonStrip.h>
+#include <oc_juceui/controls/DrawableTextButton.h>
 #include <oc_juceui/controls/HeaderButton.h>
+#include <oc_juceui/controls/HighlightedTextEditor.h>
+#include <oc_juceui/controls/HorizontalSeparator.h>
 #include <oc_juceui/controls/LabelButton.h>
+#include <oc_juceui/controls/LoadingBar.h>
 #include <oc_juceui/controls/OVToggleButton.h>
+#include <oc_juceui/controls/OpaqueGroupComponent.h>
+#include <oc_juceui/controls/stackcomponent/SlidingStackComponent.h>
 #include <oc_juceui/general/OVIcons.h>
 #include <oc_juceui/general/OVLookAndFeel.h>
 #include <oc_juceui/general/OVLookAndFeelLight.h>
@@ -273,6 +282,134 @@ void fillSheet(Sheet& sheet, oc::OVLookAndFeelBase& theme)
     sheet.add(new RowSample(RowSample::list, false, false, true, false), "list selected", 140, 30);
     sheet.add(new RowSample(RowSample::list, false, false, false, true), "list playing", 140, 30);
 }
+
+/** A page of a stack: a coloured panel with a title. */
+class StackPage : public juce::Component
+{
+public:
+    StackPage(juce::String t, juce::Colour c) : title(std::move(t)), colour(c) {}
+    void paint(juce::Graphics& g) override
+    {
+        g.fillAll(colour);
+        g.setColour(colour.contrasting(1.0f));
+        g.setFont(oc::themeOf(*this).getRegularTextFont());
+        g.drawText(title, getLocalBounds(), juce::Justification::centred);
+    }
+
+private:
+    juce::String title;
+    juce::Colour colour;
+};
+
+void runMessageLoopFor(int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
+}
+
+/** The toolkit's controls; animated ones are caught mid-animation. */
+void fillControls(Sheet& sheet, oc::OVLookAndFeelBase& theme)
+{
+    const auto* icons = oc::OVLookAndFeel::getIcons();
+    auto normalIcon = icons->createSettingsIcon(theme.getTitlebarButtonNormalFillColour());
+    auto overIcon = icons->createSettingsIcon(theme.getTitlebarButtonMouseOverFillColour());
+
+    auto* animated = new oc::AnimatedButton();
+    animated->setImages(normalIcon.get(), overIcon.get());
+    sheet.add(animated, "AnimatedButton", 40, 40);
+
+    auto* withIcon = new oc::DrawableTextButton(oc::DrawableTextButton::imageLeftOfText);
+    withIcon->getLabel().setText("Add station", juce::dontSendNotification);
+    theme.prepareSecondaryTextButton(*withIcon, theme.getRegularTextFont());
+    auto plus = icons->createPlusIcon(theme.getSecondaryButtonTextColour());
+    withIcon->getIcon().setImages(plus.get());
+    withIcon->setSize(10, 28);
+    withIcon->sizeToFitContent();
+    sheet.add(withIcon, "DrawableTextButton", withIcon->getWidth(), withIcon->getHeight());
+
+    auto* choice = new oc::AttributedStringButton();
+    choice->setSize(140, 10);
+    choice->setCaption("Replace");
+    choice->setDescription1("Overwrite the file");
+    choice->setDescription3("4.1 MB");
+    sheet.add(choice, "AttributedStringButton", 140, choice->getHeight());
+
+    struct StripSample : juce::Component
+    {
+        StripSample()
+        {
+            close.setOutlineColour(juce::Colour(106, 106, 106));
+            close.setFillColour(juce::Colour(236, 95, 87));
+            close.setIsFillVisible(true);
+            for (auto* item : std::initializer_list<oc::ButtonStrip::IButtonStripItemComponent*>{
+                     &close, &minimise, &line, &entry, &spacer, &icon})
+                strip.addItem(item, dynamic_cast<juce::Component*>(item));
+            addAndMakeVisible(strip);
+        }
+        ~StripSample() override { strip.clearAllItems(); }
+        void resized() override { strip.setBounds(getLocalBounds()); }
+        oc::ButtonStripTitlebarButton close{"Close Button", 0, 0}, minimise{"Minimize Button", 0, 1};
+        oc::VerticalSeparator line{true}, spacer{false};
+        oc::ButtonStripLabelButton entry{"Radios", {}};
+        oc::ButtonStripAnimatedButton icon;
+        oc::ButtonStrip strip{6};
+    };
+    auto* strip = new StripSample();
+    strip->icon.setImages(normalIcon.get());
+    sheet.add(strip, "ButtonStrip", 140, 20);
+    strip->strip.onMouseEnterGroup(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {},
+                                                    0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &strip->strip,
+                                                    &strip->strip, juce::Time(), {}, juce::Time(), 0, false));
+
+    auto* separator = new oc::HorizontalSeparator();
+    separator->setColour(theme.getSeparatorColour());
+    sheet.add(separator, "HorizontalSeparator", 130, 9);
+
+    auto* search = new oc::HighlightedTextEditor();
+    search->setText("Search stations");
+    sheet.add(search, "HighlightedTextEditor", 130, 28);
+
+    auto* group = new oc::OpaqueGroupComponent("group", "Storage");
+    group->setBackgroundColour(theme.getDialogBackgroundColour());
+    sheet.add(group, "OpaqueGroupComponent", 130, 60);
+
+    auto* art = new oc::RoundImageComponent();
+    juce::Image cover(juce::Image::RGB, 64, 64, true);
+    {
+        juce::Graphics g(cover);
+        g.setGradientFill(
+            juce::ColourGradient(juce::Colour(63, 180, 135), 0, 0, juce::Colour(30, 60, 120), 64, 64, false));
+        g.fillAll();
+    }
+    art->setImage(cover, 6.0f);
+    sheet.add(art, "RoundImageComponent", 72, 72);
+
+    auto* row = new oc::AnimatedTableListBoxRow();
+    auto* rowNormal = new RowSample(RowSample::navigation, false, false, false, false);
+    auto* rowOver = new RowSample(RowSample::navigation, true, false, false, false);
+    row->setImages(rowNormal, rowOver, nullptr);
+    sheet.add(row, "AnimatedTableListBoxRow", 140, 30);
+
+    auto* loading = new oc::LoadingBar();
+    loading->setProgressColour(theme.getHighlightBackgroundColour());
+    sheet.add(loading, "LoadingBar (2 of 3 done)", 130, 4);
+    loading->requestStarted();
+    loading->requestStarted();
+    loading->requestStarted();
+
+    auto* wheel = new oc::ProgressWheel();
+    sheet.add(wheel, "ProgressWheel", 32, 32);
+
+    auto* stack = new oc::SlidingStackComponent();
+    sheet.add(stack, "SlidingStack mid-slide", 140, 60);
+    stack->push(new StackPage("Stations", theme.getBackgroundColour2()), true, true, false);
+
+    // Let the loading bar show, then finish two of its three requests and start a slide.
+    runMessageLoopFor(150);
+    loading->requestFinished();
+    loading->requestFinished();
+    stack->push(new StackPage("Jazz", theme.getHighlightBackgroundColour()), true, true, true);
+    runMessageLoopFor(160);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -290,17 +427,23 @@ int main(int argc, char** argv)
     juce::Image sheetImage;
     {
         Sheet lightSheet(light), darkSheet(dark);
-        fillSheet(lightSheet, light);
-        fillSheet(darkSheet, dark);
-        const auto width = columns * cellWidth;
-        const auto height = lightSheet.rowsUsed() * cellHeight;
-        lightSheet.setSize(width, height);
-        darkSheet.setSize(width, height);
+        // Each sheet is photographed right after its animations were started, so they are caught midway.
+        const auto photograph = [](Sheet& sheet, oc::OVLookAndFeelBase& theme)
+        {
+            fillSheet(sheet, theme);
+            fillControls(sheet, theme);
+            sheet.setSize(columns * cellWidth, sheet.rowsUsed() * cellHeight);
+            return sheet.createComponentSnapshot(sheet.getLocalBounds(), false, 1.0f);
+        };
+        const auto lightImage = photograph(lightSheet, light);
+        const auto darkImage = photograph(darkSheet, dark);
+        const auto width = lightImage.getWidth();
+        const auto height = lightImage.getHeight();
 
         sheetImage = juce::Image(juce::Image::RGB, width, height * 2, true);
         juce::Graphics g(sheetImage);
-        g.drawImageAt(lightSheet.createComponentSnapshot(lightSheet.getLocalBounds(), false, 1.0f), 0, 0);
-        g.drawImageAt(darkSheet.createComponentSnapshot(darkSheet.getLocalBounds(), false, 1.0f), 0, height);
+        g.drawImageAt(lightImage, 0, 0);
+        g.drawImageAt(darkImage, 0, height);
 
         for (const auto& [sheet, offset, palette] :
              {std::tuple{&lightSheet, 0, "light"}, std::tuple{&darkSheet, height, "dark"}})

@@ -100,9 +100,13 @@ void AnimatedButton::resized()
     const auto area = juce::Rectangle<int>(edgeIndent, edgeIndent, getWidth() - 2 * edgeIndent,
                                            getHeight() - 2 * edgeIndent)
                           .toFloat();
+    // A fade started before this size was known would end on the old bounds: finish it first.
     for (auto& image : images)
         if (image != nullptr && !area.isEmpty())
+        {
+            animator().cancelAnimation(image.get(), true);
             image->setTransformToFit(area, juce::RectanglePlacement::centred);
+        }
 }
 
 void AnimatedButton::hide(juce::Drawable* d)

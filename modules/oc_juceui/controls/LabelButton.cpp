@@ -50,12 +50,15 @@ void LabelButton::setClickable(bool b)
     repaint();
 }
 
+juce::Font LabelButton::withUnderline(const juce::Font& f, bool underlined)
+{
+    const auto styles = f.getStyleFlags() & ~juce::Font::underlined;
+    return f.withStyle(underlined ? styles | juce::Font::underlined : styles);
+}
+
 juce::Font LabelButton::getFontToUse(bool isMouseOver) const
 {
-    auto styles = font.getStyleFlags() & ~juce::Font::underlined;
-    if (isMouseOver && clickable)
-        styles |= juce::Font::underlined;
-    return font.withStyle(styles);
+    return withUnderline(font, isMouseOver && clickable);
 }
 
 void LabelButton::paintButton(juce::Graphics& g, bool isMouseOver, bool isButtonDown)

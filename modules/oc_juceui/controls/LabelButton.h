@@ -26,6 +26,8 @@ public:
 
     /** The font as drawn: underlined only while clickable and under the mouse. */
     juce::Font getFontToUse(bool isMouseOver) const;
+    /** The font with the underline style added or removed. */
+    static juce::Font withUnderline(const juce::Font&, bool underlined);
 
     void colourChanged() override;
 

@@ -1,5 +1,4 @@
 #include "../support/LightTheme.h"
-#include "../support/OnScreen.h"
 
 #include <oc_juceui/controls/AnimatedButton.h>
 #include <oc_juceui/controls/AttributedStringButton.h>

@@ -1,5 +1,4 @@
 #include "../support/LightTheme.h"
-#include "../support/OnScreen.h"
 
 #include <oc_juceui/controls/HeaderButton.h>
 #include <oc_juceui/controls/OVTextButton.h>

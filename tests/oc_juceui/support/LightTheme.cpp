@@ -4,15 +4,6 @@ namespace orvane_test
 {
 namespace
 {
-// Outside a JUCE application, JUCE leaves Xlib's default error handler in place, and that one exits on
-// the harmless errors of a server without a window manager (Xvfb). Counted as a standalone application,
-// the tests get JUCE's own handlers, as the program does.
-const bool standalone = []
-{
-    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
-    return true;
-}();
-
 class LightThemeEnvironment : public ::testing::Environment
 {
 public:
@@ -89,27 +80,3 @@ bool samePixels(const juce::Image& a, const juce::Image& b)
 }
 } // namespace orvane_test
 
-namespace orvane_test
-{
-bool pumpUntil(const std::function<bool()>& condition, int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
-}
-
-void pumpFor(int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
-}
-
-bool isAnythingAnimating()
-{
-    return juce::Desktop::getInstance().getAnimator().isAnimating();
-}
-} // namespace orvane_test

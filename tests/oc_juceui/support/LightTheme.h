@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <common/GuiTestSupport.h>
 
 namespace orvane_test
 {
@@ -28,15 +28,3 @@ int countVisiblePixels(const juce::Image&);
 bool samePixels(const juce::Image&, const juce::Image&);
 } // namespace orvane_test
 
-namespace orvane_test
-{
-/** Runs the message loop until the condition holds or the time is up; true when it held. Animations and
-    asynchronous updates run on the message loop, so GUI tests wait on it rather than sleep. */
-bool pumpUntil(const std::function<bool()>& condition, int milliseconds = 5000);
-
-/** Runs the message loop for that long (for checks that something does NOT happen). */
-void pumpFor(int milliseconds);
-
-/** True while the desktop's animator moves any component. */
-bool isAnythingAnimating();
-} // namespace orvane_test

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 namespace orvane_test
 {
 /** A window on the X server holding one component, so that focus, mouse and keys reach it as real events. */
@@ -25,6 +27,10 @@ public:
     void click(juce::Component& target);
     void dragTo(juce::Component& target, juce::Point<int> local);
 
+    /** Off: pointer moves return at once, without running the message loop until the server's pointer has
+        followed (for checks on what happens before queued updates run). */
+    void setPointerSync(bool shouldSync) { syncPointer = shouldSync; }
+
     /** A key press sent through the peer to the component with the keyboard focus. */
     void key(const juce::KeyPress&);
     /** Typed text, one key press per character. */
@@ -36,5 +42,19 @@ private:
     juce::Component window;
     juce::Point<float> last;
     juce::ModifierKeys buttons;
+    bool syncPointer = true;
 };
+} // namespace orvane_test
+
+namespace orvane_test
+{
+/** Runs the message loop until the condition holds or the time is up; true when it held. Animations and
+    asynchronous updates run on the message loop, so GUI tests wait on it rather than sleep. */
+bool pumpUntil(const std::function<bool()>& condition, int milliseconds = 5000);
+
+/** Runs the message loop for that long (for checks that something does NOT happen). */
+void pumpFor(int milliseconds);
+
+/** True while the desktop's animator moves any component. */
+bool isAnythingAnimating();
 } // namespace orvane_test

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace oc
+{
+/** A table row that shows one of three state components (normal, over, down) and cross-fades between
+    them; into and out of the pressed state it switches at once.
+    [[ message_thread ]]
+*/
+class AnimatedTableListBoxRow : public juce::Component
+{
+public:
+    AnimatedTableListBoxRow() = default;
+    ~AnimatedTableListBoxRow() override;
+
+    /** The row takes ownership; a replaced component is deleted. */
+    void setImages(juce::Component* normal, juce::Component* over, juce::Component* down);
+    void setTransitionLength(int milliseconds) { transitionLength = milliseconds; }
+    juce::Component* getNormalImage() const { return normal.get(); }
+    juce::Component* getOverImage() const { return over.get(); }
+    juce::Component* getDownImage() const { return down.get(); }
+    juce::Component* getCurrentImage() const { return shown; }
+
+    /** The row and selection this component stands for. */
+    void update(int row, bool isSelected);
+    int getRow() const { return row; }
+    bool isRowSelected() const { return selected; }
+
+    void resized() override;
+    void mouseEnter(const juce::MouseEvent&) override;
+    void mouseExit(const juce::MouseEvent&) override;
+    void mouseDown(const juce::MouseEvent&) override;
+    void mouseUp(const juce::MouseEvent&) override;
+
+private:
+    juce::Component* chooseImage() const;
+    void stateChanged();
+    void replace(std::unique_ptr<juce::Component>& slot, juce::Component* next);
+
+    std::unique_ptr<juce::Component> normal, over, down;
+    juce::Component* shown = nullptr;
+    int transitionLength = 150;
+    bool isOver = false, isDown = false, selected = false;
+    int row = -1;
+};
+
+/** A table list box whose rows are animated rows. */
+class AnimatedTableListBox : public juce::TableListBox
+{
+public:
+    explicit AnimatedTableListBox(const juce::String& name = {}, juce::TableListBoxModel* model = nullptr)
+        : juce::TableListBox(name, model)
+    {
+    }
+
+    /** The row's component, made on first use; the model's cells stay JUCE's. */
+    juce::Component* refreshComponentForRow(int row, bool isSelected, juce::Component* existing);
+};
+} // namespace oc
