@@ -170,3 +170,20 @@ TEST_F(LibraryProtocolTest, FailingStatementFailsOnlyThatRequestAndTheThreadGoes
     auto answer = expectEvent("onLibraryTrackSourcePrepared");
     EXPECT_EQ(answer.context, &context);
 }
+
+TEST_F(LibraryProtocolTest, MissingSourceFailsTheRequestInsteadOfTheThread)
+{
+    openLibrary();
+    int context = 0;
+    library->getTrackSource(&context, oc::OVTrackSource::Ptr());
+    library->appendTracks({}, nullptr, false, true);
+    library->appendTracksAskOnDuplicates({}, nullptr, false);
+    auto prepared = expectEvent("onLibraryTrackSourcePrepared");
+    EXPECT_EQ(prepared.context, &context);
+    EXPECT_EQ(prepared.list, nullptr);
+    expectEvent("onLibraryRequestFailed", 3);
+
+    // The thread still serves.
+    library->resumeLastTrackSource(false, false, false);
+    expectEvent("onLibraryTrackSourceResumed");
+}
