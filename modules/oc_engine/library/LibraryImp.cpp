@@ -649,34 +649,44 @@ void LibraryImp::doAddTrackMedia(TrackMedia::Ptr media, TrackList::Ptr list, con
             lookUpTrack(track);
     }
 
+    // The medium and its entry are stored in one transaction: a recording is never left without the
+    // entry that plays it, and registering costs one commit instead of two.
+    TrackRef::Ptr ref;
     media->setTrack(track.get());
     try
     {
+        auto transaction = trackRepository.transactionUnlessActive();
         trackRepository.insert(media);
+        track->addTrackMedia(media);
+        if (list != nullptr && Options::NoDuplicatesInPlaylists() && list->getContainsTrack(track.get()))
+            media->setDeleted(true);
+        if (list != nullptr)
+            ref = doAppendTrack(track, media, list, allowDuplicate);
+        transaction.commit();
     }
     catch (const std::exception& e)
     {
-        // Not stored means not registered: the track does not list a medium that has no row.
+        // Not stored means not registered: nothing in memory names rows that were rolled back.
+        if (ref != nullptr)
+            list->removeTrackRef(ref);
+        track->removeTrackMedia(media);
         media->setTrack(nullptr);
+        media->setTrackMediaID(0);
         trace(CTracer::ERROR, "cannot store " + mediumText(*media) + ": " + e.what());
         throw;
     }
-    track->addTrackMedia(media);
-
-    if (list != nullptr && Options::NoDuplicatesInPlaylists() && list->getContainsTrack(track.get()))
-        media->setDeleted(true);
-    if (list != nullptr)
-        doAppendTrack(track, media, list, allowDuplicate);
+    if (ref != nullptr)
+        listeners.queue(&Listener::onLibraryAddTrackRef, ITrackRef::Ptr(ref.get()));
 }
 
-void LibraryImp::doAppendTrack(const Track::Ptr& track, const TrackMedia::Ptr& media, const TrackList::Ptr& list,
-                               bool allowDuplicate)
+TrackRef::Ptr LibraryImp::doAppendTrack(const Track::Ptr& track, const TrackMedia::Ptr& media,
+                                        const TrackList::Ptr& list, bool allowDuplicate)
 {
     if (!allowDuplicate && list->getContainsTrack(track.get()))
-        return;
+        return nullptr;
     auto ref = list->addTrack(track, media);
     storePlacedRef(*list, ref);
-    listeners.queue(&Listener::onLibraryAddTrackRef, ITrackRef::Ptr(ref.get()));
+    return ref;
 }
 
 void LibraryImp::doUpdateTrackMedia(const TrackMedia::Ptr& media)
