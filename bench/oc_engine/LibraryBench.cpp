@@ -7,6 +7,8 @@
 #include <juce_events/juce_events.h>
 
 #include <condition_variable>
+#include <ctime>
+#include <future>
 #include <cstdlib>
 #include <mutex>
 
@@ -143,6 +145,39 @@ private:
     std::condition_variable changed;
 };
 
+/** CPU time the library thread spends between two markers queued around the measured requests: on a
+    shared machine the wall time mostly measures the other processes and the disk. */
+class LibraryCpuClock
+{
+public:
+    explicit LibraryCpuClock(oc::LibraryImp& libraryToMeasure) : library(libraryToMeasure) {}
+
+    void start()
+    {
+        library.getQueue().queuef([this] { begin = threadCpuSeconds(); });
+    }
+
+    /** Queues the end marker and waits for it; returns the seconds between the markers. */
+    double stop()
+    {
+        auto done = std::make_shared<std::promise<double>>();
+        auto result = done->get_future();
+        library.getQueue().queuef([this, done] { done->set_value(threadCpuSeconds() - begin); });
+        return result.get();
+    }
+
+private:
+    static double threadCpuSeconds()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return (double) now.tv_sec + (double) now.tv_nsec * 1e-9;
+    }
+
+    oc::LibraryImp& library;
+    double begin = 0;
+};
+
 juce::ReferenceCountedObjectPtr<oc::LibraryImp> openLibrary()
 {
     return new oc::LibraryImp(oc::Options::DatabaseFile().getFullPathName(), *data().vote, {});
@@ -168,18 +203,22 @@ BENCHMARK(BM_RequestRoundTrip)->Unit(benchmark::kMicrosecond);
 void BM_ActivatePlaylistCold(benchmark::State& state)
 {
     const auto playlistID = data().playlistID;
+    double cpuSeconds = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
         auto library = openLibrary();
         auto waiter = std::make_unique<Waiter>(*library);
         waiter->waitFor(waiter->loaded, 1);
+        LibraryCpuClock clock(*library);
+        clock.start();
         state.ResumeTiming();
 
         library->setActive(playlistID, 5, false, false, true);
         waiter->waitFor(waiter->activated, 1);
 
         state.PauseTiming();
+        cpuSeconds += clock.stop();
         if (waiter->activatedList == nullptr || waiter->activatedList->getCount() != listLength)
             state.SkipWithError("the playlist did not load whole");
         waiter.reset();
@@ -187,6 +226,7 @@ void BM_ActivatePlaylistCold(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["entries"] = listLength;
+    state.counters["library_cpu_ms"] = cpuSeconds * 1000.0 / (double) state.iterations();
 }
 BENCHMARK(BM_ActivatePlaylistCold)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -204,6 +244,7 @@ void BM_RegisterAndFinishMedia(benchmark::State& state)
         ffmpeg.waitForProcessToFinish(60000);
     }
     int round = 0;
+    double cpuSeconds = 0, wallSeconds = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -225,6 +266,9 @@ void BM_RegisterAndFinishMedia(benchmark::State& state)
             media.push_back(medium);
         }
         ++round;
+        LibraryCpuClock clock(*library);
+        clock.start();
+        const auto started = std::chrono::steady_clock::now();
         state.ResumeTiming();
 
         for (int i = 0; i < mediaCount; ++i)
@@ -236,12 +280,15 @@ void BM_RegisterAndFinishMedia(benchmark::State& state)
         waiter.waitFor(waiter.updated, mediaCount);
 
         state.PauseTiming();
+        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        cpuSeconds += clock.stop();
         if (waiter.updated != mediaCount)
             state.SkipWithError("not every recording was finished");
         state.ResumeTiming();
     }
-    state.counters["per_medium_us"] =
-        benchmark::Counter(mediaCount, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["library_cpu_us_per_medium"] =
+        cpuSeconds * 1e6 / ((double) state.iterations() * mediaCount);
+    state.counters["wall_ms_per_medium"] = wallSeconds * 1e3 / ((double) state.iterations() * mediaCount);
 }
 BENCHMARK(BM_RegisterAndFinishMedia)->Unit(benchmark::kMillisecond)->Iterations(2);
 } // namespace
