@@ -3,7 +3,9 @@
 #include <oc_basics/resources/Resources.h>
 #include <oc_basics/settings/Options.h>
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#if JUCE_MODULE_AVAILABLE_juce_gui_basics
+    #include <juce_gui_basics/juce_gui_basics.h>
+#endif
 
 #include <mutex>
 #include <sys/utsname.h>
@@ -46,6 +48,7 @@ void readScreen()
     std::call_once(s.once,
                    [&s]
                    {
+#if JUCE_MODULE_AVAILABLE_juce_gui_basics
                        // The display list belongs to the message thread; elsewhere the size stays unknown.
                        auto* mm = juce::MessageManager::getInstanceWithoutCreating();
                        if (mm == nullptr || !mm->isThisTheMessageThread())
@@ -55,6 +58,9 @@ void readScreen()
                            s.width = main->totalArea.getWidth();
                            s.height = main->totalArea.getHeight();
                        }
+#else
+                       juce::ignoreUnused(s); // a build without the GUI modules has no display to ask
+#endif
                    });
 }
 } // namespace

@@ -113,7 +113,10 @@ bool AlbumArtProvider::process(Work& work)
         }
         work.done = !interrupted;
     }
-    listeners.queue(&Listener::onAlbumArtSearchFinished, Work::Ptr(&work));
+    // An interrupted item stays at the front and is done again; handing it out now would let the library
+    // read the very object this worker goes on writing.
+    if (!interrupted)
+        listeners.queue(&Listener::onAlbumArtSearchFinished, Work::Ptr(&work));
     return interrupted;
 }
 

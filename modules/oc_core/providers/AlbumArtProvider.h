@@ -20,7 +20,8 @@ namespace oc
     folder of the storage folder, lets an `AlbumArtResizerTask` on the library's thread pool write the
     now-playing and playlist images, and queues the same item back as `onAlbumArtSearchFinished`, found
     or not. Items run one at a time in queue order; an interrupted item stays at the front and is done
-    again after the worker's queued calls.
+    again after the worker's queued calls, and only then handed back, so the library never reads an item
+    the worker is still filling.
 */
 class AlbumArtProvider : private kt::ThreadWithCallQueue::EntryPoints
 {

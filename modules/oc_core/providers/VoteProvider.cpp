@@ -24,8 +24,7 @@ VoteProvider::VoteProvider() : tracker(std::make_unique<PiwikTracker>()) {}
 
 VoteProvider::~VoteProvider()
 {
-    if (started.load())
-        worker.stop(true);
+    Stop();
     // The tracker goes first: it records the end of this visit.
     tracker.reset();
 }
@@ -57,8 +56,16 @@ void VoteProvider::Close()
 
 void VoteProvider::Stop()
 {
-    if (started.load())
+    if (started.load() && !stopped.exchange(true))
+    {
+        // Calls still pending when the queue closes would run on this thread, beside the worker's own work
+        // on the same connection; so the worker drains them itself first. Its transfer in flight is
+        // interrupted by the marker, so this is prompt.
+        auto drained = std::make_shared<juce::WaitableEvent>();
+        worker.queuef([drained] { drained->signal(); });
+        drained->wait(10000);
         worker.stop(true);
+    }
     const juce::ScopedLock guard(reachabilityLock);
     reachability = nullptr;
 }
@@ -146,6 +153,9 @@ void VoteProvider::guarded(const std::function<void()>& work)
 {
     try
     {
+        // Without its connection (it could not be opened at start) the worker only reports.
+        if (database == nullptr)
+            throw std::runtime_error("VoteProvider: the database is not open");
         work();
     }
     catch (const std::exception& e)
@@ -157,21 +167,25 @@ void VoteProvider::guarded(const std::function<void()>& work)
 void VoteProvider::threadInit()
 {
     worker.setPriority(0);
-    guarded(
-        [this]
-        {
-            database = Database::Init(Options::DatabaseFile());
-            votes.Init(database);
-            activities.Init(database);
-            const auto bundle = Options::AppID();
-            const bool release = bundle.isNotEmpty() && (bundle == Options::ReleaseBundleIdentifier1() ||
-                                                         bundle == Options::ReleaseBundleIdentifier2());
-            tracker->initialize(database, HttpHelper::PiwikUrl(), release ? 2 : 3,
-                                release ? Options::PiwikReleaseToken() : Options::PiwikDevelopmentToken(),
-                                release ? Options::PiwikReleasePageBase() : Options::PiwikDevelopmentPageBase());
-            if (Options::AppID() == "OrvaCare")
-                tracker->setTrackingIsActive(false);
-        });
+    try
+    {
+        database = Database::Init(Options::DatabaseFile());
+        votes.Init(database);
+        activities.Init(database);
+        const auto bundle = Options::AppID();
+        const bool release = bundle.isNotEmpty() && (bundle == Options::ReleaseBundleIdentifier1() ||
+                                                     bundle == Options::ReleaseBundleIdentifier2());
+        tracker->initialize(database, HttpHelper::PiwikUrl(), release ? 2 : 3,
+                            release ? Options::PiwikReleaseToken() : Options::PiwikDevelopmentToken(),
+                            release ? Options::PiwikReleasePageBase() : Options::PiwikDevelopmentPageBase());
+        if (Options::AppID() == "OrvaCare")
+            tracker->setTrackingIsActive(false);
+    }
+    catch (const std::exception& e)
+    {
+        database = nullptr;
+        CTracer::Instance().Write(CTracer::ERROR, "%s", e.what());
+    }
     lastSyncMs = nowMs() - (schedule.syncIntervalMs - schedule.firstSyncDelayMs);
 }
 

@@ -138,10 +138,12 @@ private:
     Schedule schedule;
     /** Milliseconds (Time::currentTimeMillis) at the end of the last sync check. */
     juce::int64 lastSyncMs = 0;
-    bool closed = false;
+    /** Written by a queued call, which runs on the stopping thread when it is still pending at `Stop`. */
+    std::atomic<bool> closed{false};
     bool wifi = false;
     bool wwan = false;
     std::atomic<bool> started{false};
+    std::atomic<bool> stopped{false};
 
     JUCE_DECLARE_NON_COPYABLE(VoteProvider)
 };

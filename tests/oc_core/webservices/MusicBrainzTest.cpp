@@ -400,4 +400,25 @@ TEST_F(MusicBrainzServiceTest, StopEndsAWaitingLookupPromptly)
     provider.stop();
     EXPECT_LT(juce::Time::getMillisecondCounter() - started, 5000u);
 }
+
+TEST_F(MusicBrainzServiceTest, AppendingWhileDrainingDoesNotRestartTheLookupInFlight)
+{
+    juce::ThreadPool pool(1);
+    oc::MusicBrainzProvider provider(pool);
+    provider.getSearch().setRequestSpacing(100);
+    provider.addListener(this, &queue);
+    provider.start();
+    provider.appendWork(track("Madonna", "Frozen"));
+    ASSERT_TRUE(eventually([&] { return searches().size() >= 2; }));
+    provider.appendWork(track("AC/DC", "T.N.T."));
+    ASSERT_TRUE(waitForAnswers(2));
+    provider.stop();
+    EXPECT_TRUE(answers[0].second.found());
+    EXPECT_TRUE(answers[1].second.found());
+    int madonnaArtistSearches = 0;
+    for (const auto& r : searches("artist"))
+        madonnaArtistSearches += r["query"].toString() == "artist:Madonna" ? 1 : 0;
+    EXPECT_EQ(madonnaArtistSearches, 1);
+}
 } // namespace
+

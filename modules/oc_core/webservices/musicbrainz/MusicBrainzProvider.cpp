@@ -82,7 +82,10 @@ bool MusicBrainzProvider::lookup(const Track::Ptr& track)
             }
         }
     }
-    listeners.queue(&Listener::onMusicBrainzSearchFinished, track, answer);
+    // An interrupted lookup runs again for the same track, so only that final answer goes out: one answer
+    // per track.
+    if (!interrupted)
+        listeners.queue(&Listener::onMusicBrainzSearchFinished, track, answer);
     return interrupted;
 }
 } // namespace oc

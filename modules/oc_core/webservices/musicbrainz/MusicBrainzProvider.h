@@ -19,7 +19,8 @@ namespace oc
     provider looks the tracks up one at a time, in the order they came, on its worker
     "MusicBrainzProvider Worker", at most one request per second, and queues every answer (also a
     failure or "nothing found") to its listeners as `onMusicBrainzSearchFinished`. A lookup that a call
-    queued to the worker interrupts keeps its track at the front and runs again afterwards.
+    queued to the worker interrupts keeps its track at the front and runs again afterwards; only that
+    final run is answered, so each track gets exactly one answer (none when the provider stops first).
 */
 class MusicBrainzProvider : private kt::ThreadWithCallQueue::EntryPoints
 {

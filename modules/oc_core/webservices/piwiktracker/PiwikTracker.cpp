@@ -7,33 +7,49 @@
 #include <oc_basics/http/OCHttpRequest.h>
 #include <oc_basics/settings/Options.h>
 
+#include <cstdio>
+#include <string>
+
 namespace oc
 {
 namespace
 {
-/** A JSON string literal: the text in double quotation marks with quotes, backslashes and control
-    characters escaped, so a value can never end the string early or break the object. */
-juce::String jsonString(const juce::String& text)
+/** Appends text as a JSON string literal: in double quotation marks with quotes, backslashes and control
+    characters escaped, so a value can never end the string early or break the object. Works on UTF-8
+    bytes, which JSON carries unchanged. */
+void appendJsonString(std::string& out, const juce::String& text)
 {
-    juce::String out("\"");
-    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+    const char* p = text.toRawUTF8();
+    out.push_back('"');
+    for (; *p != 0; ++p)
     {
-        const auto c = *p;
+        const auto c = (unsigned char) *p;
         switch (c)
         {
-            case '"': out << "\\\""; break;
-            case '\\': out << "\\\\"; break;
-            case '\n': out << "\\n"; break;
-            case '\r': out << "\\r"; break;
-            case '\t': out << "\\t"; break;
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
             default:
                 if (c < 0x20)
-                    out << "\\u" << juce::String::toHexString((int) c).paddedLeft('0', 4);
+                {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof(escaped), "\\u%04x", c);
+                    out += escaped;
+                }
                 else
-                    out << juce::String::charToString(c);
+                    out.push_back((char) c);
         }
     }
-    return out << "\"";
+    out.push_back('"');
+}
+
+juce::String jsonString(const juce::String& text)
+{
+    std::string out;
+    appendJsonString(out, text);
+    return juce::String::fromUTF8(out.data(), (int) out.size());
 }
 } // namespace
 
@@ -124,14 +140,22 @@ void PiwikTracker::trackGoal(int goal, double revenue)
 
 juce::String PiwikTracker::bulkBody(const std::vector<Activity>& rows, const juce::String& token)
 {
-    juce::String body("{\"requests\":[");
+    // Built as bytes: a thousand appends to one growing juce::String would copy it each time.
+    std::string body("{\"requests\":[");
+    size_t size = 64 + token.getNumBytesAsUTF8();
+    for (const auto& row : rows)
+        size += row.getData().getNumBytesAsUTF8() + 8;
+    body.reserve(size);
     for (size_t i = 0; i < rows.size(); ++i)
     {
         if (i > 0)
-            body << ",";
-        body << jsonString(rows[i].getData());
+            body.push_back(',');
+        appendJsonString(body, rows[i].getData());
     }
-    return body << "],\"token_auth\":" << jsonString(token) << "}";
+    body += "],\"token_auth\":";
+    appendJsonString(body, token);
+    body.push_back('}');
+    return juce::String::fromUTF8(body.data(), (int) body.size());
 }
 
 bool PiwikTracker::performBulkTrack(kt::ThreadWithCallQueue* worker)
