@@ -9,9 +9,9 @@ _juce_initialise_target(orvane_juce VERSION ${PROJECT_VERSION})
 
 if(ORVANE_TSAN)
     # juce_audio_basics for the playback chain's blocks and ramps, juce_audio_devices for the mixer and its
-    # Virtual device (neither needs the GUI).
-    set(ORVANE_JUCE_MODULES juce_core juce_events juce_data_structures juce_graphics juce_audio_basics
-                            juce_audio_devices)
+    # Virtual device; the engine reads the display size for usage statistics, which needs the GUI basics.
+    set(ORVANE_JUCE_MODULES juce_core juce_events juce_data_structures juce_graphics juce_gui_basics
+                            juce_audio_basics juce_audio_devices)
 else()
     set(ORVANE_JUCE_MODULES juce_core juce_events juce_data_structures juce_graphics juce_gui_basics
                             juce_gui_extra juce_audio_basics juce_audio_devices)
