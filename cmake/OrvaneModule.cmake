@@ -18,11 +18,11 @@ function(orvane_module name)
     add_library(orvane::${name} ALIAS ${name})
 endfunction()
 
-# orvane_module_tests(<module> [LABELS <labels>...])
+# orvane_module_tests(<module> [LABELS <labels>...] [FILTER <gtest filter>])
 # One GoogleTest executable per module folder under tests/, linking only that module (and so
-# the modules below it) plus the shared test helpers.
+# the modules below it) plus the shared test helpers. FILTER registers only the matching tests.
 function(orvane_module_tests module)
-    cmake_parse_arguments(ARG "" "" "LABELS;EXTRA_LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "FILTER" "LABELS;EXTRA_LIBS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT sources)
         return()
@@ -33,7 +33,11 @@ function(orvane_module_tests module)
     target_compile_definitions(${exe} PRIVATE ORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                               ORVANE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
     orvane_copy_resources(${exe})
-    gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${module};${ARG_LABELS}"
+    set(filter)
+    if(ARG_FILTER)
+        set(filter TEST_FILTER ${ARG_FILTER})
+    endif()
+    gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 ${filter} PROPERTIES LABELS "${module};${ARG_LABELS}"
                          TIMEOUT 300)
 endfunction()
 

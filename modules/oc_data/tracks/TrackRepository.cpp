@@ -49,6 +49,9 @@ TrackList::Ptr TrackRepository::getTrackList(OVTrackSource::Ptr source)
     if (auto found = trackLists.find(key); found != trackLists.end())
         return found->second;
 
+    // One transaction for the whole load: outside one, every statement takes and drops the file lock and
+    // looks for a hot journal, which costs far more than reading the rows.
+    auto transaction = transactionUnlessActive();
     juce::int64 listID = 0, currentTrackRefID = 0, currentFrame = 0;
     {
         ScopedStatement stmt(*DB(), juce::String(m_getTrackListPrefix) +
@@ -66,6 +69,7 @@ TrackList::Ptr TrackRepository::getTrackList(OVTrackSource::Ptr source)
     list->setTrackListID(listID);
     list->setCurrentFrame(currentFrame);
     list->setCurrentTrackRef(fillTrackRefs(*list, currentTrackRefID));
+    transaction.commit();
     trackLists[key] = list;
     return list;
 }
@@ -91,6 +95,9 @@ TrackRef::Ptr TrackRepository::fillTrackRefs(TrackList& list, juce::int64 curren
                             sqlite3_column_int64(stmt.get(), 2), sqlite3_column_int(stmt.get(), 3),
                             Database::ColumnBool(stmt.get(), 4)});
     }
+
+    if (!rows.empty())
+        preloadTracksOfList(list.getTrackListID());
 
     TrackRef::Ptr current;
     auto wantedID = currentTrackRefID;
@@ -145,6 +152,31 @@ void TrackRepository::cacheTrack(const Track::Ptr& track)
     tracksByArtistTitle[getArtistTitleCacheKey(*track)] = track;
 }
 
+const char* const TrackRepository::m_getTracksPrefix =
+    "SELECT T.TrackID, T.Title, T.TrackNumber, T.MBID, T.ArtistID, T.AlbumID, T.Genre, T.ShopUrl FROM Track T ";
+
+Track::Ptr TrackRepository::readTrackRow(sqlite3_stmt* stmt, juce::int64& artistID, juce::int64& albumID)
+{
+    Track::Ptr track = new Track();
+    track->setTrackID(sqlite3_column_int64(stmt, 0));
+    track->setTitle(Database::ColumnText(stmt, 1));
+    track->setTrackNumber(sqlite3_column_int(stmt, 2));
+    track->setMBID(Database::ColumnText(stmt, 3));
+    artistID = sqlite3_column_int64(stmt, 4);
+    albumID = sqlite3_column_int64(stmt, 5);
+    track->setGenre(Database::ColumnText(stmt, 6));
+    track->setShopUrl(Database::ColumnText(stmt, 7));
+    return track;
+}
+
+void TrackRepository::linkArtistAndAlbum(Track& track, juce::int64 artistID, juce::int64 albumID)
+{
+    if (artistID != 0 && artistRepository != nullptr)
+        track.setArtist(artistRepository->getByArtistID(artistID));
+    if (albumID != 0 && albumRepository != nullptr)
+        track.setAlbum(albumRepository->getByAlbumID(albumID));
+}
+
 Track::Ptr TrackRepository::getTrackByID(juce::int64 id)
 {
     if (auto found = tracksByID.find(id); found != tracksByID.end())
@@ -153,29 +185,58 @@ Track::Ptr TrackRepository::getTrackByID(juce::int64 id)
     Track::Ptr track;
     juce::int64 artistID = 0, albumID = 0;
     {
-        ScopedStatement stmt(*DB(),
-                             "SELECT TrackID, Title, TrackNumber, MBID, ArtistID, AlbumID, Genre, ShopUrl "
-                             "FROM Track WHERE TrackID = ?");
+        ScopedStatement stmt(*DB(), juce::String(m_getTracksPrefix) + "WHERE T.TrackID = ?");
         DB()->BindInt64(stmt.handle(), 1, id);
         if (!stmt.step())
             return nullptr;
-        track = new Track();
-        track->setTrackID(sqlite3_column_int64(stmt.get(), 0));
-        track->setTitle(Database::ColumnText(stmt.get(), 1));
-        track->setTrackNumber(sqlite3_column_int(stmt.get(), 2));
-        track->setMBID(Database::ColumnText(stmt.get(), 3));
-        artistID = sqlite3_column_int64(stmt.get(), 4);
-        albumID = sqlite3_column_int64(stmt.get(), 5);
-        track->setGenre(Database::ColumnText(stmt.get(), 6));
-        track->setShopUrl(Database::ColumnText(stmt.get(), 7));
+        track = readTrackRow(stmt.get(), artistID, albumID);
     }
-    if (artistID != 0 && artistRepository != nullptr)
-        track->setArtist(artistRepository->getByArtistID(artistID));
-    if (albumID != 0 && albumRepository != nullptr)
-        track->setAlbum(albumRepository->getByAlbumID(albumID));
+    linkArtistAndAlbum(*track, artistID, albumID);
     fillTrackMedias(*track);
     cacheTrack(track);
     return track;
+}
+
+void TrackRepository::preloadTracksOfList(juce::int64 trackListID)
+{
+    // Three statements for the whole list instead of two per entry: preparing a statement costs far
+    // more than reading a row.
+    struct Pending
+    {
+        Track::Ptr track;
+        juce::int64 artistID, albumID;
+    };
+    std::map<juce::int64, Pending> pending;
+    {
+        ScopedStatement stmt(*DB(), juce::String(m_getTracksPrefix) +
+                                        "WHERE T.TrackID IN (SELECT TrackID FROM TrackRef WHERE TrackListID = ?)");
+        DB()->BindInt64(stmt.handle(), 1, trackListID);
+        while (stmt.step())
+        {
+            const auto id = sqlite3_column_int64(stmt.get(), 0);
+            if (tracksByID.count(id) != 0)
+                continue;
+            Pending entry{};
+            entry.track = readTrackRow(stmt.get(), entry.artistID, entry.albumID);
+            pending.emplace(id, std::move(entry));
+        }
+    }
+    if (pending.empty())
+        return;
+    {
+        ScopedStatement stmt(*DB(), "SELECT TM.TrackID, " + juce::String(m_getTrackMediasPrefix).substring(7) +
+                                        "WHERE TM.TrackID IN (SELECT TrackID FROM TrackRef WHERE TrackListID = ?) "
+                                        "ORDER BY TM.TrackID, TM.TrackMediaID");
+        DB()->BindInt64(stmt.handle(), 1, trackListID);
+        while (stmt.step())
+            if (auto found = pending.find(sqlite3_column_int64(stmt.get(), 0)); found != pending.end())
+                addMediumRow(*found->second.track, stmt.get(), 1);
+    }
+    for (auto& [id, entry] : pending)
+    {
+        linkArtistAndAlbum(*entry.track, entry.artistID, entry.albumID);
+        cacheTrack(entry.track);
+    }
 }
 
 Track::Ptr TrackRepository::getTrackByArtistTitle(juce::ReferenceCountedObjectPtr<Artist> artist,
@@ -218,22 +279,25 @@ Track::Ptr TrackRepository::getTrackByArtistTitle(juce::ReferenceCountedObjectPt
     return track;
 }
 
+void TrackRepository::addMediumRow(Track& track, sqlite3_stmt* stmt, int first)
+{
+    Radio::Ptr feed;
+    if (const auto feedID = sqlite3_column_int64(stmt, first); feedID != 0 && radioRepository != nullptr)
+        feed = radioRepository->getByID(feedID);
+    auto medium =
+        TrackMedia::New(feed, Database::ColumnText(stmt, first + 2), Database::ColumnText(stmt, first + 3));
+    int column = first + 4;
+    medium->fromDB(DB(), stmt, column);
+    medium->setTrack(&track);
+    track.addTrackMedia(medium);
+}
+
 void TrackRepository::fillTrackMedias(Track& track)
 {
     ScopedStatement stmt(*DB(), juce::String(m_getTrackMediasPrefix) + "WHERE TrackID = ?");
     DB()->BindInt64(stmt.handle(), 1, track.getTrackID());
     while (stmt.step())
-    {
-        Radio::Ptr feed;
-        if (radioRepository != nullptr)
-            feed = radioRepository->getByID(sqlite3_column_int64(stmt.get(), 0));
-        auto medium =
-            TrackMedia::New(feed, Database::ColumnText(stmt.get(), 2), Database::ColumnText(stmt.get(), 3));
-        int column = 4;
-        medium->fromDB(DB(), stmt.get(), column);
-        medium->setTrack(&track);
-        track.addTrackMedia(medium);
-    }
+        addMediumRow(track, stmt.get(), 0);
 }
 
 //==================================================================================================

@@ -30,6 +30,7 @@ public:
     static const char* const m_getTrackListPrefix;
     static const char* const m_getTrackRefsPrefix;
     static const char* const m_getTrackMediasPrefix;
+    static const char* const m_getTracksPrefix;
 
     TrackRepository();
     explicit TrackRepository(juce::ReferenceCountedObjectPtr<Database> database);
@@ -86,6 +87,12 @@ private:
     void increasePos(juce::int64 trackListID, int pos);
     TrackRef::Ptr fillTrackRefs(TrackList& list, juce::int64 currentTrackRefID);
     void fillTrackMedias(Track& track);
+    /** Loads every track of the list that is not cached yet, with its recordings, artist and album. */
+    void preloadTracksOfList(juce::int64 trackListID);
+    static Track::Ptr readTrackRow(sqlite3_stmt* stmt, juce::int64& artistID, juce::int64& albumID);
+    void linkArtistAndAlbum(Track& track, juce::int64 artistID, juce::int64 albumID);
+    /** A recording from a row of the media query whose columns start at `first`, added to the track. */
+    void addMediumRow(Track& track, sqlite3_stmt* stmt, int first);
     void cacheTrack(const Track::Ptr& track);
     void deleteTrackRefRow(juce::int64 trackRefID);
     void purgeOrphanMedium(juce::int64 trackMediaID, const juce::String& filename);

@@ -55,7 +55,8 @@ LibraryImp::LibraryImp(juce::String path, VoteProvider& provider)
 }
 
 LibraryImp::LibraryImp(juce::String path, VoteProvider& provider, Setup librarySetup)
-    : databasePath(std::move(path)), thread("Library"), albumRepository(artistRepository),
+    : databasePath(std::move(path)), thread("Library"), pool(1, 0, juce::Thread::Priority::background),
+      musicBrainz(pool), albumArt(pool), albumRepository(artistRepository),
       voteProvider(provider), setup(std::move(librarySetup))
 {
     thread.start(this);
@@ -109,7 +110,11 @@ void LibraryImp::run(const char* operation, const std::function<void()>& work, c
 //==================================================================================================
 void LibraryImp::threadInit()
 {
-    thread.setPriority(5);
+    // Lookup results come back on the library's own queue, so they run beside its other operations.
+    musicBrainz.addListener(this, &thread);
+    musicBrainz.start();
+    albumArt.addListener(this, &thread);
+    albumArt.start();
     try
     {
         auto database = Database::Create(juce::File(databasePath));
@@ -139,7 +144,13 @@ void LibraryImp::threadInit()
     listeners.queue(&Listener::onLibraryLoaded);
 }
 
-void LibraryImp::threadExit() {}
+void LibraryImp::threadExit()
+{
+    musicBrainz.removeListener(this);
+    albumArt.removeListener(this);
+    musicBrainz.stop();
+    albumArt.stop();
+}
 
 //==================================================================================================
 void LibraryImp::addListener(Listener* listener, kt::CallQueue& queue)
@@ -944,17 +955,191 @@ void LibraryImp::addPersonalRadioInSelection(juce::String, Radio::Ptr) { notBuil
 void LibraryImp::updatePersonalRadio(OVPersonalRadio::Ptr) { notBuilt("updatePersonalRadio"); }
 void LibraryImp::toggleFavorite(OVTrackSource::Ptr) { notBuilt("toggleFavorite"); }
 
-void LibraryImp::updateTrackMedia(TrackMedia::Ptr, juce::String, juce::String, juce::String, int, int, juce::String,
-                                  juce::String, bool)
-{
-    notBuilt("updateTrackMedia");
-}
 
 //==================================================================================================
 // Usage tracking and metadata lookups
 
-void LibraryImp::lookUpTrack(const Track::Ptr&) {}
-void LibraryImp::recordPageView(const juce::String&, const juce::String&) {}
-void LibraryImp::recordActivity(UserActivityType::eUserActivityType, const Radio::Ptr&) {}
-void LibraryImp::recordFinishedTrack(const ITrackRef::Ptr&) {}
+void LibraryImp::lookUpTrack(const Track::Ptr& track)
+{
+    musicBrainz.appendWork(track);
+}
+
+void LibraryImp::recordPageView(const juce::String& page, const juce::String& title)
+{
+    voteProvider.trackPageView(page, title);
+}
+
+void LibraryImp::recordActivity(UserActivityType::eUserActivityType type, const Radio::Ptr& radio)
+{
+    voteProvider.LogActivity(type, radio, false);
+}
+
+void LibraryImp::recordFinishedTrack(const ITrackRef::Ptr& ref)
+{
+    voteProvider.LogActivity(UserActivityType::TrackFinished, ref, false);
+}
+
+void LibraryImp::queueAlbumArtSearch(const Track::Ptr& track, const Album::Ptr& album, const juce::String& artistName,
+                                     const juce::String& title)
+{
+    AlbumArtProvider::Work::Ptr work = new AlbumArtProvider::Work();
+    work->track = track;
+    work->album = album;
+    work->artist = track->getArtist();
+    work->artistName = artistName;
+    work->title = title;
+    albumArt.appendWork(work);
+}
+
+void LibraryImp::onMusicBrainzSearchFinished(Track::Ptr track, MusicBrainzMetadata metadata)
+{
+    post("onMusicBrainzSearchFinished", [=, this] {
+        if (track == nullptr || !metadata.found())
+            return;
+        auto artist = track->getArtist();
+        if (metadata.albumTitle.isNotEmpty())
+        {
+            auto album = albumRepository.getByName(artist, metadata.albumTitle);
+            if (album != nullptr && album->getArtist() != nullptr)
+            {
+                album->setMBID(metadata.albumMBID);
+                if (album->getYear() == 0)
+                    album->setYear(metadata.year);
+                albumRepository.update(album);
+            }
+            else if (album == nullptr)
+            {
+                album = new Album();
+                album->setName(metadata.albumTitle);
+                album->setMBID(metadata.albumMBID);
+                album->setYear(metadata.year);
+                album->setArtist(artist);
+                albumRepository.insert(album);
+            }
+            track->setAlbum(album);
+            if (!album->getAlbumArtSearchPerformed())
+                queueAlbumArtSearch(track, album, metadata.artistName, metadata.title);
+        }
+        if (artist != nullptr)
+        {
+            if (metadata.artistMBID.isNotEmpty())
+                artist->MBID(metadata.artistMBID);
+            artistRepository.update(artist);
+        }
+        track->setMBID(metadata.titleMBID);
+        trackRepository.update(track);
+        listeners.queue(&Listener::onLibraryTrackUpdated, ITrack::Ptr(track.get()));
+    });
+}
+
+void LibraryImp::onAlbumArtSearchFinished(AlbumArtProvider::Work::Ptr work)
+{
+    post("onAlbumArtSearchFinished", [=, this] {
+        // The provider marks an item done when its search ran to its end; an interrupted one is not.
+        if (work == nullptr || !work->done)
+            return;
+        if (work->album != nullptr)
+        {
+            work->album->setShopUrl(work->albumShopUrl);
+            work->album->setAlbumArtSearchPerformed(true);
+            albumRepository.update(work->album);
+        }
+        if (work->artist != nullptr && work->artist->FacebookID().isEmpty())
+        {
+            work->artist->FacebookID(work->artistPageID);
+            work->artist->FacebookLink(work->artistPageLink);
+            artistRepository.update(work->artist);
+        }
+        if (work->track != nullptr && work->productPageUrl.isNotEmpty())
+        {
+            work->track->setShopUrl(work->productPageUrl);
+            trackRepository.update(work->track);
+            listeners.queue(&Listener::onLibraryTrackUpdated, ITrack::Ptr(work->track.get()));
+        }
+        listeners.queue(&Listener::onLibraryAlbumUpdated, work->artist, work->album);
+    });
+}
+
+//==================================================================================================
+// Tag editing
+
+void LibraryImp::updateTrackMedia(TrackMedia::Ptr media, juce::String artist, juce::String title, juce::String album,
+                                  int trackNumber, int year, juce::String genre, juce::String comments, bool lookUp)
+{
+    UpdateTrackMediaParams params{artist, title, album, trackNumber, year, genre, comments, lookUp};
+    post("updateTrackMedia", [=, this] { doUpdateTrackMediaContent(media, params); });
+}
+
+void LibraryImp::doUpdateTrackMediaContent(const TrackMedia::Ptr& media, const UpdateTrackMediaParams& params)
+{
+    media->setComments(params.comments);
+    Track::Ptr oldTrack = dynamic_cast<Track*>(media->getITrack());
+
+    auto artist = getOrCreateArtist(params.artist);
+    bool lookupStarted = false;
+    auto track = trackRepository.getTrackByArtistTitle(artist, params.title);
+    if (track != nullptr)
+    {
+        track->setGenre(params.genre);
+        track->setTrackNumber(params.trackNumber);
+        trackRepository.update(track);
+    }
+    else
+    {
+        track = new Track();
+        track->setTitle(params.title);
+        track->setArtist(artist);
+        track->setGenre(params.genre);
+        track->setTrackNumber(params.trackNumber);
+        trackRepository.insert(track);
+        if (params.lookUp && params.artist.isNotEmpty() && params.title.isNotEmpty())
+        {
+            lookUpTrack(track);
+            lookupStarted = true;
+        }
+    }
+
+    Album::Ptr album;
+    if (params.album.isNotEmpty())
+    {
+        album = albumRepository.getByName(artist, params.album);
+        if (album != nullptr && album->getArtist() != nullptr)
+        {
+            album->setYear(params.year);
+            album->setArtist(artist);
+            albumRepository.update(album);
+        }
+        else if (album == nullptr)
+        {
+            album = new Album();
+            album->setName(params.album);
+            album->setYear(params.year);
+            album->setArtist(artist);
+            albumRepository.insert(album);
+        }
+    }
+    if (track->getAlbum() != album)
+    {
+        track->setAlbum(album);
+        trackRepository.update(track);
+    }
+
+    if (track == oldTrack)
+    {
+        trackRepository.update(media);
+    }
+    else
+    {
+        media->setTrack(track.get());
+        track->addTrackMedia(media);
+        if (oldTrack != nullptr)
+            oldTrack->removeTrackMedia(media);
+        trackRepository.update(media);
+        trackRepository.updateTrackRefsWithTrack(track, media);
+        listeners.queue(&Listener::onLibraryTrackMediaUpdated, ITrackMedia::Ptr(media.get()));
+    }
+
+    if (album != nullptr && !lookupStarted && params.lookUp)
+        queueAlbumArtSearch(track, album, params.artist, params.title);
+}
 } // namespace oc

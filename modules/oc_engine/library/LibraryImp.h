@@ -4,6 +4,9 @@
 #include <oc_engine/public/Library.h>
 
 #include <oc_basics/db/Database.h>
+#include <oc_core/providers/AlbumArtProvider.h>
+#include <oc_core/providers/VoteProvider.h>
+#include <oc_core/webservices/musicbrainz/MusicBrainzProvider.h>
 #include <oc_data/library/AlbumRepository.h>
 #include <oc_data/library/ArtistRepository.h>
 #include <oc_data/personal/OVPersonalRadioRepository.h>
@@ -31,10 +34,14 @@ namespace oc
     opened the library stays not loaded and answers every request with a failure. */
 class LibraryImp : public Library,
                    public juce::Timer,
+                   public MusicBrainzProvider::Listener,
+                   public AlbumArtProvider::Listener,
                    public kt::ThreadWithCallQueue::EntryPoints,
                    public kt::LeakChecked<LibraryImp>
 {
 public:
+    using Listener = ILibrary::Listener;
+
     /** What the program chooses for a library besides its database; tests pass their own. */
     struct Setup
     {
@@ -126,8 +133,17 @@ public:
     void threadInit() override;
     void threadExit() override;
 
+    /** [[ library_thread ]] Lookup results. */
+    void onMusicBrainzSearchFinished(Track::Ptr track, MusicBrainzMetadata metadata) override;
+    void onAlbumArtSearchFinished(AlbumArtProvider::Work::Ptr work) override;
+
     /** [[ message_thread ]] Stops the timer and queues one purge pass; the pass restarts the timer. */
     void timerCallback() override;
+
+    /** The library's own queue (its thread's); tests queue work there to run beside the library's. */
+    kt::CallQueue& getQueue() { return thread; }
+    MusicBrainzProvider& getMusicBrainzProvider() { return musicBrainz; }
+    AlbumArtProvider& getAlbumArtProvider() { return albumArt; }
 
     /** [[ any_thread ]] Purge passes finished so far, and the interval the last one chose (0 before). */
     int getPurgePassCount() const { return purgePasses.load(); }
@@ -178,6 +194,17 @@ private:
     void doAppendTrack(const Track::Ptr& track, const TrackMedia::Ptr& media, const TrackList::Ptr& list,
                        bool allowDuplicate);
     void doUpdateTrackMedia(const TrackMedia::Ptr& media);
+    /** The tags a user edits for one recording. */
+    struct UpdateTrackMediaParams
+    {
+        juce::String artist, title, album;
+        int trackNumber = 0, year = 0;
+        juce::String genre, comments;
+        bool lookUp = false;
+    };
+    void doUpdateTrackMediaContent(const TrackMedia::Ptr& media, const UpdateTrackMediaParams& params);
+    void queueAlbumArtSearch(const Track::Ptr& track, const Album::Ptr& album, const juce::String& artistName,
+                             const juce::String& title);
     void doFinishTrackMedia(const TrackMedia::Ptr& media, const TrackList::Ptr& list);
     void doUpdateTrackMediaPlayStatus(const ITrackMedia::Ptr& media, int status);
     void doTrimTrackMedia(const ITrackMedia::Ptr& media, juce::int64 beginSample, juce::int64 endSample);
@@ -195,6 +222,9 @@ private:
 
     const juce::String databasePath;
     kt::ThreadWithCallQueue thread;
+    juce::ThreadPool pool;
+    MusicBrainzProvider musicBrainz;
+    AlbumArtProvider albumArt;
     Database::Ptr db;
     RadioRepository radioRepository;
     OVPersonalRadioRepository personalRadioRepository;
