@@ -102,6 +102,76 @@ std::vector<double> SongBoundary::Novelty(const std::vector<std::vector<float>>&
     return out;
 }
 
+std::optional<size_t> SongBoundary::CrossfadeMiddle(const Features& f, size_t area, double wps)
+{
+    const auto n = (long long) f.power.size();
+    if (n == 0 || n != (long long) f.loudnessDb.size() || f.power.front().empty())
+        return std::nullopt;
+    const auto at = [wps](double s) { return (long long) std::lround(s * wps); };
+    const auto a = (long long) area;
+    // A crossfade lasts up to about six seconds and the area is known to a second or two: the songs
+    // themselves are heard from five seconds either side on.
+    const long long beforeFrom = std::max(0LL, a - at(10.0)), beforeTo = std::max(0LL, a - at(5.0));
+    const long long afterFrom = std::min(n, a + at(5.0)), afterTo = std::min(n, a + at(10.0));
+    if (beforeTo - beforeFrom < at(1.5) || afterTo - afterFrom < at(1.5))
+        return std::nullopt;
+
+    const size_t dims = f.power.front().size();
+    const auto meanOver = [&](long long from, long long to)
+    {
+        std::vector<double> m(dims, 0.0);
+        for (long long k = from; k < to; ++k)
+            for (size_t d = 0; d < dims && d < f.power[(size_t) k].size(); ++d)
+                m[d] += f.power[(size_t) k][d];
+        for (auto& x : m)
+            x /= (double) (to - from);
+        return m;
+    };
+    const auto first = meanOver(beforeFrom, beforeTo);
+    const auto second = meanOver(afterFrom, afterTo);
+    double span = 0.0, scale = 0.0;
+    for (size_t d = 0; d < dims; ++d)
+    {
+        span += (second[d] - first[d]) * (second[d] - first[d]);
+        scale += first[d] * first[d] + second[d] * second[d];
+    }
+    // Two songs of the same sound and level give no line to move along.
+    if (!(span > 0.05 * scale) || !(span > 0.0))
+        return std::nullopt;
+
+    const long long from = beforeTo, to = afterFrom;
+    std::vector<double> progress;
+    for (long long k = from; k < to; ++k)
+    {
+        double dot = 0.0;
+        for (size_t d = 0; d < dims && d < f.power[(size_t) k].size(); ++d)
+            dot += (f.power[(size_t) k][d] - first[d]) * (second[d] - first[d]);
+        progress.push_back(dot / span);
+    }
+    progress = Smoothed(progress, (size_t) std::max(1LL, at(0.5)));
+
+    // The first time it passes a fifth, half and four fifths of the way, counted from the area outward.
+    const auto crossing = [&](double level) -> long long
+    {
+        long long best = -1;
+        for (size_t i = 1; i < progress.size(); ++i)
+            if ((progress[i - 1] < level) != (progress[i] < level))
+            {
+                const long long k = from + (long long) i;
+                if (best < 0 || std::llabs(k - a) < std::llabs(best - a))
+                    best = k;
+            }
+        return best;
+    };
+    const auto low = crossing(0.2), middle = crossing(0.5), high = crossing(0.8);
+    if (low < 0 || middle < 0 || high < 0 || !(low <= middle && middle <= high))
+        return std::nullopt;
+    // A cut goes from a fifth to four fifths within the smoothing; only a longer way is a crossfade.
+    if (high - low < at(2.0))
+        return std::nullopt;
+    return (size_t) middle;
+}
+
 size_t SongBoundary::Choose(const Features& f, double announced, double windowsPerSecond)
 {
     const size_t n = f.loudnessDb.size();
@@ -164,6 +234,9 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
             ++last;
         return first + (last - first + 1) / 2;
     }
+
+    if (const auto middle = CrossfadeMiddle(f, best, wps))
+        return *middle;
 
     // No silence: the change of sound on the scale of half a second, with a rise of loudness (the new song's
     // first note), close to the area.
