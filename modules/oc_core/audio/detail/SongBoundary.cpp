@@ -150,21 +150,24 @@ std::optional<size_t> SongBoundary::CrossfadeMiddle(const Features& f, size_t ar
     }
     progress = Smoothed(progress, (size_t) std::max(1LL, at(0.5)));
 
-    // The first time it passes a fifth, half and four fifths of the way, counted from the area outward.
-    const auto crossing = [&](double level) -> long long
-    {
-        long long best = -1;
-        for (size_t i = 1; i < progress.size(); ++i)
-            if ((progress[i - 1] < level) != (progress[i] < level))
-            {
-                const long long k = from + (long long) i;
-                if (best < 0 || std::llabs(k - a) < std::llabs(best - a))
-                    best = k;
-            }
-        return best;
-    };
-    const auto low = crossing(0.2), middle = crossing(0.5), high = crossing(0.8);
-    if (low < 0 || middle < 0 || high < 0 || !(low <= middle && middle <= high))
+    // Halfway nearest to the area; then, from there, where it last was a fifth of the way before and first
+    // is four fifths after.
+    const auto crosses = [&progress](size_t i, double level)
+    { return (progress[i - 1] < level) != (progress[i] < level); };
+    long long middle = -1;
+    for (size_t i = 1; i < progress.size(); ++i)
+        if (crosses(i, 0.5) && (middle < 0 || std::llabs(from + (long long) i - a) < std::llabs(middle - a)))
+            middle = from + (long long) i;
+    if (middle < 0)
+        return std::nullopt;
+    long long low = -1, high = -1;
+    for (auto i = (size_t) (middle - from); i >= 1 && low < 0; --i)
+        if (crosses(i, 0.2))
+            low = from + (long long) i;
+    for (auto i = (size_t) (middle - from); i < progress.size() && high < 0; ++i)
+        if (i >= 1 && crosses(i, 0.8))
+            high = from + (long long) i;
+    if (low < 0 || high < 0)
         return std::nullopt;
     // A cut goes from a fifth to four fifths within the smoothing; only a longer way is a crossfade.
     if (high - low < at(2.0))
@@ -238,8 +241,8 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
     if (const auto middle = CrossfadeMiddle(f, best, wps))
         return *middle;
 
-    // No silence: the change of sound on the scale of half a second, with a rise of loudness (the new song's
-    // first note), close to the area.
+    // No silence: the change of sound on the scale of half a second, with a sudden change of loudness (the
+    // new song's first note, or the old one's last), close to the area.
     const auto shapeShort = Novelty(f.shape, seconds(0.5), seconds(0.25));
     const auto harmonyShort = Novelty(f.chroma, seconds(0.5), seconds(0.25));
     const auto prefix = prefixOf(db);
@@ -252,10 +255,9 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
     for (size_t k = lo; k < hi; ++k)
     {
         const double gain = meanOf(prefix, k, std::min(n, k + rise)) - meanOf(prefix, k >= rise ? k - rise : 0, k);
-        const double onset = std::clamp(gain / 20.0, 0.0, 1.0);
+        const double onset = std::clamp(std::fabs(gain) / 20.0, 0.0, 1.0);
         const double d = ((double) k - (double) best) / (double) near;
-        const double score = (0.5 * shapeShort[k] + 0.5 * harmonyShort[k] + 0.5 * onset + 0.5 * quiet[k]) *
-                             (1.0 - 0.5 * d * d);
+        const double score = (0.5 * shapeShort[k] + 0.5 * harmonyShort[k] + 0.5 * onset) * (1.0 - 0.5 * d * d);
         if (score > chosenScore)
         {
             chosenScore = score;
