@@ -219,12 +219,14 @@ void EndpointDetection::ExecuteSongBoundary()
     features.loudnessDb.resize(n);
     features.shape.resize(n);
     features.chroma.resize(n);
+    features.power.resize(n);
     detail::SpectralFeatures spectrum(rate);
     for (size_t k = 0; k < n; ++k)
     {
         features.loudnessDb[k] = 20.0 * std::log10(std::max(endpointFeatures[k], 1e-9));
         const auto centre = (long long) k * endpointWindowFrames + endpointWindowFrames / 2;
         spectrum.Analyse(mono, centre, features.shape[k], features.chroma[k]);
+        features.power[k] = spectrum.BandPower();
     }
 
     double announced = (double) n / 2.0;

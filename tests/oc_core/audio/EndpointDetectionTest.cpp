@@ -128,8 +128,11 @@ TEST_P(EndpointDetectionOnSongs, CutLandsOnTheBoundary)
         const auto file = encode(folder, song.name, song.inputs, song.graph, aac);
         auto d = detect(file, aac, 0, -1, method);
         ASSERT_TRUE(d.found) << song.name;
+        // The decoded audio lags the source by the codecs' delay (LAME's 576 + mpg123's 529 frames without
+        // gapless trimming, FFmpeg AAC's 1024 frames of priming), so the boundary lies that much later.
+        const juce::int64 codecDelay = aac ? 1024 : 576 + 529;
         const auto from = (juce::int64)(song.boundaryFrom * rate) - tolerance;
-        const auto to = (juce::int64)(song.boundaryTo * rate) + tolerance;
+        const auto to = (juce::int64)(song.boundaryTo * rate) + codecDelay + tolerance;
         EXPECT_GE(d.frame, from) << song.name << " cut at " << d.frame / (double) rate << " s";
         EXPECT_LE(d.frame, to) << song.name << " cut at " << d.frame / (double) rate << " s";
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using oc::detail::SongBoundary;
 
 namespace
@@ -84,4 +86,37 @@ TEST(SongBoundary, QuietnessAndNoveltyOnPlainNumbers)
 
     // Empty input, no windows.
     EXPECT_EQ(SongBoundary::Choose({}, 0, wps), 0u);
+}
+
+TEST(SongBoundary, CrossfadeMiddleIsWhereTheGainsCross)
+{
+    // 30 s of windows: song A (louder, low bands) until a crossfade of 6 s around 15 s, then song B. An
+    // equal-power crossfade mixes the powers with cos² and sin² of the fade.
+    const size_t n = 1500, middle = 750, half = 150;
+    const auto features = [&](bool sudden)
+    {
+        SongBoundary::Features f;
+        for (size_t k = 0; k < n; ++k)
+        {
+            double share = k < middle ? 0.0 : 1.0; // of song B
+            if (!sudden && k + half > middle && k < middle + half)
+            {
+                const double x = (double) (k + half - middle) / (2.0 * half) * M_PI / 2.0;
+                share = std::sin(x) * std::sin(x);
+            }
+            std::vector<float> power(20, 0.0f);
+            power[2] = (float) (4.0 * (1.0 - share)); // A: four times as loud
+            power[12] = (float) share;
+            f.power.push_back(power);
+            f.loudnessDb.push_back(-20.0);
+        }
+        return f;
+    };
+    const auto found = SongBoundary::CrossfadeMiddle(features(false), 700, wps);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_NEAR((double) *found, (double) middle, 5.0);
+    // A cut is no crossfade: its onset places it.
+    EXPECT_FALSE(SongBoundary::CrossfadeMiddle(features(true), 700, wps).has_value());
+    // Without the songs on either side (an area at the range's edge) nothing is claimed.
+    EXPECT_FALSE(SongBoundary::CrossfadeMiddle(features(false), 30, wps).has_value());
 }

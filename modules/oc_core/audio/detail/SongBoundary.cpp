@@ -102,6 +102,79 @@ std::vector<double> SongBoundary::Novelty(const std::vector<std::vector<float>>&
     return out;
 }
 
+std::optional<size_t> SongBoundary::CrossfadeMiddle(const Features& f, size_t area, double wps)
+{
+    const auto n = (long long) f.power.size();
+    if (n == 0 || n != (long long) f.loudnessDb.size() || f.power.front().empty())
+        return std::nullopt;
+    const auto at = [wps](double s) { return (long long) std::lround(s * wps); };
+    const auto a = (long long) area;
+    // A crossfade lasts up to about six seconds and the area is known to a second or two: the songs
+    // themselves are heard from five seconds either side on.
+    const long long beforeFrom = std::max(0LL, a - at(10.0)), beforeTo = std::max(0LL, a - at(5.0));
+    const long long afterFrom = std::min(n, a + at(5.0)), afterTo = std::min(n, a + at(10.0));
+    if (beforeTo - beforeFrom < at(1.5) || afterTo - afterFrom < at(1.5))
+        return std::nullopt;
+
+    const size_t dims = f.power.front().size();
+    const auto meanOver = [&](long long from, long long to)
+    {
+        std::vector<double> m(dims, 0.0);
+        for (long long k = from; k < to; ++k)
+            for (size_t d = 0; d < dims && d < f.power[(size_t) k].size(); ++d)
+                m[d] += f.power[(size_t) k][d];
+        for (auto& x : m)
+            x /= (double) (to - from);
+        return m;
+    };
+    const auto first = meanOver(beforeFrom, beforeTo);
+    const auto second = meanOver(afterFrom, afterTo);
+    double span = 0.0, scale = 0.0;
+    for (size_t d = 0; d < dims; ++d)
+    {
+        span += (second[d] - first[d]) * (second[d] - first[d]);
+        scale += first[d] * first[d] + second[d] * second[d];
+    }
+    // Two songs of the same sound and level give no line to move along.
+    if (!(span > 0.05 * scale) || !(span > 0.0))
+        return std::nullopt;
+
+    const long long from = beforeTo, to = afterFrom;
+    std::vector<double> progress;
+    for (long long k = from; k < to; ++k)
+    {
+        double dot = 0.0;
+        for (size_t d = 0; d < dims && d < f.power[(size_t) k].size(); ++d)
+            dot += (f.power[(size_t) k][d] - first[d]) * (second[d] - first[d]);
+        progress.push_back(dot / span);
+    }
+    progress = Smoothed(progress, (size_t) std::max(1LL, at(0.5)));
+
+    // Halfway nearest to the area; then, from there, where it last was a fifth of the way before and first
+    // is four fifths after.
+    const auto crosses = [&progress](size_t i, double level)
+    { return (progress[i - 1] < level) != (progress[i] < level); };
+    long long middle = -1;
+    for (size_t i = 1; i < progress.size(); ++i)
+        if (crosses(i, 0.5) && (middle < 0 || std::llabs(from + (long long) i - a) < std::llabs(middle - a)))
+            middle = from + (long long) i;
+    if (middle < 0)
+        return std::nullopt;
+    long long low = -1, high = -1;
+    for (auto i = (size_t) (middle - from); i >= 1 && low < 0; --i)
+        if (crosses(i, 0.2))
+            low = from + (long long) i;
+    for (auto i = (size_t) (middle - from); i < progress.size() && high < 0; ++i)
+        if (i >= 1 && crosses(i, 0.8))
+            high = from + (long long) i;
+    if (low < 0 || high < 0)
+        return std::nullopt;
+    // A cut goes from a fifth to four fifths within the smoothing; only a longer way is a crossfade.
+    if (high - low < at(2.0))
+        return std::nullopt;
+    return (size_t) middle;
+}
+
 size_t SongBoundary::Choose(const Features& f, double announced, double windowsPerSecond)
 {
     const size_t n = f.loudnessDb.size();
@@ -165,8 +238,11 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
         return first + (last - first + 1) / 2;
     }
 
-    // No silence: the change of sound on the scale of half a second, with a rise of loudness (the new song's
-    // first note), close to the area.
+    if (const auto middle = CrossfadeMiddle(f, best, wps))
+        return *middle;
+
+    // No silence: the change of sound on the scale of half a second, with a sudden change of loudness (the
+    // new song's first note, or the old one's last), close to the area.
     const auto shapeShort = Novelty(f.shape, seconds(0.5), seconds(0.25));
     const auto harmonyShort = Novelty(f.chroma, seconds(0.5), seconds(0.25));
     const auto prefix = prefixOf(db);
@@ -179,10 +255,9 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
     for (size_t k = lo; k < hi; ++k)
     {
         const double gain = meanOf(prefix, k, std::min(n, k + rise)) - meanOf(prefix, k >= rise ? k - rise : 0, k);
-        const double onset = std::clamp(gain / 20.0, 0.0, 1.0);
+        const double onset = std::clamp(std::fabs(gain) / 20.0, 0.0, 1.0);
         const double d = ((double) k - (double) best) / (double) near;
-        const double score = (0.5 * shapeShort[k] + 0.5 * harmonyShort[k] + 0.5 * onset + 0.5 * quiet[k]) *
-                             (1.0 - 0.5 * d * d);
+        const double score = (0.5 * shapeShort[k] + 0.5 * harmonyShort[k] + 0.5 * onset) * (1.0 - 0.5 * d * d);
         if (score > chosenScore)
         {
             chosenScore = score;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace oc::detail
@@ -23,6 +24,8 @@ public:
         std::vector<double> loudnessDb;
         std::vector<std::vector<float>> shape;
         std::vector<std::vector<float>> chroma;
+        /** Optional: band powers as they are, to find the middle of a crossfade. */
+        std::vector<std::vector<float>> power;
     };
 
     /** The window whose start is the boundary. announced is the window of the title change (may lie
@@ -31,6 +34,12 @@ public:
 
     /** The loudness floor below which a window counts as silent, in dB full scale. */
     static constexpr double silenceDb = -55.0;
+
+    /** Where a gradual change (a crossfade) around the area is halfway: the band powers of a mix of two
+        songs move in a straight line from the first song's to the second's as the gains cross, so the
+        middle is where they have come half the way. Nothing when the change is sudden (a cut, placed by
+        its onset instead) or the songs' powers cannot be told apart. */
+    static std::optional<size_t> CrossfadeMiddle(const Features& features, size_t area, double windowsPerSecond);
 
     /** Per window: how much quieter it is than the seconds around it, 0 .. 1. */
     static std::vector<double> Quietness(const std::vector<double>& loudnessDb, double windowsPerSecond);

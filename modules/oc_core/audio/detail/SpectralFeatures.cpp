@@ -84,6 +84,7 @@ void SpectralFeatures::Analyse(const std::vector<float>& mono, long long centre,
 
     // Shares of the power rather than levels in dB: a mix of two songs then lies between them in
     // proportion to their power, so the middle of a crossfade is where the change is halfway.
+    bandPower.assign(energy, energy + bands);
     shape.assign(bands, 0.0f);
     double power = 0.0;
     for (double e : energy)

@@ -20,10 +20,15 @@ public:
     void Analyse(const std::vector<float>& mono, long long centre, std::vector<float>& shape,
                  std::vector<float>& chroma);
 
+    /** The band powers of the last stretch analysed, as they are (not shares): a mix of two songs is
+        their weighted sum. */
+    const std::vector<float>& BandPower() const { return bandPower; }
+
 private:
     static constexpr int size = 2048;
     std::vector<float> window;
     std::vector<std::complex<float>> buffer;
     std::vector<int> bandOfBin, pitchClassOfBin;
+    std::vector<float> bandPower;
 };
 } // namespace oc::detail

@@ -1,0 +1,172 @@
+#include "RecorderFixtures.h"
+
+#include <common/Eventually.h>
+#include <common/IcyTestServer.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace
+{
+juce::File tool(const juce::String& name)
+{
+    // The drivers are built beside the tests: build/app/<name>, build/tests/<module>/<module>_tests.
+    return juce::File::getSpecialLocation(juce::File::currentExecutableFile)
+        .getParentDirectory()
+        .getChildFile("../../app/" + name);
+}
+
+/** A child process whose standard output is collected line by line on a thread of its own. */
+class Driver
+{
+public:
+    explicit Driver(const juce::StringArray& args)
+    {
+        started = process.start(args, juce::ChildProcess::wantStdOut);
+        if (started)
+            reader = std::thread([this] { readAll(); });
+    }
+    ~Driver()
+    {
+        process.kill();
+        if (reader.joinable())
+            reader.join();
+    }
+    bool isStarted() const { return started; }
+    std::vector<juce::var> events() const
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return lines;
+    }
+    int count(const juce::String& event) const
+    {
+        int n = 0;
+        for (const auto& e : events())
+            n += e["event"].toString() == event ? 1 : 0;
+        return n;
+    }
+    /** SIGKILL: no destructor, no flush, no clean-up runs in the child. */
+    void kill9() { process.kill(); }
+
+private:
+    void readAll()
+    {
+        std::string pending;
+        char buffer[4096];
+        for (;;)
+        {
+            const int n = process.readProcessOutput(buffer, sizeof(buffer));
+            if (n <= 0)
+                break;
+            pending.append(buffer, (size_t) n);
+            for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n'))
+            {
+                const auto line = juce::JSON::parse(juce::String(pending.substr(0, end)));
+                pending.erase(0, end + 1);
+                const std::lock_guard<std::mutex> lock(mutex);
+                lines.push_back(line);
+            }
+        }
+    }
+
+    juce::ChildProcess process;
+    bool started = false;
+    std::thread reader;
+    mutable std::mutex mutex;
+    std::vector<juce::var> lines;
+};
+} // namespace
+
+TEST(RecordProcess, AKilledRecordingKeepsItsLibraryAndItsMedia)
+{
+    orvane_test::TempFolder folder;
+    const auto data = folder.getChild("data");
+    const auto audio = orvane_test::makeProgramme(folder, "p", {{300, 8, 0.5, 0.5}, {450, 8, 0.3, 0.5}, {600, 40, 0.4, 0}});
+    auto titles = juce::Array<juce::var>();
+    const std::pair<double, const char*> changes[] = {{0, "A - One"}, {9.5, "B - Two"}, {18.0, "C - Three"}};
+    for (const auto& [at, text] : changes)
+    {
+        auto* t = new juce::DynamicObject();
+        t->setProperty("at", (juce::int64) (at * 16000));
+        t->setProperty("text", juce::String("StreamTitle='") + text + "';");
+        titles.add(t);
+    }
+    auto* route = new juce::DynamicObject();
+    auto* source = new juce::DynamicObject();
+    source->setProperty("file", audio.getFullPathName());
+    route->setProperty("audio", source);
+    route->setProperty("metaint", 4000);
+    route->setProperty("titles", titles);
+    route->setProperty("rate", 64000); // four times as fast as it plays
+    auto* routes = new juce::DynamicObject();
+    routes->setProperty("/stream", route);
+    auto* config = new juce::DynamicObject();
+    config->setProperty("routes", routes);
+    orvane_test::IcyTestServer server{juce::var(config)};
+
+    juce::String lastFile;
+    juce::int64 lastSize = 0;
+    {
+        Driver recording({tool("orvane-record").getFullPathName(), data.getFullPathName(), server.url("/stream"),
+                          "--window", "6000", "--keep-short"});
+        ASSERT_TRUE(recording.isStarted());
+        // Two songs cut, and the third well under way.
+        ASSERT_TRUE(orvane_test::eventually(
+            [&]
+            {
+                if (recording.count("finished") < 2)
+                    return false;
+                const auto events = recording.events();
+                return events.back()["event"] == "written" && (juce::int64) events.back()["size"] > 100000;
+            },
+            60000));
+        recording.kill9();
+        for (const auto& e : recording.events())
+            if (e["event"] == "written")
+            {
+                lastFile = e["file"].toString();
+                lastSize = (juce::int64) e["size"];
+            }
+    }
+    // Every byte reported written is on disk: the writer leaves nothing in a buffer of its own, so a
+    // kill loses at most the network piece being received (16 KiB, a second of this stream).
+    ASSERT_TRUE(juce::File(lastFile).existsAsFile());
+    EXPECT_GE(juce::File(lastFile).getSize(), lastSize);
+
+    // Every recording decodes, the one cut short by the kill to its last complete frame.
+    juce::Array<juce::File> media;
+    data.getChildFile("medias").findChildFiles(media, juce::File::findFiles, false, "*.mp3");
+    EXPECT_EQ(media.size(), 3);
+    for (const auto& file : media)
+    {
+        juce::String output;
+        EXPECT_EQ(orvane_test::runProcess({"ffmpeg", "-v", "error", "-i", file.getFullPathName(), "-f", "null", "-"},
+                                          &output),
+                  0)
+            << file.getFileName() << ": " << output;
+    }
+
+    // The database survived, and a restarted library loads the station's list with its recordings. (The
+    // stored rows are repaired as they load: the one never finished is marked deleted and partial.)
+    juce::Array<juce::File> databases;
+    data.findChildFiles(databases, juce::File::findFiles, false, "*.db");
+    ASSERT_EQ(databases.size(), 1);
+    const auto integrity = [&databases]
+    {
+        juce::String check;
+        orvane_test::runProcess({"sqlite3", databases[0].getFullPathName(), "PRAGMA integrity_check;"}, &check);
+        return check.trim();
+    };
+    EXPECT_EQ(integrity(), "ok");
+    juce::String listing;
+    ASSERT_EQ(orvane_test::runProcess({tool("orvane-library").getFullPathName(), data.getFullPathName(), "list", "1",
+                                       "1"},
+                                      &listing),
+              0)
+        << listing;
+    EXPECT_TRUE(listing.contains("\"list\": {\"id\": 1, \"count\": 2}")) << listing;
+    EXPECT_EQ(integrity(), "ok");
+}
