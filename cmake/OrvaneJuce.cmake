@@ -7,7 +7,7 @@ endif()
 add_library(orvane_juce STATIC)
 _juce_initialise_target(orvane_juce VERSION ${PROJECT_VERSION})
 
-if(ORVANE_TSAN)
+if(ORVANE_TSAN OR ORVANE_FUZZ)
     set(ORVANE_JUCE_MODULES juce_core juce_events juce_data_structures juce_graphics)
 else()
     set(ORVANE_JUCE_MODULES juce_core juce_events juce_data_structures juce_graphics juce_gui_basics
@@ -33,7 +33,7 @@ target_compile_definitions(orvane_juce INTERFACE $<TARGET_PROPERTY:orvane_juce,C
 
 find_package(PkgConfig REQUIRED)
 set(ORVANE_JUCE_PKG freetype2 libpng libjpeg zlib)
-if(NOT ORVANE_TSAN)
+if(NOT ORVANE_TSAN AND NOT ORVANE_FUZZ)
     list(APPEND ORVANE_JUCE_PKG alsa)
 endif()
 pkg_check_modules(ORVANE_JUCE_DEPS REQUIRED IMPORTED_TARGET ${ORVANE_JUCE_PKG})

@@ -61,6 +61,25 @@ juce::String WebAPI::RequestBody(const juce::String& path, const Fields& fields)
     return FormText({{"p", Crypto::Base64Encode(cipher.data(), cipher.size())}});
 }
 
+void WebAPI::ReadReply(const juce::String& url, const juce::String& body, WebAPIResult& result,
+                       juce::var& reply)
+{
+    if (body.isEmpty())
+    {
+        result = WebAPIResult(false, url + " failed: empty reply received");
+        return;
+    }
+    juce::var parsed;
+    if (juce::JSON::parse(body, parsed).failed() || !(parsed.isObject() || parsed.isArray()))
+    {
+        result = WebAPIResult(false, url + " failed: Parsing failed.");
+        return;
+    }
+    reply = parsed;
+    result = WebAPIResult(readSuccess(reply.getProperty("s", juce::var())),
+                          reply.getProperty("m", juce::var()).toString());
+}
+
 bool WebAPI::RESTCall(const juce::String& path, const Fields& callerFields, kt::ThreadWithCallQueue* worker,
                       WebAPIResult& result, juce::var& reply)
 {
@@ -87,21 +106,7 @@ bool WebAPI::RESTCall(const juce::String& path, const Fields& callerFields, kt::
                                   url + " failed with response code " + juce::String(request.ResponseCode()));
             return false;
         }
-        const auto& body = request.Response();
-        if (body.isEmpty())
-        {
-            result = WebAPIResult(false, url + " failed: empty reply received");
-            return false;
-        }
-        juce::var parsed;
-        if (juce::JSON::parse(body, parsed).failed() || !(parsed.isObject() || parsed.isArray()))
-        {
-            result = WebAPIResult(false, url + " failed: Parsing failed.");
-            return false;
-        }
-        reply = parsed;
-        result = WebAPIResult(readSuccess(reply.getProperty("s", juce::var())),
-                              reply.getProperty("m", juce::var()).toString());
+        ReadReply(url, request.Response(), result, reply);
     }
     catch (const std::exception& error)
     {

@@ -1,0 +1,34 @@
+// Navigation nodes built from the objects of a directory answer.
+#include <oc_data/nodes/OVNode.h>
+
+#include <FuzzSupport.h>
+
+#include <exception>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    juce::var json;
+    if (juce::JSON::parse(fuzz::text(data, size), json).failed())
+        return 0;
+    auto build = [](const juce::var& object)
+    {
+        try
+        {
+            auto node = oc::OVNode::New(object);
+            auto payload = node->getData();
+            (void) payload->getName();
+            (void) payload->getIcon();
+            (void) payload->getTooltip();
+            (void) payload->getAccessibilityLabel();
+        }
+        catch (const std::exception&)
+        {
+            // Unknown kinds are refused with an exception by design.
+        }
+    };
+    build(json);
+    if (auto* entries = json.getProperty("entries", {}).getArray())
+        for (const auto& entry : *entries)
+            build(entry);
+    return 0;
+}
