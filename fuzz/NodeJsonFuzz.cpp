@@ -1,15 +1,18 @@
 // Navigation nodes built from the objects of a directory answer.
 #include <oc_data/nodes/OVNode.h>
 
+#include <oc_basics/formats/GuardedJson.h>
+
 #include <FuzzSupport.h>
 
 #include <exception>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    juce::var json;
-    if (juce::JSON::parse(fuzz::text(data, size), json).failed())
+    const auto parsed = oc::GuardedJson::parse(fuzz::text(data, size));
+    if (!parsed.ok())
         return 0;
+    const auto& json = parsed.value;
     auto build = [](const juce::var& object)
     {
         try

@@ -3,15 +3,18 @@
 #include <oc_data/radio/RadioPlaylist.h>
 #include <oc_data/radio/RadioStream.h>
 
+#include <oc_basics/formats/GuardedJson.h>
+
 #include <FuzzSupport.h>
 
 #include <exception>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    juce::var json;
-    if (juce::JSON::parse(fuzz::text(data, size), json).failed())
+    const auto parsed = oc::GuardedJson::parse(fuzz::text(data, size));
+    if (!parsed.ok())
         return 0;
+    const auto& json = parsed.value;
     try
     {
         auto radio = oc::Radio::New(json);

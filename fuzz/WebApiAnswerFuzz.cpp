@@ -11,7 +11,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     oc::WebAPIResult result;
     juce::var reply;
-    oc::WebAPI::ReadReply("http://127.0.0.1/api/streams/getbystationid", fuzz::text(data, size), result, reply);
+    try
+    {
+        oc::WebAPI::ReadReply("http://127.0.0.1/api/streams/getbystationid", fuzz::text(data, size), result,
+                              reply);
+    }
+    catch (const std::exception&)
+    {
+        return 0; // refused by the guarded parse; the call reports it as a failure
+    }
     if (!result.Success())
         return 0;
     (void) result.Message();

@@ -78,6 +78,11 @@ def main(out):
 
     with open(os.path.join(FIXTURES, "webapi", "stations.json"), "rb") as f:
         stations = json.load(f)
+    guarded = [json.dumps(tree), json.dumps(stations), "[" * 300 + "]" * 300, "[" * 256 + "]" * 256,
+               '{"n": 99999999999999999999}', '{"n": -9223372036854775808, "d": 1.5e308, "e": 1e999}',
+               '{"s": "\\u00e9\\ud83d\\ude00", "t": true, "f": false, "z": null}', '{"a": [1, 2, ', "  "]
+    for i, text in enumerate(guarded):
+        write(out, "GuardedJsonFuzz", "seed%d" % i, text)
     for i, station in enumerate(stations["stations"]):
         write(out, "RadioJsonFuzz", "station%d" % i, json.dumps(station))
         for j, stream in enumerate(station.get("sl", [])):

@@ -4,6 +4,7 @@
 //   orvane-nodetree <answer.json>
 
 #include <oc_basics/exceptions/OrvaException.h>
+#include <oc_basics/formats/GuardedJson.h>
 #include <oc_data/lookups/ServerLookup.h>
 #include <oc_data/lookups/ServerNodeLookup.h>
 #include <oc_data/nodes/OVNode.h>
@@ -57,8 +58,13 @@ int main(int argc, char** argv)
         std::cerr << "usage: orvane-nodetree <answer.json>\n";
         return 2;
     }
-    const auto json = juce::JSON::parse(juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]));
-    const auto answer = json["r"];
+    const auto parsed = oc::GuardedJson::parseFile(juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]));
+    if (!parsed.ok())
+    {
+        std::cerr << argv[1] << ": " << parsed.failure << "\n";
+        return 1;
+    }
+    const auto answer = parsed.value["r"];
     if (!answer.isObject())
     {
         std::cerr << "no answer object \"r\" in " << argv[1] << "\n";

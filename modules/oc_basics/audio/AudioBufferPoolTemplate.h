@@ -29,27 +29,10 @@ public:
         BlockType* candidate = nullptr;
         {
             const juce::ScopedLock sl(lock);
-            if (freeBlocks.isEmpty())
-                return new BlockType(channels, samples);
-
-            int candidateIndex = 0;
-            candidate = freeBlocks.getUnchecked(0);
-            for (int i = 1; i < freeBlocks.size(); ++i)
-            {
-                auto* block = freeBlocks.getUnchecked(i);
-                const int size = block->getNumSamplesAllocated();
-                const int candidateSize = candidate->getNumSamplesAllocated();
-                // The candidate's own fit is never tested: a big-enough block only beats a bigger one and a
-                // too-small block only beats a smaller one. Whatever wins is resized to fit below.
-                const bool better = size >= needed ? size < candidateSize : size > candidateSize;
-                if (better)
-                {
-                    candidate = block;
-                    candidateIndex = i;
-                }
-            }
-            freeBlocks.remove(candidateIndex);
+            candidate = freeBlocks.isEmpty() ? nullptr : takeBestFitLocked(needed);
         }
+        if (candidate == nullptr)
+            return new BlockType(channels, samples);
         candidate->resize(channels, samples);
         return candidate;
     }
@@ -71,6 +54,29 @@ public:
     }
 
 private:
+    /** Removes and returns the free block that fits best; the list must not be empty. */
+    BlockType* takeBestFitLocked(int needed)
+    {
+        int candidateIndex = 0;
+        auto* candidate = freeBlocks.getUnchecked(0);
+        for (int i = 1; i < freeBlocks.size(); ++i)
+        {
+            auto* block = freeBlocks.getUnchecked(i);
+            const int size = block->getNumSamplesAllocated();
+            const int candidateSize = candidate->getNumSamplesAllocated();
+            // The candidate's own fit is never tested: a big-enough block only beats a bigger one and a
+            // too-small block only beats a smaller one. Whatever wins is resized to fit below.
+            const bool better = size >= needed ? size < candidateSize : size > candidateSize;
+            if (better)
+            {
+                candidate = block;
+                candidateIndex = i;
+            }
+        }
+        freeBlocks.remove(candidateIndex);
+        return candidate;
+    }
+
     juce::CriticalSection lock;
     juce::Array<BlockType*> freeBlocks;
 

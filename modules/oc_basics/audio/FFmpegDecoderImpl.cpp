@@ -57,6 +57,8 @@ void FFmpegDecoderImpl::releaseFormat()
         avio_context_free(&io);
     }
     streamIndex = -1;
+    opened = false;
+    unusable = false;
 }
 
 bool FFmpegDecoderImpl::shouldStopWaiting()
@@ -93,15 +95,24 @@ int FFmpegDecoderImpl::ReadFunc(void* opaque, juce::uint8* buffer, int size)
             self->stopped = true;
             return AVERROR_EXIT;
         }
-        // An interrupt (a call waiting for the thread) ends the wait only between packets: giving up inside
-        // one would cut it short and lose it, while at a boundary the next read simply starts it again.
-        if (self->formatDetected && self->reader->Position() == self->lastPacketEnd && takeInterrupt())
+        // An interrupt (a call waiting for the thread) ends the wait wherever the reader stands, or a
+        // stalled station would hold its worker's queue. A packet cut short by it is dropped and read
+        // again when decoding goes on (see Scan). While the input is being opened only a stop ends it.
+        if (self->opened && takeInterrupt())
         {
             self->interrupted = true;
+            self->interruptedAt = self->reader->Position();
             return AVERROR(EAGAIN);
         }
         juce::Thread::sleep(growingFileWaitMs);
     }
+}
+
+int FFmpegDecoderImpl::RefuseOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
+{
+    // The name comes from the input and may hold credentials: it is not logged.
+    CTracer::Instance().Write(CTracer::WARNING, "FFmpegDecoder: refused to open a resource named in the input");
+    return AVERROR(EPERM);
 }
 
 int64_t FFmpegDecoderImpl::SeekFunc(void* opaque, int64_t offset, int whence)
@@ -149,9 +160,22 @@ bool FFmpegDecoderImpl::setup()
     format->pb = io;
     format->flags |= AVFMT_FLAG_CUSTOM_IO;
     format->probesize = probeSize;
+    // The bytes come from a station: FFmpeg must not guess a container from them (a playlist or
+    // manifest format would fetch the URLs named inside) nor open anything itself.
+    format->io_open = &FFmpegDecoderImpl::RefuseOpen;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "none", 0);
+    const AVInputFormat* adts = av_find_input_format("aac");
+    if (adts == nullptr)
+    {
+        av_dict_free(&options);
+        return fail("FFmpegDecoder::setup Could not open input");
+    }
 
     // On failure FFmpeg frees the format context itself and leaves the pointer null.
-    if (avformat_open_input(&format, nullptr, nullptr, nullptr) < 0)
+    const int openResult = avformat_open_input(&format, nullptr, adts, &options);
+    av_dict_free(&options);
+    if (openResult < 0)
         return fail("FFmpegDecoder::setup Could not open input");
     if (avformat_find_stream_info(format, nullptr) < 0)
         return fail("FFmpegDecoder::setup Could not find stream information");
@@ -176,6 +200,7 @@ bool FFmpegDecoderImpl::setup()
         return fail("FFmpegDecoder::setup Could not open codec");
 
     streamIndex = audioStream;
+    opened = true;
     return true;
 }
 
@@ -206,24 +231,48 @@ void FFmpegDecoderImpl::setupResampling()
         throw OrvaException(__FILE__, __LINE__, "Failed to initialize FFmpeg resampling context");
 }
 
+bool FFmpegDecoderImpl::endOfUsableAudio()
+{
+    // Input without a sample rate or channel count (a stray frame header, say) has nothing that could
+    // be resampled or placed in time: it ends the audio like the end of the file, instead of failing.
+    if (!unusable)
+        CTracer::Instance().Write(CTracer::WARNING, "FFmpegDecoder: no sample rate or channels, decoding ends");
+    unusable = true;
+    av_packet_unref(packet);
+    packetPending = false;
+    atEnd = false;
+    return false;
+}
+
 bool FFmpegDecoderImpl::Scan()
 {
     av_packet_unref(packet);
     packetPending = false;
     atEnd = false;
-    if (format == nullptr || streamIndex < 0 || stopped)
+    if (format == nullptr || streamIndex < 0 || stopped || unusable)
         return false;
     if (interrupted)
     {
-        // The last read gave up at a packet boundary; let the I/O context read on from there.
+        // The last read gave up, maybe inside a packet. Whatever part of it the demuxer holds goes; a
+        // reader that can go back reads it again from its start, a live ring (which cannot) loses it
+        // and the demuxer finds the next frame.
         interrupted = false;
         io->eof_reached = 0;
         io->error = 0;
+        avformat_flush(format);
+        if (interruptedAt > lastPacketEnd)
+            avio_seek(io, lastPacketEnd, SEEK_SET);
     }
 
     for (;;)
     {
         const int result = av_read_frame(format, packet);
+        if (interrupted)
+        {
+            // Whatever came back was read across the interrupt and may be cut short.
+            av_packet_unref(packet);
+            return false;
+        }
         if (result == AVERROR_EOF)
         {
             // The closing entry marks where the last frame's bytes end, so the index also gives the length.
@@ -247,6 +296,8 @@ bool FFmpegDecoderImpl::Scan()
         if (codec->sample_fmt < AV_SAMPLE_FMT_U8 || codec->sample_fmt > AV_SAMPLE_FMT_DBLP)
             throw OrvaException(__FILE__, __LINE__, "FFmpegDecoder::setup Unknown sample format %d",
                                 (int) codec->sample_fmt);
+        if (codec->sample_rate <= 0 || codec->ch_layout.nb_channels <= 0)
+            return endOfUsableAudio();
         sourceChannels = codec->ch_layout.nb_channels;
         sourceSampleRate = codec->sample_rate;
         setupResampling();
@@ -272,6 +323,12 @@ bool FFmpegDecoderImpl::decodePending(juce::uint8** data, size_t* bytes)
         {
             av_frame_unref(frame);
             continue;
+        }
+        if (frame->sample_rate <= 0 || frame->ch_layout.nb_channels <= 0)
+        {
+            av_frame_unref(frame);
+            endOfUsableAudio();
+            return false;
         }
         if (frame->sample_rate != sourceSampleRate || frame->ch_layout.nb_channels != sourceChannels ||
             frame->format != codec->sample_fmt)

@@ -12,6 +12,7 @@ extern "C"
     struct AVPacket;
     struct AVFrame;
     struct SwrContext;
+    struct AVDictionary;
 }
 
 namespace oc
@@ -47,6 +48,9 @@ public:
 
     static int ReadFunc(void* opaque, juce::uint8* buffer, int size);
     static int64_t SeekFunc(void* opaque, int64_t offset, int whence);
+    /** FFmpeg's own opening of further inputs, which the decoder never allows. */
+    static int RefuseOpen(AVFormatContext* context, AVIOContext** io, const char* url, int flags,
+                          AVDictionary** options);
 
     /** True when the thread running the decoder is asked to stop: waiting for a growing file then ends. */
     static bool shouldStopWaiting();
@@ -59,6 +63,8 @@ private:
     void setupResampling();
     juce::int64 toFrame(juce::int64 timestamp, long rate) const;
     bool decodePending(juce::uint8** data, size_t* bytes);
+    /** Ends decoding for good; always false. */
+    bool endOfUsableAudio();
 
     IFileReader::Ptr reader;
     int streamIndex = -1;
@@ -79,8 +85,11 @@ private:
     juce::int64 currentInputStart = 0;
     juce::int64 currentInputEnd = 0;
     juce::int64 lastPacketEnd = 0;
+    bool opened = false;
+    bool unusable = false;
     bool stopped = false;
     bool interrupted = false;
+    juce::int64 interruptedAt = 0;
     bool atEnd = false;
 };
 } // namespace oc

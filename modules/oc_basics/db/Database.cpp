@@ -413,7 +413,10 @@ void Database::ColumnBlob(sqlite3_stmt* stmt, int column, std::vector<unsigned c
 
 void Database::BeginTransaction()
 {
-    ExecNonQuery("BEGIN TRANSACTION");
+    // Every transaction here writes, and most read first. A deferred one would take its read lock first;
+    // meeting another connection's write then, SQLite answers busy at once (waiting could deadlock) and
+    // the save fails. Taking the write lock at the start waits for the other writer instead.
+    ExecNonQuery("BEGIN IMMEDIATE TRANSACTION");
 }
 
 void Database::CommitTransaction()

@@ -16,7 +16,7 @@ class Transaction
 public:
     /** An inactive transaction: commit and destruction do nothing. */
     Transaction() = default;
-    /** Begins the transaction ("BEGIN TRANSACTION"); throws oc::OrvaException when it cannot. */
+    /** Begins the transaction ("BEGIN IMMEDIATE TRANSACTION": the write lock is taken at once); throws oc::OrvaException when it cannot. */
     explicit Transaction(Database& database);
     Transaction(Transaction&& other) noexcept;
     Transaction& operator=(Transaction&& other) noexcept;

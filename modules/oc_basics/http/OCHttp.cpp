@@ -4,6 +4,7 @@
 #include <oc_basics/exceptions/OrvaException.h>
 #include <oc_basics/http/HttpHelper.h>
 #include <oc_basics/native/ProxySource.h>
+#include <oc_basics/strings/StringUtils.h>
 
 #include <curl/curl.h>
 
@@ -351,7 +352,9 @@ int OCHttp::progressCallback(void* self, long long dlTotal, long long dlNow, lon
 
 void OCHttp::parseHeaderLine(const char* data, size_t length)
 {
-    const auto line = juce::String::createStringFromData(data, (int) length).trim();
+    // Header lines are bytes, not documents: no byte-order mark is looked for, and a line that is not
+    // UTF-8 is read as Latin-1 (which is what old servers send).
+    const auto line = StringUtils::fromUTF8OrWindows1252(data, length).trim();
     const int colon = line.indexOfChar(':');
     if (colon < 0)
     {

@@ -120,6 +120,10 @@ public:
     /** Releases the easy handle and header lists early; the object is unusable afterwards. */
     void Close();
 
+    /** The URL with its query and credentials removed, fit for the log (every URL logged goes through
+        it, inside the transfer layer or not). */
+    static juce::String UrlForLog(const juce::String& url);
+
 protected:
     virtual void StartingImpl() = 0;
     /** Fills the buffer with request body bytes; returns how many (or CURL_READFUNC_ABORT). */
@@ -130,9 +134,6 @@ protected:
     virtual int ProgressImpl(double downloadTotal, double downloaded, double uploadTotal,
                              double uploaded) = 0;
     virtual void FinishedImpl() = 0;
-
-    /** The URL with its query and credentials removed, fit for the log. */
-    static juce::String UrlForLog(const juce::String& url);
 
 private:
     static size_t readCallback(char* buffer, size_t size, size_t count, void* self);

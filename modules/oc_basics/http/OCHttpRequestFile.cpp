@@ -158,5 +158,8 @@ void OCHttpRequestFile::FinishedImpl()
         return;
     }
     success = temporary.moveFileTo(target);
+    // A rename that failed (the target's place is taken by a folder, say) leaves nothing behind.
+    if (!success)
+        temporary.deleteFile();
 }
 } // namespace oc

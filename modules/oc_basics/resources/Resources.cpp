@@ -6,15 +6,16 @@ namespace oc
 {
 namespace
 {
-// Credits and pages go with the photographs shipped in the resources folder.
+// The artwork is the project's own, made by tools/make-placeholders.sh and dedicated to the public
+// domain; the link is that dedication. A thumbnail is its image with "384x384" before the extension.
 const char* const placeholderTable = R"([
- {"img": "placeholder-1.jpg", "thumb": "placeholder-1-384x384.jpg", "icon": "cclogo.png", "attr": "Photo: Orvane", "link": ""},
- {"img": "placeholder-2.jpg", "thumb": "placeholder-2-384x384.jpg", "icon": "cclogo.png", "attr": "Photo: Orvane", "link": ""},
- {"img": "placeholder-3.jpg", "thumb": "placeholder-3-384x384.jpg", "icon": "cclogo.png", "attr": "Photo: Orvane", "link": ""},
- {"img": "placeholder-4.jpg", "thumb": "placeholder-4-384x384.jpg", "icon": "cclogo.png", "attr": "Photo: Orvane", "link": ""},
- {"img": "placeholder-5.jpg", "thumb": "placeholder-5-384x384.jpg", "icon": "cclogo.png", "attr": "Photo: Orvane", "link": ""},
- {"img": "placeholder-6.jpg", "thumb": "placeholder-6-384x384.jpg", "icon": "cclogo.png", "attr": "Photo: Orvane", "link": ""},
- {"img": "placeholder-7.jpg", "thumb": "placeholder-7-384x384.jpg", "icon": "cclogo.png", "attr": "Photo: Orvane", "link": ""}
+ {"img": "placeholder-1.jpg", "thumb": "placeholder-1384x384.jpg", "icon": "cclogo.png", "attr": "Artwork: the Orvane project, CC0", "link": "https://creativecommons.org/publicdomain/zero/1.0/"},
+ {"img": "placeholder-2.jpg", "thumb": "placeholder-2384x384.jpg", "icon": "cclogo.png", "attr": "Artwork: the Orvane project, CC0", "link": "https://creativecommons.org/publicdomain/zero/1.0/"},
+ {"img": "placeholder-3.jpg", "thumb": "placeholder-3384x384.jpg", "icon": "cclogo.png", "attr": "Artwork: the Orvane project, CC0", "link": "https://creativecommons.org/publicdomain/zero/1.0/"},
+ {"img": "placeholder-4.jpg", "thumb": "placeholder-4384x384.jpg", "icon": "cclogo.png", "attr": "Artwork: the Orvane project, CC0", "link": "https://creativecommons.org/publicdomain/zero/1.0/"},
+ {"img": "placeholder-5.jpg", "thumb": "placeholder-5384x384.jpg", "icon": "cclogo.png", "attr": "Artwork: the Orvane project, CC0", "link": "https://creativecommons.org/publicdomain/zero/1.0/"},
+ {"img": "placeholder-6.jpg", "thumb": "placeholder-6384x384.jpg", "icon": "cclogo.png", "attr": "Artwork: the Orvane project, CC0", "link": "https://creativecommons.org/publicdomain/zero/1.0/"},
+ {"img": "placeholder-7.jpg", "thumb": "placeholder-7384x384.jpg", "icon": "cclogo.png", "attr": "Artwork: the Orvane project, CC0", "link": "https://creativecommons.org/publicdomain/zero/1.0/"}
 ])";
 
 const juce::var& placeholders()

@@ -3,6 +3,7 @@
 #include <oc_basics/strings/detail/Iso8601Parser.h>
 
 #include <ctime>
+#include <limits>
 
 namespace oc
 {
@@ -57,6 +58,10 @@ bool parseDuration(const juce::String& text, juce::int64& seconds)
         if (designator < nextDesignator)
             return false;
         nextDesignator = designator + 1;
+        // Callers turn the seconds into milliseconds: anything that would not fit then is no duration.
+        constexpr juce::int64 maxSeconds = std::numeric_limits<juce::int64>::max() / 1000;
+        if (number > (maxSeconds - total) / unitSeconds[designator])
+            return false;
         total += number * unitSeconds[designator];
         ++pos;
     }

@@ -3,6 +3,8 @@
 #include <oc_basics/strings/detail/Iso8601Parser.h>
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace oc
 {
@@ -167,6 +169,31 @@ juce::String StringUtils::getAsciiString(const juce::String& text)
             result += juce::String::charToString(c);
     }
     return result;
+}
+
+juce::String StringUtils::fromUTF8OrWindows1252(const char* data, size_t size)
+{
+    if (data == nullptr || size == 0)
+        return {};
+    if (size <= (size_t) std::numeric_limits<int>::max() && juce::CharPointer_UTF8::isValidString(data, (int) size))
+        return juce::String::fromUTF8(data, (int) size);
+
+    // 0x80 .. 0x9F; the five codes Windows-1252 leaves undefined keep their ISO-8859-1 meaning.
+    static constexpr juce::juce_wchar high[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    std::vector<juce::juce_wchar> chars;
+    chars.reserve(size + 1);
+    for (size_t i = 0; i < size; ++i)
+    {
+        const auto byte = (juce::uint8) data[i];
+        if (byte == 0)
+            break;
+        chars.push_back(byte >= 0x80 && byte < 0xA0 ? high[byte - 0x80] : (juce::juce_wchar) byte);
+    }
+    chars.push_back(0);
+    return juce::String(juce::CharPointer_UTF32(chars.data()));
 }
 
 juce::String StringUtils::escapeJSON(const juce::String& text)

@@ -4,6 +4,7 @@
 #include <oc_basics/audio/IFrameIndex.h>
 #include <oc_basics/exceptions/OrvaException.h>
 #include <oc_basics/files/IFileReader.h>
+#include <oc_basics/tracer/CTracer.h>
 #include <oc_core/audio/RMSAnalyzer.h>
 #include <oc_core/audio/detail/EndpointAlgorithms.h>
 
@@ -102,6 +103,21 @@ juce::int64 EndpointDetection::AnalysePass(int windowMs, juce::int32& windowFram
 }
 
 void EndpointDetection::Execute()
+{
+    try
+    {
+        analyse();
+    }
+    catch (const std::exception& e)
+    {
+        // A decoder failure leaves no end point: the cut stays where the title changed.
+        CTracer::Instance().Write(CTracer::ERROR, "End-point detection failed: %s", e.what());
+        endpointAreas.clear();
+        endpoints.clear();
+    }
+}
+
+void EndpointDetection::analyse()
 {
     areaFeatures.clear();
     endpointFeatures.clear();

@@ -58,6 +58,8 @@ private:
         decoder's frame at the first output, or -1 when nothing was decoded. */
     juce::int64 CalculateFeature(int windowMs, juce::int32& windowFrames, std::vector<double>& features);
 
+    /** Execute without its guard. */
+    void analyse();
     /** One pass: features, distances and their normalisation; the decoder's frame at the first output, or
         -1 when the pass found no change of loudness to work with. */
     juce::int64 AnalysePass(int windowMs, juce::int32& windowFrames, std::vector<double>& features,

@@ -1,6 +1,7 @@
 #include <oc_core/radiosources/OCHttpAnalyzer.h>
 
 #include <oc_basics/formats/FeedFormat.h>
+#include <oc_basics/strings/StringUtils.h>
 #include <oc_basics/tracer/CTracer.h>
 #include <oc_core/radiosources/detail/IcyRequest.h>
 
@@ -18,16 +19,8 @@ OCHttpAnalyzer::OCHttpAnalyzer(kt::ThreadWithCallQueue* thread) : OCHttp(thread)
 
 juce::String OCHttpAnalyzer::Response() const
 {
-    const auto* data = static_cast<const char*>(body.getData());
-    const auto size = (int) body.getSize();
-    if (juce::CharPointer_UTF8::isValidString(data, size))
-        return juce::String::fromUTF8(data, size);
-    // Older playlist files are often Latin-1; every byte is then one character.
-    juce::String text;
-    text.preallocateBytes((size_t) size * 2);
-    for (int i = 0; i < size; ++i)
-        text += juce::String::charToString((juce::juce_wchar)(juce::uint8) data[i]);
-    return text;
+    // Older playlist files are often Latin-1 or Windows-1252.
+    return StringUtils::fromUTF8OrWindows1252(static_cast<const char*>(body.getData()), body.getSize());
 }
 
 RadioStream OCHttpAnalyzer::createStream() const
@@ -45,7 +38,7 @@ RadioStream OCHttpAnalyzer::createStream() const
     if (ResponseHeaderExists("icy-genre"))
         stream.IcyGenre(ResponseHeader("icy-genre"));
     if (ResponseHeaderExists("icy-br"))
-        stream.Bitrate(ResponseHeader("icy-br").trim().getIntValue());
+        stream.Bitrate(detail::IcyRequest::Bitrate(ResponseHeader("icy-br")));
     stream.Format(FeedFormat::GetType(ContentType()));
     return stream;
 }

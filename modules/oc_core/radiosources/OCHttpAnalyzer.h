@@ -24,7 +24,7 @@ public:
     bool WasConnected() const { return connected; }
     bool IsAudio() const { return audio; }
     bool IsPlaylist() const { return playlist; }
-    /** The body read so far, as UTF-8 when it is valid UTF-8, else as Latin-1. */
+    /** The body read so far, as UTF-8 when it is valid UTF-8, else as Windows-1252 (Latin-1). */
     juce::String Response() const;
 
     /** A stream record for a probed audio stream, filled from its ICY headers. */

@@ -38,6 +38,11 @@ juce::String OCHttpShoutcast::metaintHeader() const
         .trim();
 }
 
+int OCHttpShoutcast::IcyBr() const
+{
+    return detail::IcyRequest::Bitrate(ResponseHeader("icy-br"));
+}
+
 juce::int64 OCHttpShoutcast::IcyMetaint() const
 {
     const auto text = metaintHeader();
@@ -108,9 +113,9 @@ bool OCHttpShoutcast::finishMetadataBlock()
     // The block is padded with zero bytes; the text ends at the first one.
     const auto end = std::find(metadataBuffer.begin(), metadataBuffer.end(), '\0');
     const auto length = (size_t) (end - metadataBuffer.begin());
-    if (!juce::CharPointer_UTF8::isValidString(metadataBuffer.data(), (int) length))
-        return true;
-    metadata = juce::String::fromUTF8(metadataBuffer.data(), (int) length);
+    // Many older stations send their titles in Latin-1; dropping them would merge every song with an
+    // accented letter into the recording before it.
+    metadata = StringUtils::fromUTF8OrWindows1252(metadataBuffer.data(), length);
     ParseMetadata();
     return ParsedMetadataReceivedImpl();
 }

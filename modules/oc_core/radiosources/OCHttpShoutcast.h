@@ -40,8 +40,8 @@ public:
     juce::String IcyName() const { return ResponseHeader("icy-name"); }
     juce::String IcyUrl() const { return ResponseHeader("icy-url"); }
     juce::String IcyGenre() const { return ResponseHeader("icy-genre"); }
-    /** The announced bitrate in kbit/s, 0 when absent. */
-    int IcyBr() const { return ResponseHeader("icy-br").trim().getIntValue(); }
+    /** The announced bitrate in kbit/s; 0 when absent or not in 1 .. 100000. */
+    int IcyBr() const;
     /** Audio bytes between two metadata blocks; 0 (pure audio) when absent or not in 1 .. 2^31 - 1. */
     juce::int64 IcyMetaint() const;
 

@@ -2,6 +2,7 @@
 
 #include <oc_basics/crypto/Crypto.h>
 #include <oc_basics/exceptions/OrvaException.h>
+#include <oc_basics/formats/GuardedJson.h>
 #include <oc_basics/http/HttpHelper.h>
 #include <oc_basics/http/OCHttpRequest.h>
 #include <oc_basics/settings/Options.h>
@@ -32,7 +33,7 @@ WebAPIResult postForm(const juce::String& path, const juce::String& json, const 
                       juce::String& errorText)
 {
     WebAPI::Fields fields;
-    const auto parsed = juce::JSON::parse(json);
+    const auto parsed = GuardedJson::parse(json).value;
     if (auto* object = parsed.getDynamicObject())
         for (const auto& key : keys)
             fields[key] = object->getProperty(juce::Identifier(key)).toString();
@@ -69,13 +70,15 @@ void WebAPI::ReadReply(const juce::String& url, const juce::String& body, WebAPI
         result = WebAPIResult(false, url + " failed: empty reply received");
         return;
     }
-    juce::var parsed;
-    if (juce::JSON::parse(body, parsed).failed() || !(parsed.isObject() || parsed.isArray()))
+    auto parsed = GuardedJson::parse(body);
+    if (parsed.refused)
+        throw OrvaException(__FILE__, __LINE__, "%s failed: %s", url.toRawUTF8(), parsed.failure.toRawUTF8());
+    if (!parsed.ok() || !(parsed.value.isObject() || parsed.value.isArray()))
     {
         result = WebAPIResult(false, url + " failed: Parsing failed.");
         return;
     }
-    reply = parsed;
+    reply = parsed.value;
     result = WebAPIResult(readSuccess(reply.getProperty("s", juce::var())),
                           reply.getProperty("m", juce::var()).toString());
 }
@@ -126,7 +129,8 @@ bool WebAPI::GetRadioStreams(kt::ThreadWithCallQueue& worker, juce::int64 statio
     if (result.Success())
         if (const auto* list = reply.getProperty("streams", juce::var()).getArray())
             for (const auto& element : *list)
-                streams.push_back(RadioStream::FromJson(element));
+                if (RadioStream::IsUsableJson(element))
+                    streams.push_back(RadioStream::FromJson(element));
     return false;
 }
 

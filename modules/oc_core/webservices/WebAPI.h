@@ -42,7 +42,7 @@ public:
                          WebAPIResult& result, juce::var& reply);
 
     /** Asks for the stream URLs of a station on the worker. When the call was answered with success,
-        one stream per element of the answer's "streams" is appended to streams (which is not cleared);
+        one stream per usable element of the answer's "streams" (RadioStream::IsUsableJson) is appended to streams (which is not cleared);
         otherwise streams stays as it was. Returns true when the worker interrupted the call. */
     static bool GetRadioStreams(kt::ThreadWithCallQueue& worker, juce::int64 stationServerID,
                                 WebAPIResult& result, std::vector<RadioStream>& streams);
@@ -73,7 +73,8 @@ public:
     static WebAPIResult InsertOrUpdateRadio(juce::ReferenceCountedObjectPtr<Radio> radio, juce::var& reply);
 
     /** Reads the answer body of a call to url: result holds the server's "s" and "m" and reply the parsed
-        answer, or result names the failure (empty or unparsable answer) and reply is left alone. */
+        answer, or result names the failure (empty or unparsable answer) and reply is left alone. An answer
+        that the guarded JSON parse refuses (GuardedJson) throws oc::OrvaException. */
     static void ReadReply(const juce::String& url, const juce::String& body, WebAPIResult& result,
                           juce::var& reply);
 

@@ -11,6 +11,7 @@
 #include <oc_basics/files/SubregionReader.h>
 #include <oc_basics/settings/Options.h>
 #include <oc_basics/strings/StringUtils.h>
+#include <oc_basics/tracer/CTracer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -46,13 +47,29 @@ juce::ReferenceCountedObjectPtr<Decoder> openDecoder(const juce::String& content
     return decoder;
 }
 
+/** The decoder's next packet; a decoder failure ends the scan there (logged), so that what was scanned
+    before it is still used and the caller finishes its work. */
+bool scanNext(Decoder& decoder, const juce::File& file)
+{
+    try
+    {
+        return decoder.Scan();
+    }
+    catch (const std::exception& e)
+    {
+        CTracer::Instance().Write(CTracer::ERROR, "Scanning %s stopped: %s", file.getFileName().toRawUTF8(),
+                                  e.what());
+        return false;
+    }
+}
+
 /** A decoder over the whole file, scanned to its end. */
 juce::ReferenceCountedObjectPtr<Decoder> scanWholeFile(const juce::String& contentType,
                                                        const juce::File& file)
 {
     auto decoder = openDecoder(contentType, FileReader::Create(file).get());
     if (decoder != nullptr)
-        while (decoder->Scan())
+        while (scanNext(*decoder, file))
         {
         }
     return decoder;
@@ -373,7 +390,7 @@ void TrackMediaImpl::updateBegin(int primeFrames, juce::int64 inOffset)
     {
         if (inOffset < 1)
         {
-            if (decoder->Scan())
+            if (scanNext(*decoder, file))
             {
                 channels = decoder->NumberOfChannels();
                 rate = decoder->SampleRate();
@@ -381,7 +398,7 @@ void TrackMediaImpl::updateBegin(int primeFrames, juce::int64 inOffset)
         }
         else
         {
-            while (decoder->Scan())
+            while (scanNext(*decoder, file))
             {
             }
             auto index = decoder->FrameIndex();

@@ -10,12 +10,13 @@ namespace oc
 namespace
 {
 template <class Record>
-std::vector<Record> recordsFrom(const juce::var& array)
+std::vector<Record> recordsFrom(const juce::var& array, bool (*usable)(const juce::var&) = nullptr)
 {
     std::vector<Record> records;
     if (auto* items = array.getArray())
         for (const auto& item : *items)
-            records.push_back(Record::FromJson(item));
+            if (usable == nullptr || usable(item))
+                records.push_back(Record::FromJson(item));
     return records;
 }
 
@@ -81,7 +82,7 @@ Radio::Radio(const juce::var& json)
       offlineCount(detail::jsonInt(json, "oc")),
       genreList(recordsFrom<RadioGenre>(detail::jsonField(json, "gl"))),
       playlists(recordsFrom<RadioPlaylist>(detail::jsonField(json, "pl"))),
-      streams(recordsFrom<RadioStream>(detail::jsonField(json, "sl"))),
+      streams(recordsFrom<RadioStream>(detail::jsonField(json, "sl"), &RadioStream::IsUsableJson)),
       description(detail::jsonText(json, "de")),
       homepage(detail::jsonText(json, "ho")),
       logoSmall(detail::jsonText(json, "l"))

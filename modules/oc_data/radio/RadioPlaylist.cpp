@@ -2,6 +2,7 @@
 
 #include <oc_basics/formats/PlaylistFormat.h>
 #include <oc_basics/http/HttpHelper.h>
+#include <oc_basics/http/OCHttp.h>
 #include <oc_basics/tracer/CTracer.h>
 #include <oc_basics/xml/LibXml2Utils.h>
 #include <oc_data/nodes/detail/JsonFields.h>
@@ -160,7 +161,7 @@ juce::StringArray RadioPlaylist::AnalyzePlaylistStream(const juce::String& url,
         parseRam(content, result);
     else
         CTracer::Instance().Write(CTracer::ERROR, "Unknown content type %s for stream %s",
-                                  contentType.toRawUTF8(), url.toRawUTF8());
+                                  contentType.toRawUTF8(), OCHttp::UrlForLog(url).toRawUTF8());
     return result;
 }
 } // namespace oc

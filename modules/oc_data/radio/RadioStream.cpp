@@ -29,6 +29,17 @@ RadioStream RadioStream::FromJson(const juce::var& json)
     return s;
 }
 
+bool RadioStream::IsUsableJson(const juce::var& json)
+{
+    if (!json.isObject())
+        return false;
+    const auto url = detail::jsonText(json, "url");
+    for (const char* scheme : {"http://", "https://"})
+        if (url.startsWithIgnoreCase(scheme) && url.length() > (int) strlen(scheme))
+            return true;
+    return false;
+}
+
 RadioStream RadioStream::FromDB(juce::ReferenceCountedObjectPtr<Database>, sqlite3_stmt* stmt)
 {
     RadioStream s;

@@ -25,6 +25,10 @@ public:
         window shorter than 1 ms falls back to its default, so end-point detection always gets usable
         windows. */
     static RadioStream FromJson(const juce::var& json);
+    /** Whether an element of a web-API stream list describes a stream at all: an object whose "url"
+        is an http or https URL. Anything else would become an empty stream that looks active and
+        cuttable to the recorder. */
+    static bool IsUsableJson(const juce::var& json);
     /** The fifteen columns of table RadioStream in table order; OfflineCount 0, ICY texts empty. */
     static RadioStream FromDB(juce::ReferenceCountedObjectPtr<Database> db, sqlite3_stmt* stmt);
     juce::var ToJson() const;

@@ -24,13 +24,16 @@ void release(TrackRef& ref, Released& released)
 } // namespace
 
 TrackList::TrackList(juce::ReferenceCountedObjectPtr<OVTrackSource> o)
-    : owner(std::move(o)), link(std::make_shared<std::atomic<TrackList*>>(this))
+    : owner(std::move(o)), link(std::make_shared<TrackRef::ListBackLink>(this))
 {
 }
 
 TrackList::~TrackList()
 {
-    link->store(nullptr);
+    {
+        const std::lock_guard<std::mutex> guard(link->lock);
+        link->list = nullptr;
+    }
     Released released;
     while (!state.tracks.empty())
         release(state.tracks.pop_front(), released);

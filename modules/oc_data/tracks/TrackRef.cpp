@@ -10,7 +10,7 @@ namespace oc
 {
 
 TrackRef::TrackRef(TrackList* owner, Track::Ptr t, juce::ReferenceCountedObjectPtr<TrackMedia> m)
-    : list(owner != nullptr ? owner->getLink() : std::make_shared<std::atomic<TrackList*>>(nullptr)),
+    : list(owner != nullptr ? owner->getLink() : std::make_shared<ListBackLink>(nullptr)),
       track(std::move(t)),
       medium(std::move(m))
 {
@@ -25,12 +25,17 @@ ITrackMedia::Ptr TrackRef::getITrackMedia() const
 
 juce::ReferenceCountedObjectPtr<ITrackList> TrackRef::getITrackList() const
 {
-    return list->load();
+    return getTrackList().get();
 }
 
-TrackList* TrackRef::getTrackList() const
+juce::ReferenceCountedObjectPtr<TrackList> TrackRef::getTrackList() const
 {
-    return list->load();
+    const std::lock_guard<std::mutex> guard(list->lock);
+    if (list->list == nullptr || !list->list->tryIncReferenceCount())
+        return nullptr;
+    juce::ReferenceCountedObjectPtr<TrackList> held(list->list);
+    list->list->decReferenceCountWithoutDeleting(); // the count held by `held` stays
+    return held;
 }
 
 Track::Ptr TrackRef::getTrack() const

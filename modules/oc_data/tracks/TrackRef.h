@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace oc
 {
@@ -29,7 +30,16 @@ class TrackRef : public ITrackRef,
 {
 public:
     using Ptr = juce::ReferenceCountedObjectPtr<TrackRef>;
-    using ListLink = std::shared_ptr<std::atomic<TrackList*>>;
+    /** The entries' shared link back to their list. The list clears it under the lock when it is
+        deleted, and a reader takes a reference under the same lock only while the list's count is above
+        zero, so no reader revives a list that is already going. */
+    struct ListBackLink
+    {
+        explicit ListBackLink(TrackList* l) : list(l) {}
+        std::mutex lock;
+        TrackList* list;
+    };
+    using ListLink = std::shared_ptr<ListBackLink>;
 
     /** TrackRefID 0, Pos 0, not pinned. */
     TrackRef(TrackList* list, Track::Ptr track, juce::ReferenceCountedObjectPtr<TrackMedia> medium);
@@ -43,8 +53,8 @@ public:
     bool getPinned() const override { return pinned.load(); }
     juce::String getColumnString(int column) const override;
 
-    /** The list; null once it is gone. */
-    TrackList* getTrackList() const;
+    /** The list, held; null once it is gone or going. */
+    juce::ReferenceCountedObjectPtr<TrackList> getTrackList() const;
     Track::Ptr getTrack() const;
     juce::ReferenceCountedObjectPtr<TrackMedia> getTrackMedia() const;
 

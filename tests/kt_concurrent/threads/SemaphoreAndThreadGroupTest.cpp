@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -58,13 +59,25 @@ TEST(Semaphore, WakesTheMostRecentWaitersFirst)
 
 TEST(Semaphore, AWaitAfterASignalReturnsAtOnce)
 {
+    // Each wait runs on a thread of its own, so a lost count fails the test instead of hanging it.
+    const auto returnsSoon = [](kt::Semaphore& semaphore)
+    {
+        auto waiting = std::async(std::launch::async, [&semaphore] { semaphore.wait(); });
+        const bool returned = waiting.wait_for(5s) == std::future_status::ready;
+        if (!returned)
+            semaphore.signal(1); // lets the waiter go so the test can end
+        return returned;
+    };
     kt::Semaphore semaphore(0);
     semaphore.signal(1);
-    semaphore.wait(); // would hang if the count were lost
+    EXPECT_EQ(semaphore.getCount(), 1);
+    EXPECT_TRUE(returnsSoon(semaphore));
+    EXPECT_EQ(semaphore.getCount(), 0) << "the wait took the count";
+
     kt::Semaphore initial(2);
-    initial.wait();
-    initial.wait();
-    SUCCEED();
+    EXPECT_TRUE(returnsSoon(initial));
+    EXPECT_TRUE(returnsSoon(initial));
+    EXPECT_EQ(initial.getCount(), 0);
 }
 
 TEST(ParallelFor, RunsEveryIndexExactlyOnce)

@@ -1,7 +1,11 @@
+#include <oc_basics/audio/AudioBufferPoolTemplate.h>
 #include <oc_basics/audio/BufferPoolHolder.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 using oc::OrvaAudioBlock;
@@ -113,6 +117,52 @@ TEST(AudioBufferPool, ReleasingNullChangesNothingAndReleasedBlocksAreReused)
     EXPECT_EQ(pool.getNumFree(), 1);
     EXPECT_EQ(pool.acquireBuffer(2, 64), block);
     pool.releaseBuffer(block);
+}
+
+namespace
+{
+/** A block whose making waits for another thread's use of the pool: if the pool were still locked
+    while making it, that use could not finish until the wait gave up. */
+struct SlowBlock
+{
+    static inline oc::AudioBufferPoolTemplate<SlowBlock>* pool = nullptr;
+    static inline std::atomic<bool> otherThreadGotThrough{false};
+    static inline std::atomic<bool> otherThreadDone{false};
+
+    SlowBlock(int channels, int samples) : allocated(channels * samples)
+    {
+        // Detached: if the pool is locked, the thread can only finish after this constructor returns.
+        std::thread(
+            []
+            {
+                (void) pool->getNumFree();
+                otherThreadDone = true;
+            })
+            .detach();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!otherThreadDone && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        otherThreadGotThrough = otherThreadDone.load();
+    }
+    int getNumSamplesAllocated() const { return allocated; }
+    void resize(int channels, int samples) { allocated = channels * samples; }
+    int allocated;
+};
+} // namespace
+
+TEST(AudioBufferPool, NewBlocksAreMadeOutsideThePoolsLock)
+{
+    oc::AudioBufferPoolTemplate<SlowBlock> pool;
+    SlowBlock::pool = &pool;
+    auto* block = pool.acquireBuffer(2, 64);
+    EXPECT_TRUE(SlowBlock::otherThreadGotThrough);
+    // The pool must outlive the other thread's call.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!SlowBlock::otherThreadDone && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_TRUE(SlowBlock::otherThreadDone);
+    pool.releaseBuffer(block);
+    SlowBlock::pool = nullptr;
 }
 
 TEST(AudioBufferPool, HolderSharesOnePool)

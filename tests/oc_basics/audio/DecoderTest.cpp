@@ -1,4 +1,5 @@
 #include "DecoderFixtures.h"
+#include "common/FixtureServer.h"
 
 #include <oc_basics/audio/Decoder.h>
 #include <oc_basics/audio/FFmpegDecoderImpl.h>
@@ -237,7 +238,8 @@ TEST(Decoder, BrokenInputReportsFailureWithoutCrashing)
         {"video only as aac", &AudioFiles::noAudio, "audio/aac", false},
         {"truncated mp3", &AudioFiles::truncatedMp3, "audio/mpeg", true},
         {"truncated aac", &AudioFiles::truncatedAac, "audio/aac", true},
-        {"mp3 read as aac (FFmpeg probes the real format)", &AudioFiles::cbrMp3, "audio/aac", true},
+        // AAC input is ADTS: FFmpeg is not let to guess another format from the bytes.
+        {"mp3 read as aac", &AudioFiles::cbrMp3, "audio/aac", false},
     };
     for (const auto& c : cases)
     {
@@ -268,6 +270,109 @@ TEST(Decoder, BrokenInputReportsFailureWithoutCrashing)
             EXPECT_GT(scanned, 100);
         }
     }
+}
+
+namespace
+{
+/** One ADTS frame of the given total length: header (no CRC, AAC LC) and zero bytes. */
+std::vector<juce::uint8> adtsFrame(int sampleRateIndex, int channels, int length)
+{
+    std::vector<juce::uint8> frame((size_t) length, 0);
+    frame[0] = 0xFF;
+    frame[1] = 0xF1;
+    frame[2] = (juce::uint8) (0x40 | (sampleRateIndex << 2) | (channels >> 2));
+    frame[3] = (juce::uint8) (((channels & 3) << 6) | ((length >> 11) & 3));
+    frame[4] = (juce::uint8) ((length >> 3) & 0xFF);
+    frame[5] = (juce::uint8) (((length & 7) << 5) | 0x1F);
+    frame[6] = 0xFC;
+    return frame;
+}
+} // namespace
+
+// Input from which FFmpeg learns no sample rate or no channels ends the audio; it must not throw out of
+// Scan or Decode, whose callers (media scans, end-point detection) would be left half-way.
+TEST(Decoder, AacWithoutRateOrChannelsEndsWithoutThrowing)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<juce::uint8> bytes;
+    };
+    auto repeated = [](std::vector<juce::uint8> frame, int times)
+    {
+        std::vector<juce::uint8> all;
+        for (int i = 0; i < times; ++i)
+            all.insert(all.end(), frame.begin(), frame.end());
+        return all;
+    };
+    const Case cases[] = {
+        {"one 17-byte frame", adtsFrame(4, 2, 17)},
+        {"one 17-byte frame, no channel configuration", adtsFrame(4, 0, 17)},
+        {"reserved sample rate index", repeated(adtsFrame(13, 2, 17), 20)},
+        {"escape sample rate index", repeated(adtsFrame(15, 2, 17), 20)},
+        {"zero frames without channels", repeated(adtsFrame(4, 0, 17), 20)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const bool decode : {false, true})
+        {
+            auto decoder = oc::Decoder::Create("audio/aac", oc::MemoryReader::Create(c.bytes));
+            ASSERT_NE(decoder, nullptr);
+            decoder->setup();
+            juce::uint8* data = nullptr;
+            size_t bytes = 0;
+            int steps = 0;
+            EXPECT_NO_THROW({
+                if (decode)
+                    while (decoder->Decode(&data, &bytes) && ++steps < 1000)
+                    {
+                    }
+                else
+                    while (decoder->Scan() && ++steps < 1000)
+                    {
+                    }
+            });
+            EXPECT_LT(steps, 1000);
+            EXPECT_NO_THROW(decoder->Seek(0));
+        }
+    }
+}
+
+// Recorded bytes are decoded as what the station said they are. Shaped as a playlist or a manifest
+// they must not make FFmpeg fetch the URLs named inside.
+TEST(Decoder, AacInputNeverMakesFFmpegFetchAnything)
+{
+    orvane_test::FixtureServer server("http/http_test_server.py", {}, 60.0);
+    ASSERT_TRUE(server.isRunning());
+    // Names with a media extension: FFmpeg opens such segments without further question.
+    const auto segment = server.url("/segment.aac");
+    const std::pair<const char*, juce::String> inputs[] = {
+        {"HLS playlist",
+         "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:10\n#EXTINF:10.0,\n" + segment + "\n#EXT-X-ENDLIST\n"},
+        {"DASH manifest",
+         R"(<?xml version="1.0" encoding="utf-8"?>
+<MPD xmlns="urn:mpeg:dash:schema:mpd:2011" type="static" mediaPresentationDuration="PT10S" minBufferTime="PT1S"
+     profiles="urn:mpeg:dash:profile:isoff-on-demand:2011">
+ <Period><AdaptationSet mimeType="audio/mp4"><Representation id="a" bandwidth="128000" codecs="mp4a.40.2">
+  <BaseURL>)" + server.url("/segment.mp4") +
+             "</BaseURL></Representation></AdaptationSet></Period></MPD>\n"},
+    };
+    for (const auto& [name, text] : inputs)
+    {
+        SCOPED_TRACE(name);
+        const auto* utf8 = text.toRawUTF8();
+        std::vector<juce::uint8> bytes(utf8, utf8 + strlen(utf8));
+        auto decoder = oc::Decoder::Create("audio/aac", oc::MemoryReader::Create(bytes));
+        decoder->setup();
+        juce::uint8* data = nullptr;
+        size_t size = 0;
+        while (decoder->Decode(&data, &size))
+        {
+        }
+        EXPECT_FALSE(decoder->FormatDetected());
+    }
+    EXPECT_EQ(server.requests().size(), 0);
 }
 
 TEST(Decoder, EmptyReader)
@@ -432,35 +537,65 @@ public:
 };
 } // namespace
 
-TEST(Decoder, AacWaitEndsOnInterruptAtAPacketBoundaryAndResumesWithoutLoss)
+/** A live ring's reader: it hands out what was written and knows no positions. */
+class RingReader : public GrowingReader
+{
+public:
+    using GrowingReader::GrowingReader;
+    juce::int64 Seek(juce::int64) override { return 0; }
+    juce::int64 Position() override { return 0; }
+};
+
+TEST(Decoder, AacWaitEndsOnInterruptWhereverTheReaderStandsAndResumes)
 {
     const auto& file = AudioFiles::get().aac;
     const auto packets = AudioFiles::probePackets(file, 44100);
     juce::MemoryBlock bytes;
     file.loadFileAsData(bytes);
-    juce::ReferenceCountedObjectPtr<GrowingReader> reader(new GrowingReader(bytes));
-    reader->release((size_t) packets[200].position); // a recording that stopped exactly between two packets
+    struct Case
+    {
+        const char* name;
+        bool ring;
+        size_t beyondBoundary; // bytes of packet 200 already there when the input stalls
+        int mayLose;           // packets a reader that cannot go back loses with the cut one
+    };
+    const Case cases[] = {
+        {"file cut between packets", false, 0, 0},
+        {"file cut inside a packet", false, 100, 0},
+        {"ring cut between packets", true, 0, 0},
+        {"ring cut inside a packet", true, 100, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        juce::ReferenceCountedObjectPtr<GrowingReader> reader(c.ring ? new RingReader(bytes)
+                                                                      : new GrowingReader(bytes));
+        reader->release((size_t) packets[200].position + c.beyondBoundary);
 
-    InterruptibleDecodeLoop loop(oc::Decoder::Create("audio/aac", reader.get()));
-    kt::InterruptibleThread thread("Stream");
-    thread.start(&loop);
-    ASSERT_TRUE(waitFor([&] { return reader->emptyReads() > 0; }, 10000));
-    EXPECT_EQ(loop.samples.load(), 200 * 1024);
+        InterruptibleDecodeLoop loop(oc::Decoder::Create("audio/aac", reader.get()));
+        kt::InterruptibleThread thread("Stream");
+        thread.start(&loop);
+        ASSERT_TRUE(waitFor([&] { return reader->emptyReads() > 0; }, 10000));
+        EXPECT_EQ(loop.samples.load(), 200 * 1024);
 
-    const auto interruptedAt = juce::Time::getMillisecondCounter();
-    thread.interrupt();
-    for (int i = 0; i < 100 && loop.interruptsSeen == 0; ++i)
-        juce::Thread::sleep(10);
-    EXPECT_EQ(loop.interruptsSeen.load(), 1) << "the waiting decoder gave the interrupt back to its worker";
-    EXPECT_LT(juce::Time::getMillisecondCounter() - interruptedAt, 400u);
+        const auto interruptedAt = juce::Time::getMillisecondCounter();
+        thread.interrupt();
+        EXPECT_TRUE(waitFor([&] { return loop.interruptsSeen > 0; }, 2000));
+        EXPECT_EQ(loop.interruptsSeen.load(), 1) << "the waiting decoder gave the interrupt back to its worker";
+        // One 250 ms step of waiting, with room for a busy machine; before, the wait never ended.
+        EXPECT_LT(juce::Time::getMillisecondCounter() - interruptedAt, 1500u);
 
-    reader->release(bytes.getSize());
-    reader->finish();
-    thread.interrupt();
-    for (int i = 0; i < 500 && loop.samples < (juce::int64) packets.size() * 1024; ++i)
-        juce::Thread::sleep(10);
-    EXPECT_EQ(loop.samples.load(), (juce::int64) packets.size() * 1024)
-        << "no packet lost across the interrupt";
-    loop.quit = true;
-    thread.join();
+        reader->release(bytes.getSize());
+        reader->finish();
+        thread.interrupt();
+        const auto all = (juce::int64) packets.size() * 1024;
+        const auto least = all - c.mayLose * 1024;
+        EXPECT_TRUE(waitFor([&] { return loop.samples >= least; }, 10000))
+            << "the cut packet is read again where the reader can go back";
+        if (c.mayLose > 0)
+            waitFor([&] { return loop.samples >= all; }, 1000);
+        EXPECT_LE(loop.samples.load(), all);
+        loop.quit = true;
+        thread.join();
+    }
 }

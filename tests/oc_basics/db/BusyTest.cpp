@@ -1,4 +1,7 @@
 #include "DbTestSupport.h"
+#include "WriteLockHolder.h"
+
+#include <oc_basics/db/Repository.h>
 
 #include <oc_basics/tracer/CTracer.h>
 
@@ -101,7 +104,7 @@ TEST_F(BusyTest, BusyWithoutWaitingFailsAtOnce)
     db->SetBusyTimeout(3000);
 
     OtherConnection other(dbFile());
-    db->BeginTransaction();
+    db->ExecNonQuery("BEGIN DEFERRED"); // raw SQL can still open a transaction that reads first
     EXPECT_EQ(db->ExecGetCount("SELECT COUNT(*) FROM T"), 1); // holds SHARED until the transaction ends
     ASSERT_EQ(other.exec("BEGIN"), SQLITE_OK);
     ASSERT_EQ(other.exec("INSERT INTO T VALUES (2)"), SQLITE_OK); // RESERVED
@@ -117,5 +120,25 @@ TEST_F(BusyTest, BusyWithoutWaitingFailsAtOnce)
     db->RollbackTransaction();
     committer.join();
     EXPECT_EQ(commitResult, SQLITE_OK);
+    EXPECT_EQ(db->ExecGetCount("SELECT COUNT(*) FROM T"), 2);
+}
+
+// A transaction that reads before it writes must not be caught holding a read lock while another
+// connection writes: it takes the write lock when it begins, and waits for it there.
+TEST_F(BusyTest, RepositoryTransactionThatReadsFirstWaitsForAnotherWriter)
+{
+    db->SetBusyTimeout(5000);
+    oc::Repository repository(db);
+    WriteLockHolder other(dbFile(), "SELECT 1", "INSERT INTO T VALUES (1)");
+    ASSERT_TRUE(other.isHolding());
+    other.release();
+
+    EXPECT_NO_THROW({
+        auto transaction = repository.transaction();
+        if (db->ExecGetCount("SELECT COUNT(*) FROM T WHERE N = 2") == 0)
+            db->ExecNonQuery("INSERT INTO T VALUES (2)");
+        transaction.commit();
+    });
+    EXPECT_EQ(other.committed(), SQLITE_OK);
     EXPECT_EQ(db->ExecGetCount("SELECT COUNT(*) FROM T"), 2);
 }

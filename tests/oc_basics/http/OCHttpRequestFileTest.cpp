@@ -82,6 +82,20 @@ TEST_F(OCHttpRequestFileTest, FailedDownloadRemovesTheOldTargetAndTheTemporaryFi
         << filesInFolder(folder.getFile()).joinIntoString(",");
 }
 
+TEST_F(OCHttpRequestFileTest, FailedRenameLeavesNoTemporaryFile)
+{
+    // A folder in the target's place: the download arrives, the final rename cannot happen.
+    const auto target = folder.getChild("update.pkg");
+    ASSERT_TRUE(target.createDirectory().wasOk());
+    ASSERT_TRUE(target.getChildFile("keep.txt").replaceWithText("x"));
+    OCHttpRequestFile request(target, "", "");
+    request.SetUrl(url("/bytes?n=5000"));
+    request.Perform();
+    EXPECT_FALSE(request.Success());
+    EXPECT_TRUE(filesInFolder(folder.getFile()).isEmpty()) << filesInFolder(folder.getFile()).joinIntoString(",");
+    EXPECT_TRUE(target.getChildFile("keep.txt").existsAsFile());
+}
+
 TEST_F(OCHttpRequestFileTest, SuccessfulDownloadReplacesTheTarget)
 {
     const auto target = folder.getChild("list.txt");

@@ -36,6 +36,38 @@ TEST_F(OCHttpTest, GetFieldsAreEncodedInKeyOrderWithPercentBlanks)
     EXPECT_EQ(lastRequest("/echo")["target"].toString(), "/echo?a=1&b=x%20y&c=%C3%A4%2B%26");
 }
 
+// Header lines are read as UTF-8, else Latin-1; bytes that look like a byte-order mark are characters,
+// never a switch to UTF-16 that turns the line into garbage (taken for a status line, it used to wipe
+// the headers before it).
+TEST_F(OCHttpTest, HeaderLinesAreUtf8OrLatin1WhateverTheirFirstBytes)
+{
+    struct Case
+    {
+        const char* line;
+        const char* name;
+        const char* value; // UTF-8
+    };
+    const Case cases[] = {
+        {"\xff\xfeX-Odd: 1", "\xc3\xbf\xc3\xbex-odd", "1"},
+        {"\xfe\xffX-Odd: 1", "\xc3\xbe\xc3\xbfx-odd", "1"},
+        {"\xef\xbb\xbfX-Odd: 1", "\xef\xbb\xbfx-odd", "1"},
+        {"icy-name: Caf\xe9 \x80", "icy-name", "Caf\xc3\xa9 \xe2\x82\xac"},
+        {"icy-name: Caf\xc3\xa9", "icy-name", "Caf\xc3\xa9"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        OCHttpRequest request;
+        request.SetUrl(url("/rawheader?hex=" + hexOf(c.line)));
+        request.Perform();
+        ASSERT_TRUE(request.Success());
+        EXPECT_EQ(request.ContentType(), "text/plain");
+        EXPECT_EQ(request.ResponseHeader("x-before"), "1");
+        EXPECT_EQ(request.ResponseHeader("x-after"), "2");
+        EXPECT_EQ(request.ResponseHeader(juce::String::fromUTF8(c.name)), juce::String::fromUTF8(c.value));
+    }
+}
+
 TEST_F(OCHttpTest, GetQueryTextGetsOneQuestionMark)
 {
     for (const auto* query : {"q=1", "?q=1"})

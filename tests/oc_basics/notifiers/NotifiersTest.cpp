@@ -4,7 +4,11 @@
 #include <oc_basics/notifiers/IEnvironmentTracker.h>
 #include <oc_basics/notifiers/INetworkReachabilityProvider.h>
 
+#include <common/TempFolder.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
 
 #include <juce_events/juce_events.h>
 
@@ -149,13 +153,73 @@ TEST(NetworkReachabilityProvider, SystemMonitorGivesAStatusAndStopsCleanly)
     const auto status = monitor->CurrentStatus();
     EXPECT_TRUE(status == oc::IReachabilityMonitor::eNotReachable ||
                 status == oc::IReachabilityMonitor::eReachableViaWiFi);
+    EXPECT_EQ(monitor->CurrentStatus(), status) << "nothing changed in between";
     int calls = 0;
     monitor->Start([&calls] { ++calls; });
     juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
     monitor->Stop();
     monitor->Start([&calls] { ++calls; });
     monitor->Stop();
+    // No handler runs once Stop has returned, not even one whose event was already queued.
+    const int callsAtStop = calls;
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-    SUCCEED();
+    EXPECT_EQ(calls, callsAtStop);
+}
+
+// The watcher against real route changes, in a network namespace of its own (made by running this
+// test binary again under "unshare -n"), so the host's network is never touched.
+TEST(NetworkReachabilityProvider, SystemMonitorFollowsRouteChangesInAPrivateNetwork)
+{
+    if (juce::SystemStats::getEnvironmentVariable("ORVANE_NETNS_INNER", {}).isNotEmpty())
+        GTEST_SKIP() << "the outer run only";
+    juce::String probe;
+    if (orvane_test::runProcess({"unshare", "-n", "ip", "link", "add", "v0", "type", "veth", "peer", "name", "v1"},
+                                &probe) != 0)
+        GTEST_SKIP() << "no private network namespace with veth devices here: " << probe;
+
+    const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
+    juce::String output;
+    const int code = orvane_test::runProcess({"env", "ORVANE_NETNS_INNER=1", "unshare", "-n", self,
+                                              "--gtest_filter=NetworkReachabilityInNamespace.*"},
+                                             &output, 60000);
+    EXPECT_EQ(code, 0) << output;
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output;
+}
+
+TEST(NetworkReachabilityInNamespace, RouteAndAddressChangesAreHeardAndStopEndsThem)
+{
+    if (juce::SystemStats::getEnvironmentVariable("ORVANE_NETNS_INNER", {}).isEmpty())
+        GTEST_SKIP() << "runs inside its own network namespace only";
+    auto* messages = juce::MessageManager::getInstance();
+    const auto pumpUntil = [messages](const std::function<bool()>& condition)
+    {
+        for (int i = 0; i < 250 && !condition(); ++i)
+            messages->runDispatchLoopUntil(20);
+        return condition();
+    };
+    auto monitor = oc::IReachabilityMonitor::CreateSystemMonitor();
+    EXPECT_EQ(monitor->CurrentStatus(), oc::IReachabilityMonitor::eNotReachable) << "a loopback device only";
+
+    int calls = 0;
+    monitor->Start([&calls] { ++calls; });
+    ASSERT_EQ(std::system("ip link add v0 type veth peer name v1 && ip addr add 10.9.0.2/24 dev v0 && "
+                          "ip link set v1 up && ip link set v0 up && ip route add default via 10.9.0.1"),
+              0);
+    EXPECT_TRUE(pumpUntil([&] { return calls > 0; })) << "the change was heard";
+    EXPECT_TRUE(pumpUntil([&] { return monitor->CurrentStatus() == oc::IReachabilityMonitor::eReachableViaWiFi; }));
+
+    // Losing the default route is heard as well, and the status follows.
+    const int beforeLoss = calls;
+    ASSERT_EQ(std::system("ip route del default"), 0);
+    EXPECT_TRUE(pumpUntil([&] { return calls > beforeLoss; }));
+    EXPECT_EQ(monitor->CurrentStatus(), oc::IReachabilityMonitor::eNotReachable);
+
+    // After Stop nothing is heard any more.
+    monitor->Stop();
+    const int atStop = calls;
+    ASSERT_EQ(std::system("ip route add default via 10.9.0.1"), 0);
+    messages->runDispatchLoopUntil(300);
+    EXPECT_EQ(calls, atStop);
+    EXPECT_EQ(monitor->CurrentStatus(), oc::IReachabilityMonitor::eReachableViaWiFi);
 }
 } // namespace

@@ -65,19 +65,69 @@ TEST_F(ResourcesInTemp, MissingTableIsReported)
 
 TEST_F(ResourcesInTemp, ImagePlaceholdersWrapAround)
 {
+    // Only the files of the first entry exist in this folder: they resolve, the others do not.
+    for (const auto* name : {"placeholder-1.jpg", "placeholder-1384x384.jpg", "cclogo.png"})
+        ASSERT_TRUE(temp.getChild(name).create().wasOk());
     for (int i = 0; i < Resources::numImagePlaceholders; ++i)
     {
         const auto a = Resources::GetImagePlaceholder(i);
         const auto b = Resources::GetImagePlaceholder(i + Resources::numImagePlaceholders);
         EXPECT_EQ(a.image, b.image);
+        EXPECT_EQ(a.thumbnail, b.thumbnail);
         EXPECT_EQ(a.attribution, b.attribution);
-        EXPECT_TRUE(a.attribution.isNotEmpty());
+        EXPECT_EQ(a.link, b.link);
+        EXPECT_EQ(a.image != juce::File(), i == 0) << i;
     }
-    // Each entry names its own photograph and the shared licence mark, resolved in the resources folder.
-    temp.getChild("cclogo.png").create();
     const auto first = Resources::GetImagePlaceholder(0);
+    EXPECT_EQ(first.image, temp.getChild("placeholder-1.jpg"));
+    EXPECT_EQ(first.thumbnail, temp.getChild("placeholder-1384x384.jpg"));
     EXPECT_EQ(first.icon, temp.getChild("cclogo.png"));
-    EXPECT_EQ(first.image, juce::File()); // not shipped in this folder
+}
+
+namespace
+{
+/** Width and height from a JPEG's frame header; 0 x 0 when there is none. */
+std::pair<int, int> jpegSize(const juce::File& file)
+{
+    juce::MemoryBlock data;
+    file.loadFileAsData(data);
+    const auto* b = static_cast<const juce::uint8*>(data.getData());
+    for (size_t i = 2; i + 9 < data.getSize();)
+    {
+        if (b[i] != 0xFF)
+            return {0, 0};
+        const int marker = b[i + 1];
+        const int length = (b[i + 2] << 8) | b[i + 3];
+        if (marker >= 0xC0 && marker <= 0xC3)
+            return {(b[i + 7] << 8) | b[i + 8], (b[i + 5] << 8) | b[i + 6]};
+        i += 2 + (size_t) length;
+    }
+    return {0, 0};
+}
+} // namespace
+
+TEST(Resources, ShippedPlaceholderArtworkIsCompleteAndCredited)
+{
+    orvane_test::ScopedEnv env("ORVANE_RESOURCES_DIR", ORVANE_SOURCE_DIR "/resources");
+    juce::StringArray images;
+    for (int i = 0; i < Resources::numImagePlaceholders; ++i)
+    {
+        SCOPED_TRACE(i);
+        const auto p = Resources::GetImagePlaceholder(i);
+        ASSERT_TRUE(p.image.existsAsFile());
+        ASSERT_TRUE(p.thumbnail.existsAsFile());
+        EXPECT_TRUE(p.icon.existsAsFile());
+        EXPECT_EQ(p.thumbnail.getFileName(),
+                  p.image.getFileNameWithoutExtension() + "384x384" + p.image.getFileExtension());
+        EXPECT_EQ(jpegSize(p.thumbnail), std::make_pair(384, 384));
+        const auto [width, height] = jpegSize(p.image);
+        EXPECT_GT(width, 384);
+        EXPECT_EQ(width, height);
+        EXPECT_TRUE(p.attribution.isNotEmpty());
+        EXPECT_TRUE(p.link.startsWith("https://"));
+        images.addIfNotAlreadyThere(p.image.getFileName());
+    }
+    EXPECT_EQ(images.size(), Resources::numImagePlaceholders) << "seven different images";
 }
 
 TEST(Resources, SystemLanguageFromTheEnvironment)

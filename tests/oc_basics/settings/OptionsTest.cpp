@@ -1,4 +1,5 @@
 #include "common/TempFolder.h"
+#include "../db/WriteLockHolder.h"
 
 #include <oc_basics/settings/MemoryCredentialStore.h>
 #include <oc_basics/settings/Options.h>
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -335,6 +337,30 @@ TEST_F(OptionsTest, SaveRunsInOneTransaction)
     EXPECT_THROW(Options::Save(), std::exception);
     Peek peek(dbFile());
     EXPECT_EQ(peek.column("SELECT COUNT(*) FROM Property"), "1"); // only DBVersion
+}
+
+// Both writers read a row before they write it; another connection's write in progress must make them
+// wait, not fail with "database is locked".
+TEST_F(OptionsTest, WritesWaitForAnotherConnectionsWriteTransaction)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> writes{
+        {"Save", [] { Options::Save(); }},
+        {"setCurrentTrackSource", [] { Options::setCurrentTrackSource(7, 2, false, true); }},
+    };
+    Options::Volume(0.5f);
+    for (const auto& [name, write] : writes)
+    {
+        SCOPED_TRACE(name);
+        WriteLockHolder other(dbFile(), "SELECT 1",
+                              "UPDATE Property SET DoubleValue = 0 WHERE KeyName = 'DBVersion'");
+        ASSERT_TRUE(other.isHolding());
+        other.release();
+        EXPECT_NO_THROW(write());
+        EXPECT_EQ(other.committed(), SQLITE_OK);
+    }
+    start();
+    EXPECT_EQ(Options::Volume(), 0.5f);
+    EXPECT_EQ(Options::CurrentTrackSourceID(), 7);
 }
 
 TEST_F(OptionsTest, CredentialsMoveFromTheTableToTheStore)

@@ -96,6 +96,12 @@ TEST_F(Iso8601, ParseDateTime)
         {"2014-03-07T12:30:05.123", true, localSeconds(2014, 3, 7, 12, 30, 5)},
         {"2014-03-07 12:30", true, localSeconds(2014, 3, 7, 12, 30, 0)},
         {"P1D", true, 86400},
+        // Durations whose milliseconds would not fit 64 bits are no durations.
+        {"P106751991167D", true, 106751991167LL * 86400},
+        {"P106751991167D7H", true, 106751991167LL * 86400 + 7 * 3600},
+        {"P106751991168D", false, 0},
+        {"P106751991167D8H", false, 0},
+        {"P1000000000000D", false, 0},
         {"2014-03-07T12:30:00Z", false, 0},
         {"2014-03-07T12:30:00.5Z", true, localSeconds(2014, 3, 7, 12, 30, 0)}, // fraction and zone cut
         {"garbage", false, 0},

@@ -114,6 +114,25 @@ TEST(StringUtils, SmallFormatters)
     EXPECT_EQ(StringUtils::getImageName("play"), "play@2x.png");
 }
 
+TEST(StringUtils, BytesFromOutsideAreUtf8ElseWindows1252)
+{
+    const std::pair<std::string, const char*> cases[] = {
+        {"plain", "plain"},
+        {"K\xc3\xb6ln", "K\xc3\xb6ln"},                       // valid UTF-8 stays
+        {"K\xf6ln", "K\xc3\xb6ln"},                            // Latin-1
+        {"\x93Hi\x94 \x80 \x9f", "\xe2\x80\x9cHi\xe2\x80\x9d \xe2\x82\xac \xc5\xb8"}, // 1252 range
+        {"\x81\x8d", "\xc2\x81\xc2\x8d"},                      // undefined in 1252: Latin-1
+        {"\xff\xfe" "AB", "\xc3\xbf\xc3\xbe" "AB"},                 // no byte-order mark sniffing
+        {"\xfe\xff", "\xc3\xbe\xc3\xbf"},
+        {"\xef\xbb\xbf" "A", "\xef\xbb\xbf" "A"},
+        {"", ""},
+    };
+    for (const auto& [bytes, expected] : cases)
+        EXPECT_EQ(oc::StringUtils::fromUTF8OrWindows1252(bytes.data(), bytes.size()),
+                  juce::String::fromUTF8(expected))
+            << bytes;
+}
+
 TEST(StringUtils, EscapeJSON)
 {
     const std::pair<juce::String, const char*> cases[] = {

@@ -1,4 +1,5 @@
 #include <common/TempFolder.h>
+#include <oc_basics/audio/Decoder.h>
 #include <oc_basics/audio/IFrameIndex.h>
 #include <oc_basics/exceptions/OrvaException.h>
 #include <oc_basics/files/FileReader.h>
@@ -60,6 +61,24 @@ Detection detect(const juce::File& file, bool aac, juce::int64 begin = 0, juce::
     return d;
 }
 
+/** The frame at which decoding resumes when a decoder that went through the whole file seeks back to
+    its start, as end-point detection does between its passes; -1 when nothing decodes. */
+juce::int64 firstFrameAfterRewind(const juce::File& file, bool aac)
+{
+    auto decoder = oc::Decoder::Create(aac ? "audio/aac" : "audio/mpeg", oc::FileReader::Create(file));
+    if (decoder == nullptr || !decoder->setup())
+        return -1;
+    juce::uint8* data = nullptr;
+    size_t bytes = 0;
+    while (decoder->Decode(&data, &bytes))
+    {
+    }
+    decoder->Seek(0);
+    if (!decoder->Decode(&data, &bytes))
+        return -1;
+    return decoder->CurrentFrame();
+}
+
 struct Song
 {
     const char* name;
@@ -118,9 +137,12 @@ TEST_P(EndpointDetectionOnSongs, CutLandsOnTheBoundary)
         EXPECT_LE(frameAtByte, d.frame);
         EXPECT_GT(frameAtByte + (aac ? 1024 : 1152), d.frame - (aac ? 1024 : 1152));
 
-        // The second pass counts its windows from where its decoding began: FFmpeg's seek to 0 resumes one
-        // AAC packet (1024 frames) in, and without that origin the cut would be biased by the packet.
-        EXPECT_EQ(d.frame % d.detection->EndpointWindowFrames(), aac ? 1024 % 882 : 0) << song.name;
+        // The second pass counts its windows from where its decoding began after the seek back to the
+        // start (asked of a decoder of its own here), so the cut lies on that grid whatever the codec.
+        const auto origin = firstFrameAfterRewind(file, aac);
+        ASSERT_GE(origin, 0) << song.name;
+        EXPECT_EQ((d.frame - origin) % d.detection->EndpointWindowFrames(), 0)
+            << song.name << ", decoding resumed at " << origin;
 
         // Stable ordering: the same input gives the same cut.
         EXPECT_EQ(detect(file, aac).byteOffset, d.byteOffset) << song.name;
@@ -187,6 +209,17 @@ TEST(EndpointDetection, NothingToFind)
     const auto empty = folder.getChild("empty.mp3");
     empty.create();
     EXPECT_FALSE(detect(empty, false).found);
+
+    // One stray ADTS frame gives the decoder no sample rate: no end point, and no exception.
+    const auto stray = folder.getChild("stray.aac");
+    const juce::uint8 frame[17] = {0xFF, 0xF1, 0x50, 0x80, 0x02, 0x3F, 0xFC};
+    ASSERT_TRUE(stray.replaceWithData(frame, sizeof(frame)));
+    oc::EndpointDetection detection(1000, 20);
+    auto reader = oc::FileReader::Create(stray);
+    ASSERT_TRUE(reader->Open());
+    detection.Init("audio/aac", reader);
+    EXPECT_NO_THROW(detection.Execute());
+    EXPECT_FALSE(detection.HasEndpoint());
 }
 
 TEST(EndpointDetection, BeforeExecuteAndBadWindows)

@@ -41,6 +41,14 @@ juce::var probeConfig()
             R"([["Content-Type", "audio/mpeg"], ["icy-name", "Probe FM"], ["icy-br", " 128 "], ["icy-metaint", "8000"]])"));
     routes->setProperty("/stream/", stream);
     routes->setProperty("/;", stream);
+    for (const auto& [path, bitrate] : {std::pair{"/negative", "-64"}, std::pair{"/huge", "99999999999"}})
+    {
+        auto odd = juce::JSON::parse(juce::JSON::toString(stream));
+        odd.getDynamicObject()->setProperty(
+            "headers", juce::JSON::parse(R"([["Content-Type", "audio/mpeg"], ["icy-br", ")" +
+                                         juce::String(bitrate) + "\"]]"));
+        routes->setProperty(path, odd);
+    }
     auto* c = new juce::DynamicObject();
     c->setProperty("routes", juce::var(routes));
     return juce::var(c);
@@ -125,4 +133,10 @@ TEST(OCHttpAnalyzer, CreateStreamFromIcyHeaders)
 
     Probe v1(server, "/;");
     EXPECT_EQ(v1->createStream().Url(), server.url("/;"));
+
+    for (const char* path : {"/negative", "/huge"})
+    {
+        Probe odd(server, path);
+        EXPECT_EQ(odd->createStream().Bitrate(), 0) << path;
+    }
 }

@@ -67,16 +67,18 @@ TEST(OCHttpShoutcast, RandomChunkingsGiveTheSameAudioAndMetadata)
                                    : "StreamTitle='Artist " + std::to_string(i) + " - Song';StreamUrl='u" +
                                          std::to_string(i) + "';");
     metas[5] = std::string(255 * 16, 'x'); // the longest block a length byte can announce
-    metas[7] = "StreamTitle='Caf\xe9';";   // Latin-1: dropped
+    metas[7] = "StreamTitle='Caf\xe9';";   // Latin-1: read as such
     const size_t metaint = 777;
     const auto body = makeIcyBody(audio, metaint, metas);
 
-    // What must come out, whatever the chunking: every non-empty UTF-8 block, after its interval.
+    // What must come out, whatever the chunking: every non-empty block, after its interval.
     std::vector<std::pair<juce::String, size_t>> expected;
     for (size_t i = 0; i < metas.size() && (i + 1) * metaint <= audio.size(); ++i)
-        if (!metas[i].empty() && i != 7)
-            expected.emplace_back(juce::String(metas[i]), (i + 1) * metaint);
-    ASSERT_EQ(expected.size(), 39u);
+        if (!metas[i].empty())
+            expected.emplace_back(i == 7 ? juce::String::fromUTF8("StreamTitle='Caf\xc3\xa9';")
+                                         : juce::String(metas[i]),
+                                  (i + 1) * metaint);
+    ASSERT_EQ(expected.size(), 40u);
 
     // A new seed each run covers more splits over time; it is printed so that a failure can be replayed.
     const auto seed = (juce::int64) std::random_device{}();
@@ -102,16 +104,21 @@ TEST(OCHttpShoutcast, RandomChunkingsGiveTheSameAudioAndMetadata)
     }
 }
 
-TEST(OCHttpShoutcast, ZeroLengthAndInvalidUtf8BlocksCallNoHook)
+TEST(OCHttpShoutcast, ZeroLengthBlocksCallNoHookAndLatin1TitlesAreRead)
 {
     const auto audio = makeAudio(32, 1);
-    // Block 0 empty, block 1 not UTF-8 (a Latin-1 umlaut), block 2 valid.
-    const auto body = makeIcyBody(audio, 8, {"", "StreamTitle='\xe4';", "StreamTitle='X - Y';"});
+    // Block 0 empty, block 1 Latin-1 (not UTF-8), block 2 Windows-1252 quotes, block 3 plain.
+    const auto body = makeIcyBody(audio, 8,
+                                  {"", "StreamTitle='Die \xc4rzte - M\xe4nner';", "StreamTitle='A - \x93Q\x94';",
+                                   "StreamTitle='X - Y';"});
     auto r = feedSplit(body, {}, "8");
     EXPECT_EQ(r->audio, audio);
-    ASSERT_EQ(r->blocks.size(), 1u);
-    EXPECT_EQ(r->blocks[0].audioOffset, 24u);
-    EXPECT_EQ(r->blocks[0].metadata, "StreamTitle='X - Y';");
+    ASSERT_EQ(r->blocks.size(), 3u);
+    EXPECT_EQ(r->blocks[0].audioOffset, 16u);
+    EXPECT_EQ(r->blocks[0].artist, juce::String::fromUTF8("Die \xc3\x84rzte"));
+    EXPECT_EQ(r->blocks[0].title, juce::String::fromUTF8("M\xc3\xa4nner"));
+    EXPECT_EQ(r->blocks[1].title, juce::String::fromUTF8("\xe2\x80\x9cQ\xe2\x80\x9d"));
+    EXPECT_EQ(r->blocks[2].audioOffset, 32u);
     EXPECT_EQ(r->Metadata(), "StreamTitle='X - Y';");
 
     // UTF-8 text survives as text.
@@ -152,6 +159,21 @@ TEST(OCHttpShoutcast, MetadataIntervalFromTheHeaders)
     both.ResonseHeader("icy-metaint", "100");
     both.ResonseHeader("icy metaint", "200");
     EXPECT_EQ(both.IcyMetaint(), 100);
+}
+
+TEST(OCHttpShoutcast, BitrateFromTheHeaderIsPlausibleOrZero)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"128", 128}, {" 96 ", 96}, {"128,128", 128}, {"1", 1}, {"100000", 100000},
+        // Unknown (0), so the recorder falls back to its own rule instead of computing with garbage.
+        {"100001", 0}, {"0", 0}, {"-64", 0}, {"99999999999", 0}, {"4294967424", 0}, {"abc", 0}, {"", 0},
+    };
+    for (const auto& [value, expected] : cases)
+    {
+        RecordingShoutcast r;
+        r.ResonseHeader("icy-br", value);
+        EXPECT_EQ(r.IcyBr(), expected) << "icy-br=" << value;
+    }
 }
 
 TEST(OCHttpShoutcast, WithoutIntervalEveryByteIsAudioAndItIsLoggedOnce)
@@ -342,15 +364,17 @@ TEST(OCHttpShoutcast, ReadsTheFixtureStreamWithBothStatusLines)
         EXPECT_EQ(r.IcyBr(), 128);
         EXPECT_EQ(r.Format(), oc::FeedFormat::eMP3);
         EXPECT_EQ(r.audio.size(), 50000u) << path;
-        // The Latin-1 title is dropped; the others arrive after the interval that reached them.
-        ASSERT_EQ(r.blocks.size(), 3u) << path;
+        // Every title arrives after the interval that reached it, the Latin-1 one as text too.
+        ASSERT_EQ(r.blocks.size(), 4u) << path;
         EXPECT_EQ(r.blocks[0].artist, "First");
         EXPECT_EQ(r.blocks[0].audioOffset, 8000u);
         EXPECT_EQ(r.blocks[1].artist, "Second");
         EXPECT_EQ(r.blocks[1].url, "http://example.invalid/x");
         EXPECT_EQ(r.blocks[1].audioOffset, 24000u);
-        EXPECT_EQ(r.blocks[2].artist, "Third");
-        EXPECT_EQ(r.blocks[2].audioOffset, 40000u);
+        EXPECT_EQ(r.blocks[2].title, juce::String::fromUTF8("Caf\xc3\xa9"));
+        EXPECT_EQ(r.blocks[2].audioOffset, 32000u);
+        EXPECT_EQ(r.blocks[3].artist, "Third");
+        EXPECT_EQ(r.blocks[3].audioOffset, 40000u);
         audios.push_back(r.audio);
     }
     EXPECT_EQ(audios[0], audios[1]);

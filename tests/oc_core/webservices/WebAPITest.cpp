@@ -178,6 +178,29 @@ TEST_F(WebAPITest, FailuresNameTheUrl)
     }
 }
 
+// Bodies that would crash JUCE's reader or overflow inside it fail like any local failure.
+TEST_F(WebAPITest, HostileBodiesFailWithoutReachingTheReader)
+{
+    const auto url = server->url("/api/stations/get");
+    const std::pair<juce::String, juce::String> cases[] = {
+        {juce::String::repeatedString("[", 50000), url + " failed: JSON nested deeper than 256 levels"},
+        {"{\"s\": 1, \"n\": [99999999999999999999]}",
+         url + " failed: JSON number out of range: 99999999999999999999"},
+        {"{\"s\": 1, \"n\": [1e9999999999]}", url + " failed: JSON number out of range: 1e9999999999"},
+    };
+    for (const auto& [body, message] : cases)
+    {
+        SCOPED_TRACE(message);
+        control({{"path", "/api/stations/get"}, {"mode", "raw"}, {"body", body}});
+        WebAPIResult result(true, "before");
+        juce::var reply;
+        EXPECT_FALSE(WebAPI::RESTCall("/api/stations/get", {}, nullptr, result, reply));
+        EXPECT_FALSE(result.Success());
+        EXPECT_EQ(result.Message(), message);
+        EXPECT_TRUE(reply.isVoid());
+    }
+}
+
 TEST_F(WebAPITest, NoServerGivesResponseCodeZero)
 {
     Options::HomePageUrl("http://127.0.0.1:1");
@@ -273,6 +296,13 @@ TEST_F(WebAPITest, GetRadioStreamsAppendsToTheList)
     EXPECT_EQ(streams[1].Url(), "http://127.0.0.1:1/stream");
     EXPECT_EQ(streams[2].RadioStreamID(), 1002);
     EXPECT_EQ(lastRequest("/api/streams/getbystationid")["fields"]["id"].toString(), "101");
+
+    // Elements that are not stream objects with an http(s) URL are left out.
+    std::vector<oc::RadioStream> usable;
+    EXPECT_FALSE(onWorker([&] { return WebAPI::GetRadioStreams(worker, 103, result, usable); }));
+    EXPECT_TRUE(result.Success()) << result.Message();
+    ASSERT_EQ(usable.size(), 1u);
+    EXPECT_EQ(usable[0].RadioStreamID(), 1036);
 
     std::vector<oc::RadioStream> none;
     EXPECT_FALSE(onWorker([&] { return WebAPI::GetRadioStreams(worker, 999, result, none); }));

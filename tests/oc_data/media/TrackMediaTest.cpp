@@ -379,6 +379,26 @@ TEST_F(TrackMediaFixture, LiveFinish)
     live->removeListener(&listener);
 }
 
+// A recording of one stray ADTS frame tells the decoder no sample rate; finishing must still complete
+// and announce the end instead of leaving the medium unfinished.
+TEST_F(TrackMediaFixture, FinishingARecordingWithoutUsableAudioCompletes)
+{
+    auto medium = TrackMedia::New(nullptr, "medias/stray.aac", "audio/aac");
+    const juce::File file = temp.getChild("medias/stray.aac");
+    ASSERT_TRUE(file.create().wasOk());
+    const juce::uint8 frame[17] = {0xFF, 0xF1, 0x50, 0x80, 0x02, 0x3F, 0xFC};
+    ASSERT_TRUE(file.replaceWithData(frame, sizeof(frame)));
+    kt::ManualCallQueue queue("test");
+    RecordingListener listener;
+    medium->addListener(&listener, queue);
+    EXPECT_NO_THROW(medium->updateBegin(1, 0));
+    EXPECT_NO_THROW(medium->finishWriting(17));
+    queue.synchronize();
+    EXPECT_TRUE(medium->getWritingHasFinished());
+    EXPECT_TRUE(listener.events.joinIntoString("|").contains("finished")) << listener.events.joinIntoString("|");
+    medium->removeListener(&listener);
+}
+
 TEST_F(TrackMediaFixture, RowValuesGoOutAsTheyCameIn)
 {
     db->ExecNonQuery(

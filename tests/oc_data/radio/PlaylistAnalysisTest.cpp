@@ -103,6 +103,23 @@ TEST(PlaylistAnalysis, CorpusServedWithItsContentTypes)
         << logText;
 }
 
+TEST(PlaylistAnalysis, LoggedStreamUrlsLoseCredentialsAndQuery)
+{
+    orvane_test::TempFolder folder;
+    const auto log = folder.getChild("trace.log");
+    {
+        ScopedErrorLog errorLog(log);
+        EXPECT_TRUE(RadioPlaylist::AnalyzePlaylistStream("http://user:secret@127.0.0.1:8000/live?token=abc#x",
+                                                         "text/html", "<html></html>")
+                        .isEmpty());
+    }
+    const auto logText = log.loadFileAsString();
+    EXPECT_TRUE(logText.contains("Unknown content type text/html for stream http://127.0.0.1:8000/live"))
+        << logText;
+    for (const char* secret : {"user", "secret", "token", "abc"})
+        EXPECT_FALSE(logText.contains(secret)) << secret;
+}
+
 TEST(PlaylistAnalysis, FormatIsChosenFromUrlTypeAndContent)
 {
     // "[playlist]" counts as M3U and PLS alike; a PLS served as text/plain is still recognised by it.

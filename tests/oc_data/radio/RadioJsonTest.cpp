@@ -124,7 +124,7 @@ TEST(RadioJson, NumbersThatDoNotFitAreClampedNotConverted)
 {
     // JSON numbers too large for their field arrive as doubles; converting those is undefined in C++.
     auto radio = Radio::New(parse(R"({"id": 1e30, "br": 1e12, "oc": -1e12,
-        "sl": [{"id": -1e300, "rid": 3000000000, "swl": 1e10, "laws": -1e10}]})"));
+        "sl": [{"id": -1e300, "rid": 3000000000, "url": "http://127.0.0.1/s", "swl": 1e10, "laws": -1e10}]})"));
     EXPECT_EQ(radio->getServerID(), std::numeric_limits<juce::int64>::max());
     EXPECT_EQ(radio->Bitrate(), std::numeric_limits<int>::max());
     EXPECT_EQ(radio->OfflineCount(), std::numeric_limits<int>::min());
@@ -135,6 +135,18 @@ TEST(RadioJson, NumbersThatDoNotFitAreClampedNotConverted)
     EXPECT_EQ(stream.LoudnessAnalyzeWindowSize(), 20) << "a negative window falls back to its default";
     EXPECT_THROW(oc::OVNodeData::New(parse(R"({"t": 4294967297})")), oc::OrvaException)
         << "a kind past 32 bits must not wrap round to a radio";
+}
+
+TEST(RadioJson, StreamListKeepsOnlyObjectsWithAnHttpUrl)
+{
+    auto radio = Radio::New(parse(R"({"t": 1, "id": 5, "sl": [1, "http://127.0.0.1/a", null, [], true,
+        {"id": 1, "url": ""}, {"id": 2, "ac": true, "cu": true}, {"id": 3, "url": "ftp://127.0.0.1/x"},
+        {"id": 4, "url": "file:///etc/passwd"}, {"id": 5, "url": "https://"}, {"id": 6, "url": 7},
+        {"id": 7, "url": "http://127.0.0.1/b"}, {"id": 8, "url": "HTTPS://127.0.0.1/c"}, {"id": 9, "url": " http://127.0.0.1/d"}]})"));
+    std::vector<juce::int64> ids;
+    for (const auto& stream : radio->Streams())
+        ids.push_back(stream.RadioStreamID());
+    EXPECT_EQ(ids, (std::vector<juce::int64>{7, 8}));
 }
 
 TEST(RadioJson, ToJsonWritesTheKeysInOrder)

@@ -298,6 +298,34 @@ TEST(Track, RecordingsAndBackLinks)
     EXPECT_EQ(ref->getTrackList(), nullptr);
 }
 
+// A view asks an entry for its list while the last other reference to the list goes: it gets the list
+// alive or nothing, never a list that is already being deleted.
+TEST(TrackRef, ListLookupRacingTheListsReleaseNeverRevivesIt)
+{
+    for (int round = 0; round < 200; ++round)
+    {
+        TrackList::Ptr list = new TrackList(nullptr);
+        list->setTrackListID(round + 1);
+        TrackRef::Ptr ref = list->addTrack(makeTrack("Song"), nullptr);
+        std::atomic<bool> go{false};
+        std::atomic<int> wrong{0};
+        std::thread viewer(
+            [&]
+            {
+                while (!go.load())
+                    std::this_thread::yield();
+                for (int i = 0; i < 500; ++i)
+                    if (auto held = ref->getITrackList(); held != nullptr && held->getTrackListID() != round + 1)
+                        ++wrong;
+            });
+        go = true;
+        list = nullptr;
+        viewer.join();
+        EXPECT_EQ(wrong.load(), 0);
+        EXPECT_EQ(ref->getITrackList(), nullptr);
+    }
+}
+
 TEST(TrackList, ConcurrentReadersWhileTheLibraryChangesTheList)
 {
     TrackList::Ptr list = makeList({"A", "B", "C"}, {1, 2, 3});

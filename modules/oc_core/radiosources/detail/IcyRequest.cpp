@@ -14,4 +14,13 @@ void IcyRequest::Configure(OCHttp& http)
     http.AddHttp200Alias("ICY 200 OK");
     http.AddHttp200Alias("ICY 402 Service Unavailabe");
 }
+int IcyRequest::Bitrate(const juce::String& header)
+{
+    // Servers append other figures after the first ("128,128"); only the leading count matters.
+    const auto digits = header.trim().initialSectionContainingOnly("0123456789");
+    if (digits.isEmpty() || digits.length() > 6)
+        return 0;
+    const int value = digits.getIntValue();
+    return value >= 1 && value <= maxBitrate ? value : 0;
+}
 } // namespace oc::detail
