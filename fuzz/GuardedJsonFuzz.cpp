@@ -13,6 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!parsed.ok())
         return 0;
     fuzz::touch(parsed.value);
+    // JUCE reads only an object or an array as a whole document.
+    if (!parsed.value.isObject() && !parsed.value.isArray())
+        return 0;
 
     const auto written = juce::JSON::toString(parsed.value, true);
     const auto again = oc::GuardedJson::parse(written);
