@@ -12,6 +12,8 @@ if(ORVANE_TSAN)
     # Virtual device; the engine reads the display size for usage statistics, which needs the GUI basics.
     set(ORVANE_JUCE_MODULES juce_core juce_events juce_data_structures juce_graphics juce_gui_basics
                             juce_audio_basics juce_audio_devices)
+elseif(ORVANE_FUZZ)
+    set(ORVANE_JUCE_MODULES juce_core juce_events juce_data_structures juce_graphics)
 else()
     set(ORVANE_JUCE_MODULES juce_core juce_events juce_data_structures juce_graphics juce_gui_basics
                             juce_gui_extra juce_audio_basics juce_audio_devices)
@@ -35,6 +37,9 @@ target_include_directories(orvane_juce INTERFACE $<TARGET_PROPERTY:orvane_juce,I
 target_compile_definitions(orvane_juce INTERFACE $<TARGET_PROPERTY:orvane_juce,COMPILE_DEFINITIONS>)
 
 find_package(PkgConfig REQUIRED)
-set(ORVANE_JUCE_PKG freetype2 libpng libjpeg zlib alsa)
+set(ORVANE_JUCE_PKG freetype2 libpng libjpeg zlib)
+if(NOT ORVANE_FUZZ)
+    list(APPEND ORVANE_JUCE_PKG alsa)
+endif()
 pkg_check_modules(ORVANE_JUCE_DEPS REQUIRED IMPORTED_TARGET ${ORVANE_JUCE_PKG})
 target_link_libraries(orvane_juce PUBLIC PkgConfig::ORVANE_JUCE_DEPS Threads::Threads dl rt)

@@ -266,6 +266,46 @@ void BM_SteadyStateSystemAllocations(benchmark::State& state)
 }
 BENCHMARK(BM_SteadyStateSystemAllocations)->Iterations(1)->Unit(benchmark::kSecond);
 
+/** The rate of an audio thread's events: 10,000 pushes a second from one producer onto a worker that
+    sleeps between them, for six seconds. Counts the pages taken from the system allocator after the first
+    second, which must stay at zero: the items' blocks are reused instead. */
+void BM_AudioRateSystemAllocations(benchmark::State& state)
+{
+    auto pages = kt::GlobalPagedFreeStore::getInstance();
+    kt::ThreadWithCallQueue worker("AudioRate");
+    worker.start(nullptr);
+    std::atomic<long> ran{0};
+
+    std::uint64_t afterFirstSecond = 0;
+    long pushes = 0;
+    for (auto _ : state)
+    {
+        using clock = std::chrono::steady_clock;
+        const auto start = clock::now();
+        auto next = start;
+        std::uint64_t before = 0;
+        bool measuring = false;
+        while (next - start < std::chrono::seconds(6))
+        {
+            if (!measuring && next - start >= std::chrono::seconds(1))
+            {
+                measuring = true;
+                before = pages->getSystemAllocations();
+            }
+            worker.queue(&bump, &ran);
+            ++pushes;
+            next += std::chrono::microseconds(100);
+            std::this_thread::sleep_until(next);
+        }
+        afterFirstSecond = pages->getSystemAllocations() - before;
+    }
+    worker.stop(true);
+    state.counters["pushes"] = double(pushes);
+    state.counters["ran"] = double(ran.load());
+    state.counters["systemPagesAfterFirstSecond"] = double(afterFirstSecond);
+}
+BENCHMARK(BM_AudioRateSystemAllocations)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
 } // namespace
 
 BENCHMARK_MAIN();

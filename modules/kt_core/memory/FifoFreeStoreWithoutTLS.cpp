@@ -43,11 +43,10 @@ FifoFreeStoreWithoutTLS::Block* FifoFreeStoreWithoutTLS::newBlock()
 {
     if (auto* page = static_cast<char*>(pages->takeKept()))
     {
-        // A block emptied a moment ago. Late readers of it may still try to take a count, so its fields
-        // are changed only atomically, and the count is set last: a reader that sees the block alive
-        // sees its new free position too.
+        // A block emptied a moment ago (its end stays where it was). Late readers of it may still try to
+        // take a count, so its fields are changed only atomically, and the count is set last: a reader
+        // that sees the block alive sees its new free position too.
         auto* block = reinterpret_cast<Block*>(page);
-        block->end = page + pages->getPageBytesAvailable();
         block->free.store(page + blockHeaderBytes);
         block->refs.store(1, std::memory_order_release);
         return block;

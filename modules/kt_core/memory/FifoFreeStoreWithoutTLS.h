@@ -13,7 +13,7 @@ namespace kt
     goes back once everything carved from it has been freed, so memory returns promptly when objects die in
     roughly the order they were made, as work items and events do. Allocations are 8-byte aligned.
 
-    An emptied block is kept for the next block any FIFO store needs (up to a small number of them) rather
+    An emptied block is kept for the next block any FIFO store needs (while blocks are in demand) rather
     than given back to the paged store: its memory is still in the cache, and a steady stream of allocations
     then takes nothing from the system. Threads that still look at an emptied block (they read the active
     block just before it was replaced) see its count at zero or, once it is in use again, a live block

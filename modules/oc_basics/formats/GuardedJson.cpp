@@ -92,7 +92,13 @@ juce::String GuardedJson::check(const juce::String& text)
                 {
                     std::string token;
                     if (c == '-')
+                    {
                         p = p.findEndOfWhitespace(); // the reader allows blanks after a minus sign
+                        // ...and takes whatever follows them as the first digit, so "-x" followed by
+                        // digits would overflow its integer however short the digits are.
+                        if (p.isEmpty() || !juce::CharacterFunctions::isDigit(*p))
+                            return "JSON number without a digit after its sign";
+                    }
                     else
                         token += (char) c;
                     while (!p.isEmpty() && isNumberChar(*p))

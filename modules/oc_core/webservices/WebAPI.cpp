@@ -62,6 +62,27 @@ juce::String WebAPI::RequestBody(const juce::String& path, const Fields& fields)
     return FormText({{"p", Crypto::Base64Encode(cipher.data(), cipher.size())}});
 }
 
+void WebAPI::ReadReply(const juce::String& url, const juce::String& body, WebAPIResult& result,
+                       juce::var& reply)
+{
+    if (body.isEmpty())
+    {
+        result = WebAPIResult(false, url + " failed: empty reply received");
+        return;
+    }
+    auto parsed = GuardedJson::parse(body);
+    if (parsed.refused)
+        throw OrvaException(__FILE__, __LINE__, "%s failed: %s", url.toRawUTF8(), parsed.failure.toRawUTF8());
+    if (!parsed.ok() || !(parsed.value.isObject() || parsed.value.isArray()))
+    {
+        result = WebAPIResult(false, url + " failed: Parsing failed.");
+        return;
+    }
+    reply = parsed.value;
+    result = WebAPIResult(readSuccess(reply.getProperty("s", juce::var())),
+                          reply.getProperty("m", juce::var()).toString());
+}
+
 bool WebAPI::RESTCall(const juce::String& path, const Fields& callerFields, kt::ThreadWithCallQueue* worker,
                       WebAPIResult& result, juce::var& reply)
 {
@@ -88,24 +109,7 @@ bool WebAPI::RESTCall(const juce::String& path, const Fields& callerFields, kt::
                                   url + " failed with response code " + juce::String(request.ResponseCode()));
             return false;
         }
-        const auto& body = request.Response();
-        if (body.isEmpty())
-        {
-            result = WebAPIResult(false, url + " failed: empty reply received");
-            return false;
-        }
-        auto parsed = GuardedJson::parse(body);
-        if (parsed.refused)
-            throw OrvaException(__FILE__, __LINE__, "%s failed: %s", url.toRawUTF8(),
-                                parsed.failure.toRawUTF8());
-        if (!parsed.ok() || !(parsed.value.isObject() || parsed.value.isArray()))
-        {
-            result = WebAPIResult(false, url + " failed: Parsing failed.");
-            return false;
-        }
-        reply = parsed.value;
-        result = WebAPIResult(readSuccess(reply.getProperty("s", juce::var())),
-                              reply.getProperty("m", juce::var()).toString());
+        ReadReply(url, request.Response(), result, reply);
     }
     catch (const std::exception& error)
     {

@@ -73,6 +73,12 @@ public:
     /** Sends a station's JSON as "r"; the whole answer is left in reply. */
     static WebAPIResult InsertOrUpdateRadio(juce::ReferenceCountedObjectPtr<Radio> radio, juce::var& reply);
 
+    /** Reads the answer body of a call to url: result holds the server's "s" and "m" and reply the parsed
+        answer, or result names the failure (empty or unparsable answer) and reply is left alone. An answer
+        that the guarded JSON parse refuses (GuardedJson) throws oc::OrvaException. */
+    static void ReadReply(const juce::String& url, const juce::String& body, WebAPIResult& result,
+                          juce::var& reply);
+
     /** The form text the web API expects: fields in name order, values percent-encoded. */
     static juce::String FormText(const Fields& fields);
     /** The request body for path and the complete fields (clear, or "p=" with the sealed form text). */

@@ -1,5 +1,6 @@
 #include <kt_concurrent/threads/CallQueue.h>
 #include <kt_concurrent/threads/ManualCallQueue.h>
+#include <kt_core/memory/GlobalPagedFreeStore.h>
 
 #include <gtest/gtest.h>
 
@@ -201,6 +202,42 @@ TEST(CallQueue, DestroyingAQueueReleasesPendingItemsWithoutRunningThem)
     }
     EXPECT_FALSE(ran);
     EXPECT_EQ(live.load(), 0);
+}
+
+TEST(CallQueue, AnItemReleasesWhatItHoldsBeforeTheNextItemRuns)
+{
+    std::atomic<int> live{0};
+    std::vector<int> liveWhenRun;
+    CountingQueue q;
+    {
+        Tracked tracked(live);
+        for (int i = 0; i < 3; ++i)
+            q.queue([tracked, &live, &liveWhenRun] { liveWhenRun.push_back(live.load()); });
+    }
+    EXPECT_EQ(live.load(), 3);
+    EXPECT_TRUE(q.synchronize());
+    // Each item sees its own copy and those of the items after it, none of the ones that already ran.
+    EXPECT_EQ(liveWhenRun, (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(live.load(), 0);
+}
+
+TEST(CallQueue, ItemsOfLaterPassesReuseTheMemoryOfEarlierOnes)
+{
+    // A block of items that all ran is kept for the next block instead of being given back for a second
+    // or two, so a steady stream of calls takes no new pages from the system.
+    auto pages = kt::GlobalPagedFreeStore::getInstance();
+    CountingQueue q;
+    std::atomic<long> sum{0};
+    const auto systemPagesBefore = pages->getSystemAllocations();
+    for (int pass = 0; pass < 200; ++pass)
+    {
+        for (int i = 0; i < 100; ++i)
+            q.queue([&sum, i] { sum += i; });
+        EXPECT_TRUE(q.synchronize());
+    }
+    EXPECT_EQ(sum.load(), 200L * 4950);
+    // 20,000 items of about 40 bytes fill about a hundred pages; two or three are in use at any time.
+    EXPECT_LE(pages->getSystemAllocations() - systemPagesBefore, 4u);
 }
 
 TEST(CallQueue, AnExceptionInAnItemIsReportedAndThePassGoesOn)

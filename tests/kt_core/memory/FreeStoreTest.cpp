@@ -2,6 +2,7 @@
 #include <kt_core/lockfree/LockFreeStack.h>
 #include <kt_core/memory/FifoFreeStoreWithoutTLS.h>
 #include <kt_core/memory/GlobalFifoFreeStore.h>
+#include <kt_core/memory/GlobalPagedFreeStore.h>
 #include <kt_core/memory/PagedFreeStore.h>
 #include <kt_core/memory/RefCountedSingleton.h>
 
@@ -63,6 +64,41 @@ TEST(PagedFreeStore, AFreedPageIsReusedOnlyFromTheSecondTickAndReturnedTwoTicksL
         kt::PagedFreeStore::deallocate(p);
 }
 
+TEST(PagedFreeStore, AKeptPageIsHandedOutAtOnceAndTakesTheDelayedWayBackWhenUnused)
+{
+    kt::PagedFreeStore store(8192, false);
+    EXPECT_EQ(store.takeKept(), nullptr);
+
+    void* page = store.allocate();
+    ASSERT_TRUE(kt::PagedFreeStore::keepForReuse(page));
+    EXPECT_EQ(store.takeKept(), page);
+    EXPECT_EQ(store.takeKept(), nullptr);
+
+    // Kept, then unused from one tick to the next: freed the delayed way, and handed out again from there.
+    ASSERT_TRUE(kt::PagedFreeStore::keepForReuse(page));
+    store.doOncePerSecond(); // the page was kept after the last tick: stays
+    EXPECT_EQ(store.takeKept(), page);
+    ASSERT_TRUE(kt::PagedFreeStore::keepForReuse(page));
+    store.doOncePerSecond();
+    store.doOncePerSecond(); // unused since the tick before
+    EXPECT_EQ(store.takeKept(), nullptr);
+    store.doOncePerSecond();
+    EXPECT_EQ(store.allocate(), page);
+    kt::PagedFreeStore::deallocate(page);
+}
+
+TEST(PagedFreeStore, OnlyALimitedNumberOfPagesIsKept)
+{
+    kt::PagedFreeStore store(8192, false);
+    std::vector<void*> pages;
+    for (int i = 0; i <= kt::PagedFreeStore::maxKeptPages; ++i)
+        pages.push_back(store.allocate());
+    for (int i = 0; i < kt::PagedFreeStore::maxKeptPages; ++i)
+        EXPECT_TRUE(kt::PagedFreeStore::keepForReuse(pages[size_t(i)]));
+    EXPECT_FALSE(kt::PagedFreeStore::keepForReuse(pages.back()));
+    kt::PagedFreeStore::deallocate(pages.back());
+}
+
 TEST(PagedFreeStore, ThePageBudgetRefusesTheRequestThatFindsItAtOne)
 {
     // 64 MiB pages make a budget of 4; the system is asked for address space only.
@@ -122,6 +158,29 @@ TEST(FifoFreeStore, AllocationsFollowEachOtherAlignedAndMoveToANewPageWhenFull)
     EXPECT_EQ(pageChanges, 2); // eight 1016-byte slots fit into a page
     for (auto* p : blocks)
         kt::FifoFreeStoreWithoutTLS::deallocate(p);
+}
+
+TEST(FifoFreeStore, ABlockEmptiedByABatchOfFreesIsTheNextBlock)
+{
+    kt::FifoFreeStoreWithoutTLS store;
+    auto pages = kt::GlobalPagedFreeStore::getInstance();
+    const auto largest = store.getMaximumRequest();
+    const auto systemPagesBefore = pages->getSystemAllocations();
+
+    std::vector<void*> first;
+    for (int i = 0; i < 4; ++i)
+        first.push_back(store.allocate(largest / 4 - 16));
+    void* second = store.allocate(largest); // closes the first block
+    {
+        kt::FifoFreeStoreWithoutTLS::DeallocationBatch batch;
+        for (auto* p : first)
+            batch.add(p);
+    }
+    void* reused = store.allocate(largest); // the next block is the emptied first one
+    EXPECT_EQ(reused, first[0]);
+    kt::FifoFreeStoreWithoutTLS::deallocate(second);
+    kt::FifoFreeStoreWithoutTLS::deallocate(reused);
+    EXPECT_LE(pages->getSystemAllocations() - systemPagesBefore, 3u);
 }
 
 TEST(FifoFreeStore, ManyThreadsAllocateAndFreeWithoutSharingMemory)

@@ -36,8 +36,11 @@ TEST(GuardedJson, RefusesWhatTheReaderCannotTakeSafely)
         {"[1e+0000012345678901]", true, "JSON number out of range"},
         {"[1e309]", true, "JSON number out of range"},
         {"[-1.5e400]", true, "JSON number out of range"},
-        {"{\"s\": 1, \"n\": [" + juce::String::repeatedString("9", 30) + "]}", true,
-         "JSON number out of range"},
+        {"{\"s\": 1, \"n\": [" + juce::String::repeatedString("9", 30) + "]}", true, "JSON number out of range"},
+        {juce::String::fromUTF8("{\"n\": -\xC2\xA4" "22337203685477580}"), true,
+         "JSON number without a digit after its sign"},
+        {"[-x1]", true, "JSON number without a digit after its sign"},
+        {"[- ]", true, "JSON number without a digit after its sign"},
         {"{", false, "1:2: error"},
         {"[1,", false, "1:2: error"},
     };

@@ -1,0 +1,29 @@
+#include <oc_basics/http/detail/BodyText.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TEST(BodyText, DecodesUtf8Utf16AndWindows1252Bodies)
+{
+    struct Case
+    {
+        std::string bytes;
+        juce::String text;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"\xEF\xBB\xBF", ""}, // only a byte-order mark: nothing is read past it
+        {"\xEF\xBB\xBF"
+         "abc",
+         "abc"},
+        {"K\xC3\xB6ln", juce::String::fromUTF8("K\xC3\xB6ln")},
+        {"K\xF6ln", juce::String::fromUTF8("K\xC3\xB6ln")}, // not UTF-8: Windows-1252
+        {std::string("\xFF\xFEh\0i\0", 6), "hi"},
+        {"x", "x"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(oc::detail::decodeBodyText(juce::MemoryBlock(c.bytes.data(), c.bytes.size())), c.text)
+            << juce::String::toHexString(c.bytes.data(), (int) c.bytes.size());
+}
+} // namespace
