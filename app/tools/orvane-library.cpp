@@ -23,8 +23,8 @@
 #include <oc_engine/library/LibraryImp.h>
 
 #include <cstdlib>
-#include <iostream>
 #include <future>
+#include <iostream>
 #include <map>
 #include <mutex>
 
@@ -32,10 +32,11 @@ namespace
 {
 int usage()
 {
-    std::cerr << "usage: orvane-library DATA nodes TREE | activate KIND ID [PLAY LIVE SPLIT] | activate-server ID |"
-                 " resume | list KIND ID | append KIND ID FROM_KIND FROM_ID N[,N...] [ask] |"
-                 " insert KIND ID AFTER FROM_KIND FROM_ID N[,N...] | remove KIND ID N[,N...] |"
-                 " register KIND ID FILE ARTIST TITLE | finish KIND ID N | trim KIND ID N BEGIN END | purge\n";
+    std::cerr
+        << "usage: orvane-library DATA nodes TREE | activate KIND ID [PLAY LIVE SPLIT] | activate-server ID |"
+           " resume | list KIND ID | append KIND ID FROM_KIND FROM_ID N[,N...] [ask] |"
+           " insert KIND ID AFTER FROM_KIND FROM_ID N[,N...] | remove KIND ID N[,N...] |"
+           " register KIND ID FILE ARTIST TITLE | finish KIND ID N | trim KIND ID N BEGIN END | purge\n";
     return 2;
 }
 
@@ -171,7 +172,8 @@ int run(const juce::StringArray& args)
     if (args.size() < 2)
         return usage();
     const auto& command = args[1];
-    auto need = [&](int count) {
+    auto need = [&](int count)
+    {
         if (args.size() < count)
             throw std::invalid_argument("missing arguments for " + command.toStdString());
     };
@@ -180,9 +182,10 @@ int run(const juce::StringArray& args)
     {
         need(3);
         const oc::LibraryData data;
-        const std::map<juce::String, oc::OVNode::Ptr> trees = {
-            {"main", data.mainMenu}, {"library", data.radios}, {"radios", data.radioSelection},
-            {"personal", data.personalRadios}};
+        const std::map<juce::String, oc::OVNode::Ptr> trees = {{"main", data.mainMenu},
+                                                               {"library", data.radios},
+                                                               {"radios", data.radioSelection},
+                                                               {"personal", data.personalRadios}};
         auto tree = trees.find(args[2]);
         if (tree == trees.end())
             return usage();
@@ -207,7 +210,8 @@ int run(const juce::StringArray& args)
     }
     else if (command == "resume")
     {
-        library.resumeLastTrackSource(oc::Options::ResumePlaybackOnStartup(), oc::Options::CurrentTrackSourceLive(),
+        library.resumeLastTrackSource(oc::Options::ResumePlaybackOnStartup(),
+                                      oc::Options::CurrentTrackSourceLive(),
                                       oc::Options::CurrentTrackSourceSplitStream());
         driver.expect("onLibraryTrackSourceResumed");
     }
@@ -254,7 +258,8 @@ int run(const juce::StringArray& args)
         const auto copy = oc::Options::StorageDirectory().getChildFile(name);
         if (!source.copyFileTo(copy))
             throw std::runtime_error("cannot copy the file into the storage folder");
-        auto media = oc::TrackMedia::New(dynamic_cast<oc::Radio*>(target->getOwner().get()), name, "audio/mpeg");
+        auto media =
+            oc::TrackMedia::New(dynamic_cast<oc::Radio*>(target->getOwner().get()), name, "audio/mpeg");
         media->finishWriting(copy.getSize());
         library.addTrackMedia(media, target, args[5], args[6], true);
         driver.expect("onLibraryAddTrackRef");

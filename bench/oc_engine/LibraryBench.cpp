@@ -7,9 +7,9 @@
 #include <juce_events/juce_events.h>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <ctime>
 #include <future>
-#include <cstdlib>
 #include <mutex>
 
 namespace
@@ -47,11 +47,13 @@ public:
         {
             const auto name = "medias/" + juce::String(i) + ".mp3";
             folder.getChildFile("storage").getChildFile(name).create();
-            db->ExecNonQuery("INSERT INTO Track (Title, ArtistID) VALUES ('Track " + juce::String(i) + "', 1)");
+            db->ExecNonQuery("INSERT INTO Track (Title, ArtistID) VALUES ('Track " + juce::String(i) +
+                             "', 1)");
             db->ExecNonQuery("INSERT INTO TrackMedia (TrackID, Filename, ContentType, OutOffset, OutSample, "
                              "NumberOfChannels, SampleRate, LengthInFrames, FileSize, Created) VALUES (" +
                              juce::String(i) + ", '" + name +
-                             "', 'audio/mpeg', 1000, 441000, 2, 44100, 441000, 1000, " + juce::String(i) + ")");
+                             "', 'audio/mpeg', 1000, 441000, 2, 44100, 441000, 1000, " + juce::String(i) +
+                             ")");
         }
         db->ExecNonQuery("INSERT INTO TrackList (TrackSourceID, TrackSourceKind) VALUES (" +
                          juce::String(playlistID) + ", 5)");
@@ -104,12 +106,14 @@ public:
     }
 
     void onLibraryLoaded() override { bump(loaded); }
-    void onLibraryTrackSourcePrepared(void*, oc::IOVNode::Ptr, oc::OVTrackSource::Ptr, oc::TrackList::Ptr) override
+    void onLibraryTrackSourcePrepared(void*, oc::IOVNode::Ptr, oc::OVTrackSource::Ptr,
+                                      oc::TrackList::Ptr) override
     {
         bump(prepared);
     }
-    void onLibraryTrackSourceActivated(oc::IOVNode::Ptr, oc::OVTrackSource::Ptr source, oc::TrackList::Ptr list,
-                                       bool, oc::IAudioSource::Ptr, bool, bool) override
+    void onLibraryTrackSourceActivated(oc::IOVNode::Ptr, oc::OVTrackSource::Ptr source,
+                                       oc::TrackList::Ptr list, bool, oc::IAudioSource::Ptr, bool,
+                                       bool) override
     {
         if (source != nullptr)
         {
@@ -239,8 +243,8 @@ void BM_RegisterAndFinishMedia(benchmark::State& state)
     if (!sample.existsAsFile())
     {
         juce::ChildProcess ffmpeg;
-        ffmpeg.start(juce::StringArray{"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=duration=5", "-ac", "2",
-                                       sample.getFullPathName()});
+        ffmpeg.start(juce::StringArray{"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=duration=5", "-ac",
+                                       "2", sample.getFullPathName()});
         ffmpeg.waitForProcessToFinish(60000);
     }
     int round = 0;

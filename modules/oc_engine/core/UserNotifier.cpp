@@ -12,7 +12,9 @@ std::shared_ptr<UserNotifier> UserNotifier::createDefault()
     return std::make_shared<NotifySendNotifier>(program);
 }
 
-NotifySendNotifier::NotifySendNotifier(juce::File programFile) : program(std::move(programFile)) {}
+NotifySendNotifier::NotifySendNotifier(juce::File programFile) : program(std::move(programFile))
+{
+}
 
 NotifySendNotifier::~NotifySendNotifier()
 {
@@ -41,9 +43,11 @@ void NotifySendNotifier::deliver(const juce::String& title, const juce::String& 
 
     // "--" ends the options: a title that begins with "-" stays a title.
     auto process = std::make_unique<juce::ChildProcess>();
-    if (!process->start(juce::StringArray{program.getFullPathName(), "--app-name=Orvane", "--", title, text}, 0))
+    if (!process->start(juce::StringArray{program.getFullPathName(), "--app-name=Orvane", "--", title, text},
+                        0))
     {
-        CTracer::Instance().Write(CTracer::WARNING, "Could not run %s", program.getFullPathName().toRawUTF8());
+        CTracer::Instance().Write(CTracer::WARNING, "Could not run %s",
+                                  program.getFullPathName().toRawUTF8());
         return;
     }
     running.add(process.release());

@@ -29,8 +29,8 @@ constexpr int kindGroupHeading = 13;
 /** One station-directory entry: tooltip empty, no indent, no filter, active stations only. */
 OVNode::Ptr lookup(const char* caption, const char* iconKey, int lookupKind, int sortBy, bool showIcon)
 {
-    return OVNode::New(ServerLookup::New(Resources::Translate(caption), icon(iconKey), "", showIcon, false, "",
-                                         lookupKind, sortBy, true, false));
+    return OVNode::New(ServerLookup::New(Resources::Translate(caption), icon(iconKey), "", showIcon, false,
+                                         "", lookupKind, sortBy, true, false));
 }
 
 struct LookupRow
@@ -64,11 +64,15 @@ void addLookups(OVNode& parent, const LookupRow (&rows)[N])
 } // namespace
 
 LibraryData::LibraryData()
-    : favorites(createAllFavorites()), recentlyPlayed(createAllRecentlyPlayed()),
-      yourPersonalRadios(createYourPersonalRadios()), playlists(createAllPlaylists()),
+    : favorites(createAllFavorites()),
+      recentlyPlayed(createAllRecentlyPlayed()),
+      yourPersonalRadios(createYourPersonalRadios()),
+      playlists(createAllPlaylists()),
       radios(createRadios(favorites, recentlyPlayed, yourPersonalRadios, playlists)),
-      radioSelection(createRadioSelection()), personalRadios(createPersonalRadios()),
-      personalRadioSelection(createPersonalRadioSelection()), playlistSelection(createPlaylistSelection()),
+      radioSelection(createRadioSelection()),
+      personalRadios(createPersonalRadios()),
+      personalRadioSelection(createPersonalRadioSelection()),
+      playlistSelection(createPlaylistSelection()),
       mainMenu(createMainMenu())
 {
 }

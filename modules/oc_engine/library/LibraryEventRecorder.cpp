@@ -83,7 +83,8 @@ juce::var describe(const ITrackMedia::Ptr& media)
 
 juce::String contextText(void* context)
 {
-    return context == nullptr ? juce::String() : "0x" + juce::String::toHexString((juce::pointer_sized_int) context);
+    return context == nullptr ? juce::String()
+                              : "0x" + juce::String::toHexString((juce::pointer_sized_int) context);
 }
 } // namespace
 
@@ -92,7 +93,8 @@ juce::String LibraryEventRecorder::Event::toJsonLine() const
     return juce::JSON::toString(json, true);
 }
 
-LibraryEventRecorder::LibraryEventRecorder(ILibrary::Ptr libraryToWatch, std::function<void(const Event&)> callback)
+LibraryEventRecorder::LibraryEventRecorder(ILibrary::Ptr libraryToWatch,
+                                           std::function<void(const Event&)> callback)
     : library(std::move(libraryToWatch)), onEvent(std::move(callback)), thread("LibraryEventRecorder")
 {
     thread.start(nullptr);
@@ -150,38 +152,42 @@ int LibraryEventRecorder::count(const juce::String& name) const
     return (int) std::count_if(events.begin(), events.end(), [&](const Event& e) { return e.name == name; });
 }
 
-std::optional<LibraryEventRecorder::Event> LibraryEventRecorder::waitUntil(
-    const std::function<bool(const Event&)>& predicate, int timeoutMs) const
+std::optional<LibraryEventRecorder::Event>
+LibraryEventRecorder::waitUntil(const std::function<bool(const Event&)>& predicate, int timeoutMs) const
 {
     std::unique_lock<std::mutex> lock(mutex);
     std::optional<Event> found;
-    changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
-        for (const auto& event : events)
-            if (predicate(event))
-            {
-                found = event;
-                return true;
-            }
-        return false;
-    });
+    changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                     [&]
+                     {
+                         for (const auto& event : events)
+                             if (predicate(event))
+                             {
+                                 found = event;
+                                 return true;
+                             }
+                         return false;
+                     });
     return found;
 }
 
-std::optional<LibraryEventRecorder::Event> LibraryEventRecorder::waitFor(const juce::String& name, int occurrence,
-                                                                         int timeoutMs) const
+std::optional<LibraryEventRecorder::Event> LibraryEventRecorder::waitFor(const juce::String& name,
+                                                                         int occurrence, int timeoutMs) const
 {
     std::unique_lock<std::mutex> lock(mutex);
     std::optional<Event> found;
-    changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
-        int seen = 0;
-        for (const auto& event : events)
-            if (event.name == name && ++seen == occurrence)
-            {
-                found = event;
-                return true;
-            }
-        return false;
-    });
+    changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                     [&]
+                     {
+                         int seen = 0;
+                         for (const auto& event : events)
+                             if (event.name == name && ++seen == occurrence)
+                             {
+                                 found = event;
+                                 return true;
+                             }
+                         return false;
+                     });
     return found;
 }
 
@@ -207,17 +213,17 @@ void LibraryEventRecorder::onLibraryLoaded()
 
 void LibraryEventRecorder::onLibraryNodePrepared(void* context, IOVNode::Ptr requested, IOVNode::Ptr prepared)
 {
-    Event e{"onLibraryNodePrepared",
-            object({{"context", contextText(context)}, {"requested", describe(requested)},
-                    {"prepared", describe(prepared)}})};
+    Event e{"onLibraryNodePrepared", object({{"context", contextText(context)},
+                                             {"requested", describe(requested)},
+                                             {"prepared", describe(prepared)}})};
     e.context = context;
     e.node = requested;
     e.prepared = prepared;
     record(std::move(e));
 }
 
-void LibraryEventRecorder::onLibraryTrackSourcePrepared(void* context, IOVNode::Ptr node, OVTrackSource::Ptr source,
-                                                        TrackList::Ptr list)
+void LibraryEventRecorder::onLibraryTrackSourcePrepared(void* context, IOVNode::Ptr node,
+                                                        OVTrackSource::Ptr source, TrackList::Ptr list)
 {
     Event e{"onLibraryTrackSourcePrepared", object({{"context", contextText(context)},
                                                     {"node", describe(node)},
@@ -256,8 +262,9 @@ void LibraryEventRecorder::onLibraryAddFeed(OVPersonalRadio::Ptr personalRadio, 
 
 void LibraryEventRecorder::onLibraryRemoveFeed(OVPersonalRadio::Ptr personalRadio, Radio::Ptr radio)
 {
-    Event e{"onLibraryRemoveFeed", object({{"personalRadio", describe(OVTrackSource::Ptr(personalRadio.get()))},
-                                           {"radio", describe(OVTrackSource::Ptr(radio.get()))}})};
+    Event e{"onLibraryRemoveFeed",
+            object({{"personalRadio", describe(OVTrackSource::Ptr(personalRadio.get()))},
+                    {"radio", describe(OVTrackSource::Ptr(radio.get()))}})};
     e.personalRadio = personalRadio;
     e.radio = radio;
     record(std::move(e));
@@ -265,16 +272,16 @@ void LibraryEventRecorder::onLibraryRemoveFeed(OVPersonalRadio::Ptr personalRadi
 
 void LibraryEventRecorder::onLibraryTrackSourceActivated(IOVNode::Ptr node, OVTrackSource::Ptr source,
                                                          TrackList::Ptr list, bool play,
-                                                         IAudioSource::Ptr audioSource, bool live, bool splitStream)
+                                                         IAudioSource::Ptr audioSource, bool live,
+                                                         bool splitStream)
 {
-    Event e{"onLibraryTrackSourceActivated",
-            object({{"node", describe(node)},
-                    {"source", describe(source)},
-                    {"list", describe(list)},
-                    {"play", play},
-                    {"audioSource", audioSource != nullptr},
-                    {"live", live},
-                    {"splitStream", splitStream}})};
+    Event e{"onLibraryTrackSourceActivated", object({{"node", describe(node)},
+                                                     {"source", describe(source)},
+                                                     {"list", describe(list)},
+                                                     {"play", play},
+                                                     {"audioSource", audioSource != nullptr},
+                                                     {"live", live},
+                                                     {"splitStream", splitStream}})};
     e.node = node;
     e.source = source;
     e.list = list;

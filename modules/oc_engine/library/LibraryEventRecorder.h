@@ -55,7 +55,8 @@ public:
     /** The n-th (1-based) event of that name, waiting for it at most timeoutMs. */
     std::optional<Event> waitFor(const juce::String& name, int occurrence = 1, int timeoutMs = 10000) const;
     /** Waits until `predicate` holds for one recorded event and returns it. */
-    std::optional<Event> waitUntil(const std::function<bool(const Event&)>& predicate, int timeoutMs = 10000) const;
+    std::optional<Event> waitUntil(const std::function<bool(const Event&)>& predicate,
+                                   int timeoutMs = 10000) const;
     /** Runs what the recorder's queue holds now; afterwards every event queued before this call has
         been recorded. */
     void drain();
@@ -72,23 +73,27 @@ public:
     void onLibraryDataChanged(IOVNodeData::Ptr data) override;
     void onLibraryAddFeed(OVPersonalRadio::Ptr personalRadio, Radio::Ptr radio) override;
     void onLibraryRemoveFeed(OVPersonalRadio::Ptr personalRadio, Radio::Ptr radio) override;
-    void onLibraryTrackSourceActivated(IOVNode::Ptr node, OVTrackSource::Ptr source, TrackList::Ptr list, bool play,
-                                       IAudioSource::Ptr audioSource, bool live, bool splitStream) override;
+    void onLibraryTrackSourceActivated(IOVNode::Ptr node, OVTrackSource::Ptr source, TrackList::Ptr list,
+                                       bool play, IAudioSource::Ptr audioSource, bool live,
+                                       bool splitStream) override;
     void onLibraryTrackSourceResumed(OVTrackSource::Ptr source) override;
     void onLibraryAddTrackRef(ITrackRef::Ptr ref) override;
     void onLibraryWantRemoveTrackRefs(ILibrary::TrackRefs refs) override;
     void onLibraryRemoveTrackRefs(ILibrary::TrackRefs refs) override;
     void onLibraryTrackUpdated(ITrack::Ptr track) override;
     void onLibraryTrackMediaUpdated(ITrackMedia::Ptr media) override;
-    void onLibraryTrackMediaShouldBeDeleted(TrackList::Ptr list, ITrackRef::Ptr ref, ITrackMedia::Ptr media) override;
+    void onLibraryTrackMediaShouldBeDeleted(TrackList::Ptr list, ITrackRef::Ptr ref,
+                                            ITrackMedia::Ptr media) override;
     void onLibraryAlbumUpdated(Artist::Ptr artist, Album::Ptr album) override;
     void onLibraryRemoveTrackSource(OVTrackSource::Ptr source) override;
     void onLibraryAppendTracksShouldAddDuplicates(ILibrary::TrackRefs refs, OVTrackSource::Ptr target,
                                                   bool move) override;
-    void onLibraryAppendTracksFinished(ILibrary::TrackRefs refs, OVTrackSource::Ptr target, bool move) override;
+    void onLibraryAppendTracksFinished(ILibrary::TrackRefs refs, OVTrackSource::Ptr target,
+                                       bool move) override;
     void onLibraryInsertTracksAfterShouldAddDuplicates(ILibrary::TrackRefs refs, ITrackRef::Ptr after,
                                                        bool move) override;
-    void onLibraryInsertTracksAfterFinished(ILibrary::TrackRefs refs, ITrackRef::Ptr after, bool move) override;
+    void onLibraryInsertTracksAfterFinished(ILibrary::TrackRefs refs, ITrackRef::Ptr after,
+                                            bool move) override;
     void onLibraryLoadFailed(juce::String message) override;
     void onLibraryRequestFailed(juce::String operation, juce::String message) override;
 

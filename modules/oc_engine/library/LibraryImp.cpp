@@ -63,9 +63,14 @@ LibraryImp::LibraryImp(juce::String path, VoteProvider& provider)
 }
 
 LibraryImp::LibraryImp(juce::String path, VoteProvider& provider, Setup librarySetup)
-    : databasePath(std::move(path)), thread("Library"), pool(1, 0, juce::Thread::Priority::background),
-      musicBrainz(pool), albumArt(pool), albumRepository(artistRepository),
-      voteProvider(provider), setup(std::move(librarySetup))
+    : databasePath(std::move(path)),
+      thread("Library"),
+      pool(1, 0, juce::Thread::Priority::background),
+      musicBrainz(pool),
+      albumArt(pool),
+      albumRepository(artistRepository),
+      voteProvider(provider),
+      setup(std::move(librarySetup))
 {
     thread.start(this);
 }
@@ -280,7 +285,8 @@ void LibraryImp::doSetActive(IOVNode::Ptr node, bool play, IAudioSource::Ptr aud
     makeActive(node, source, list, play, audioSource, live, splitStream);
 }
 
-OVTrackSource::Ptr LibraryImp::doLoadAndSetActive(juce::int64 id, int kind, bool play, bool live, bool splitStream)
+OVTrackSource::Ptr LibraryImp::doLoadAndSetActive(juce::int64 id, int kind, bool play, bool live,
+                                                  bool splitStream)
 {
     OVTrackSource::Ptr source;
     switch (kind)
@@ -309,7 +315,8 @@ OVTrackSource::Ptr LibraryImp::doLoadAndSetActive(juce::int64 id, int kind, bool
     {
         rememberSource(nullptr, false, false);
     }
-    makeActive(OVNode::New(OVNodeData::Ptr(source.get())).get(), source, list, play, nullptr, live, splitStream);
+    makeActive(OVNode::New(OVNodeData::Ptr(source.get())).get(), source, list, play, nullptr, live,
+               splitStream);
     return source;
 }
 
@@ -330,8 +337,8 @@ void LibraryImp::doResumeLastTrackSource(bool play, bool live, bool splitStream)
 void LibraryImp::doGetTrackSource(void* context, OVTrackSource::Ptr source)
 {
     auto list = getOrCreateTrackList(source);
-    listeners.queue(&Listener::onLibraryTrackSourcePrepared, context, IOVNode::Ptr(OVNode::New(OVNodeData::Ptr(source.get())).get()),
-                    source, list);
+    listeners.queue(&Listener::onLibraryTrackSourcePrepared, context,
+                    IOVNode::Ptr(OVNode::New(OVNodeData::Ptr(source.get())).get()), source, list);
 }
 
 void LibraryImp::doGetTrackSourceOfNode(void* context, IOVNode::Ptr node)
@@ -360,32 +367,38 @@ void LibraryImp::setActive(juce::int64 id, int kind, bool play, bool live, bool 
 
 void LibraryImp::setActiveByServerID(juce::int64 serverID, int, bool play, bool live, bool splitStream)
 {
-    post("setActiveByServerID", [=, this] { doLoadAndSetActiveByServerID(serverID, play, live, splitStream); });
+    post("setActiveByServerID",
+         [=, this] { doLoadAndSetActiveByServerID(serverID, play, live, splitStream); });
 }
 
 void LibraryImp::resumeLastTrackSource(bool play, bool live, bool splitStream)
 {
     // The application shows its window when resuming has finished, so a failure answers as well.
-    post("resumeLastTrackSource", [=, this] { doResumeLastTrackSource(play, live, splitStream); },
-         [this] { listeners.queue(&Listener::onLibraryTrackSourceResumed, OVTrackSource::Ptr()); });
+    post(
+        "resumeLastTrackSource", [=, this] { doResumeLastTrackSource(play, live, splitStream); },
+        [this] { listeners.queue(&Listener::onLibraryTrackSourceResumed, OVTrackSource::Ptr()); });
 }
 
 void LibraryImp::getTrackSource(void* context, OVTrackSource::Ptr source)
 {
-    post("getTrackSource", [=, this] { doGetTrackSource(context, source); },
-         [=, this] {
-             listeners.queue(&Listener::onLibraryTrackSourcePrepared, context, IOVNode::Ptr(), source,
-                             TrackList::Ptr());
-         });
+    post(
+        "getTrackSource", [=, this] { doGetTrackSource(context, source); },
+        [=, this]
+        {
+            listeners.queue(&Listener::onLibraryTrackSourcePrepared, context, IOVNode::Ptr(), source,
+                            TrackList::Ptr());
+        });
 }
 
 void LibraryImp::getTrackSource(void* context, IOVNode::Ptr node)
 {
-    post("getTrackSource", [=, this] { doGetTrackSourceOfNode(context, node); },
-         [=, this] {
-             listeners.queue(&Listener::onLibraryTrackSourcePrepared, context, node, OVTrackSource::Ptr(),
-                             TrackList::Ptr());
-         });
+    post(
+        "getTrackSource", [=, this] { doGetTrackSourceOfNode(context, node); },
+        [=, this]
+        {
+            listeners.queue(&Listener::onLibraryTrackSourcePrepared, context, node, OVTrackSource::Ptr(),
+                            TrackList::Ptr());
+        });
 }
 
 void LibraryImp::trackPageView(juce::String page, juce::String title)
@@ -401,7 +414,8 @@ void LibraryImp::trackActivity(UserActivityType::eUserActivityType type, Radio::
 //==================================================================================================
 // Track-list operations
 
-void LibraryImp::appendTracksAskOnDuplicates(std::vector<ITrackRef::Ptr> refs, OVTrackSource::Ptr target, bool move)
+void LibraryImp::appendTracksAskOnDuplicates(std::vector<ITrackRef::Ptr> refs, OVTrackSource::Ptr target,
+                                             bool move)
 {
     post("appendTracksAskOnDuplicates", [=, this] { doAppendTracksAskOnDuplicates(refs, target, move); });
 }
@@ -413,9 +427,11 @@ void LibraryImp::appendTracks(std::vector<ITrackRef::Ptr> refs, OVTrackSource::P
          [=, this] { doAppendTracks(refs, target, getOrCreateTrackList(target), move, addDuplicates); });
 }
 
-void LibraryImp::insertTracksAfterAskOnDuplicates(std::vector<ITrackRef::Ptr> refs, ITrackRef::Ptr after, bool move)
+void LibraryImp::insertTracksAfterAskOnDuplicates(std::vector<ITrackRef::Ptr> refs, ITrackRef::Ptr after,
+                                                  bool move)
 {
-    post("insertTracksAfterAskOnDuplicates", [=, this] { doInsertTracksAfterAskOnDuplicates(refs, after, move); });
+    post("insertTracksAfterAskOnDuplicates",
+         [=, this] { doInsertTracksAfterAskOnDuplicates(refs, after, move); });
 }
 
 void LibraryImp::insertTracksAfter(std::vector<ITrackRef::Ptr> refs, ITrackRef::Ptr after, bool move,
@@ -431,7 +447,8 @@ void LibraryImp::setPin(std::vector<ITrackRef::Ptr> refs, bool pinned)
 
 void LibraryImp::removeTrackRefsFromPlaylist(std::vector<ITrackRef::Ptr> refs)
 {
-    post("removeTrackRefsFromPlaylist", [=, this] { listeners.queue(&Listener::onLibraryWantRemoveTrackRefs, refs); });
+    post("removeTrackRefsFromPlaylist",
+         [=, this] { listeners.queue(&Listener::onLibraryWantRemoveTrackRefs, refs); });
 }
 
 void LibraryImp::deleteTrackRefsFromPlaylist(std::vector<ITrackRef::Ptr> refs)
@@ -485,8 +502,8 @@ void LibraryImp::storePlacedRef(TrackList& list, const TrackRef::Ptr& placed)
     }
 }
 
-void LibraryImp::doAppendTracks(const TrackRefs& refs, const OVTrackSource::Ptr& target, const TrackList::Ptr& list,
-                                bool move, bool addDuplicates)
+void LibraryImp::doAppendTracks(const TrackRefs& refs, const OVTrackSource::Ptr& target,
+                                const TrackList::Ptr& list, bool move, bool addDuplicates)
 {
     TrackRefs added;
     for (const auto& ref : refs)
@@ -582,8 +599,8 @@ void LibraryImp::doDeleteTrackRefsFromPlaylist(const TrackRefs& refs)
 //==================================================================================================
 // Media operations
 
-void LibraryImp::addTrackMedia(TrackMedia::Ptr media, TrackList::Ptr list, juce::String artist, juce::String title,
-                               bool allowDuplicate)
+void LibraryImp::addTrackMedia(TrackMedia::Ptr media, TrackList::Ptr list, juce::String artist,
+                               juce::String title, bool allowDuplicate)
 {
     post("addTrackMedia", [=, this] { doAddTrackMedia(media, list, artist, title, allowDuplicate); });
 }
@@ -754,7 +771,8 @@ void LibraryImp::doFinishTrackMedia(const TrackMedia::Ptr& media, const TrackLis
                 throw;
             }
         }
-        listeners.queue(&Listener::onLibraryTrackMediaShouldBeDeleted, list, ref, ITrackMedia::Ptr(media.get()));
+        listeners.queue(&Listener::onLibraryTrackMediaShouldBeDeleted, list, ref,
+                        ITrackMedia::Ptr(media.get()));
         // Nothing can play a recording that no entry names: its files go now, the row with the next purge.
         if (ref == nullptr)
             removeFilesInsideStorage(*media);
@@ -783,20 +801,23 @@ void LibraryImp::removeFilesInsideStorage(TrackMedia& media)
         return;
     namespace fs = std::filesystem;
     std::error_code error;
-    const auto storage = fs::weakly_canonical(Options::StorageDirectory().getFullPathName().toStdString(), error);
+    const auto storage =
+        fs::weakly_canonical(Options::StorageDirectory().getFullPathName().toStdString(), error);
     const auto file = fs::weakly_canonical(media.getFile().getFullPathName().toStdString(), error);
     if (error || storage.empty())
         return;
     const auto relative = file.lexically_relative(storage);
     if (relative.empty() || relative.is_absolute() || *relative.begin() == "..")
     {
-        trace(CTracer::ERROR, "not removing the files of " + mediumText(media) + ": outside the storage folder");
+        trace(CTracer::ERROR,
+              "not removing the files of " + mediumText(media) + ": outside the storage folder");
         return;
     }
     media.removeFiles();
 }
 
-void LibraryImp::doTrimTrackMedia(const ITrackMedia::Ptr& media, juce::int64 beginSample, juce::int64 endSample)
+void LibraryImp::doTrimTrackMedia(const ITrackMedia::Ptr& media, juce::int64 beginSample,
+                                  juce::int64 endSample)
 {
     auto trackMedia = asTrackMedia(media);
     if (trackMedia == nullptr)
@@ -833,7 +854,8 @@ void LibraryImp::doTrimTrackMedia(const ITrackMedia::Ptr& media, juce::int64 beg
     listeners.queue(&Listener::onLibraryTrackMediaUpdated, media);
 }
 
-void LibraryImp::doUpdateCurrentlyPlaying(const ITrackRef::Ptr& ref, juce::int64 frame, const TrackList::Ptr& list)
+void LibraryImp::doUpdateCurrentlyPlaying(const ITrackRef::Ptr& ref, juce::int64 frame,
+                                          const TrackList::Ptr& list)
 {
     if (list != nullptr)
     {
@@ -900,7 +922,7 @@ void notBuilt(const char* operation)
 }
 } // namespace
 
-#define ORVANE_LIBRARY_NODE_REQUEST(name)                                                                     \
+#define ORVANE_LIBRARY_NODE_REQUEST(name)                                                                    \
     void LibraryImp::name(void* context, IOVNode::Ptr node)                                                  \
     {                                                                                                        \
         notBuilt(#name);                                                                                     \
@@ -959,22 +981,66 @@ IFeedView::Ptr LibraryImp::createIFeedView(kt::GuiCallQueue&)
     return nullptr;
 }
 
-void LibraryImp::addOrRemoveFeed(Radio::Ptr, OVPersonalRadio::Ptr) { notBuilt("addOrRemoveFeed"); }
-void LibraryImp::addFeedIfNeeded(Radio::Ptr, OVPersonalRadio::Ptr) { notBuilt("addFeedIfNeeded"); }
-void LibraryImp::addFeed(Radio::Ptr, OVPersonalRadio::Ptr) { notBuilt("addFeed"); }
-void LibraryImp::removeFeed(Radio::Ptr, OVPersonalRadio::Ptr) { notBuilt("removeFeed"); }
-void LibraryImp::updateTrackSource(OVTrackSource::Ptr) { notBuilt("updateTrackSource"); }
-void LibraryImp::deleteTrackSource(OVTrackSource::Ptr) { notBuilt("deleteTrackSource"); }
-void LibraryImp::insertOrUpdateRadioStation(Radio::Ptr) { notBuilt("insertOrUpdateRadioStation"); }
-void LibraryImp::addStation(juce::String) { notBuilt("addStation"); }
-void LibraryImp::addPlaylist(juce::String, std::vector<ITrackRef::Ptr>, bool) { notBuilt("addPlaylist"); }
-void LibraryImp::addPlaylistInSelection(juce::String) { notBuilt("addPlaylistInSelection"); }
-void LibraryImp::updatePlaylist(OVPlaylist::Ptr) { notBuilt("updatePlaylist"); }
-void LibraryImp::addPersonalRadio(juce::String, bool) { notBuilt("addPersonalRadio"); }
-void LibraryImp::addPersonalRadioInSelection(juce::String, Radio::Ptr) { notBuilt("addPersonalRadioInSelection"); }
-void LibraryImp::updatePersonalRadio(OVPersonalRadio::Ptr) { notBuilt("updatePersonalRadio"); }
-void LibraryImp::toggleFavorite(OVTrackSource::Ptr) { notBuilt("toggleFavorite"); }
-
+void LibraryImp::addOrRemoveFeed(Radio::Ptr, OVPersonalRadio::Ptr)
+{
+    notBuilt("addOrRemoveFeed");
+}
+void LibraryImp::addFeedIfNeeded(Radio::Ptr, OVPersonalRadio::Ptr)
+{
+    notBuilt("addFeedIfNeeded");
+}
+void LibraryImp::addFeed(Radio::Ptr, OVPersonalRadio::Ptr)
+{
+    notBuilt("addFeed");
+}
+void LibraryImp::removeFeed(Radio::Ptr, OVPersonalRadio::Ptr)
+{
+    notBuilt("removeFeed");
+}
+void LibraryImp::updateTrackSource(OVTrackSource::Ptr)
+{
+    notBuilt("updateTrackSource");
+}
+void LibraryImp::deleteTrackSource(OVTrackSource::Ptr)
+{
+    notBuilt("deleteTrackSource");
+}
+void LibraryImp::insertOrUpdateRadioStation(Radio::Ptr)
+{
+    notBuilt("insertOrUpdateRadioStation");
+}
+void LibraryImp::addStation(juce::String)
+{
+    notBuilt("addStation");
+}
+void LibraryImp::addPlaylist(juce::String, std::vector<ITrackRef::Ptr>, bool)
+{
+    notBuilt("addPlaylist");
+}
+void LibraryImp::addPlaylistInSelection(juce::String)
+{
+    notBuilt("addPlaylistInSelection");
+}
+void LibraryImp::updatePlaylist(OVPlaylist::Ptr)
+{
+    notBuilt("updatePlaylist");
+}
+void LibraryImp::addPersonalRadio(juce::String, bool)
+{
+    notBuilt("addPersonalRadio");
+}
+void LibraryImp::addPersonalRadioInSelection(juce::String, Radio::Ptr)
+{
+    notBuilt("addPersonalRadioInSelection");
+}
+void LibraryImp::updatePersonalRadio(OVPersonalRadio::Ptr)
+{
+    notBuilt("updatePersonalRadio");
+}
+void LibraryImp::toggleFavorite(OVTrackSource::Ptr)
+{
+    notBuilt("toggleFavorite");
+}
 
 //==================================================================================================
 // Usage tracking and metadata lookups
@@ -999,8 +1065,8 @@ void LibraryImp::recordFinishedTrack(const ITrackRef::Ptr& ref)
     voteProvider.LogActivity(UserActivityType::TrackFinished, ref, false);
 }
 
-void LibraryImp::queueAlbumArtSearch(const Track::Ptr& track, const Album::Ptr& album, const juce::String& artistName,
-                                     const juce::String& title)
+void LibraryImp::queueAlbumArtSearch(const Track::Ptr& track, const Album::Ptr& album,
+                                     const juce::String& artistName, const juce::String& title)
 {
     AlbumArtProvider::Work::Ptr work = new AlbumArtProvider::Work();
     work->track = track;
@@ -1013,78 +1079,83 @@ void LibraryImp::queueAlbumArtSearch(const Track::Ptr& track, const Album::Ptr& 
 
 void LibraryImp::onMusicBrainzSearchFinished(Track::Ptr track, MusicBrainzMetadata metadata)
 {
-    post("onMusicBrainzSearchFinished", [=, this] {
-        if (track == nullptr || !metadata.found())
-            return;
-        auto artist = track->getArtist();
-        if (metadata.albumTitle.isNotEmpty())
-        {
-            auto album = albumRepository.getByName(artist, metadata.albumTitle);
-            if (album != nullptr && album->getArtist() != nullptr)
-            {
-                album->setMBID(metadata.albumMBID);
-                if (album->getYear() == 0)
-                    album->setYear(metadata.year);
-                albumRepository.update(album);
-            }
-            else if (album == nullptr)
-            {
-                album = new Album();
-                album->setName(metadata.albumTitle);
-                album->setMBID(metadata.albumMBID);
-                album->setYear(metadata.year);
-                album->setArtist(artist);
-                albumRepository.insert(album);
-            }
-            track->setAlbum(album);
-            if (!album->getAlbumArtSearchPerformed())
-                queueAlbumArtSearch(track, album, metadata.artistName, metadata.title);
-        }
-        if (artist != nullptr)
-        {
-            if (metadata.artistMBID.isNotEmpty())
-                artist->MBID(metadata.artistMBID);
-            artistRepository.update(artist);
-        }
-        track->setMBID(metadata.titleMBID);
-        trackRepository.update(track);
-        listeners.queue(&Listener::onLibraryTrackUpdated, ITrack::Ptr(track.get()));
-    });
+    post("onMusicBrainzSearchFinished",
+         [=, this]
+         {
+             if (track == nullptr || !metadata.found())
+                 return;
+             auto artist = track->getArtist();
+             if (metadata.albumTitle.isNotEmpty())
+             {
+                 auto album = albumRepository.getByName(artist, metadata.albumTitle);
+                 if (album != nullptr && album->getArtist() != nullptr)
+                 {
+                     album->setMBID(metadata.albumMBID);
+                     if (album->getYear() == 0)
+                         album->setYear(metadata.year);
+                     albumRepository.update(album);
+                 }
+                 else if (album == nullptr)
+                 {
+                     album = new Album();
+                     album->setName(metadata.albumTitle);
+                     album->setMBID(metadata.albumMBID);
+                     album->setYear(metadata.year);
+                     album->setArtist(artist);
+                     albumRepository.insert(album);
+                 }
+                 track->setAlbum(album);
+                 if (!album->getAlbumArtSearchPerformed())
+                     queueAlbumArtSearch(track, album, metadata.artistName, metadata.title);
+             }
+             if (artist != nullptr)
+             {
+                 if (metadata.artistMBID.isNotEmpty())
+                     artist->MBID(metadata.artistMBID);
+                 artistRepository.update(artist);
+             }
+             track->setMBID(metadata.titleMBID);
+             trackRepository.update(track);
+             listeners.queue(&Listener::onLibraryTrackUpdated, ITrack::Ptr(track.get()));
+         });
 }
 
 void LibraryImp::onAlbumArtSearchFinished(AlbumArtProvider::Work::Ptr work)
 {
-    post("onAlbumArtSearchFinished", [=, this] {
-        // The provider marks an item done when its search ran to its end; an interrupted one is not.
-        if (work == nullptr || !work->done)
-            return;
-        if (work->album != nullptr)
-        {
-            work->album->setShopUrl(work->albumShopUrl);
-            work->album->setAlbumArtSearchPerformed(true);
-            albumRepository.update(work->album);
-        }
-        if (work->artist != nullptr && work->artist->FacebookID().isEmpty())
-        {
-            work->artist->FacebookID(work->artistPageID);
-            work->artist->FacebookLink(work->artistPageLink);
-            artistRepository.update(work->artist);
-        }
-        if (work->track != nullptr && work->productPageUrl.isNotEmpty())
-        {
-            work->track->setShopUrl(work->productPageUrl);
-            trackRepository.update(work->track);
-            listeners.queue(&Listener::onLibraryTrackUpdated, ITrack::Ptr(work->track.get()));
-        }
-        listeners.queue(&Listener::onLibraryAlbumUpdated, work->artist, work->album);
-    });
+    post("onAlbumArtSearchFinished",
+         [=, this]
+         {
+             // The provider marks an item done when its search ran to its end; an interrupted one is not.
+             if (work == nullptr || !work->done)
+                 return;
+             if (work->album != nullptr)
+             {
+                 work->album->setShopUrl(work->albumShopUrl);
+                 work->album->setAlbumArtSearchPerformed(true);
+                 albumRepository.update(work->album);
+             }
+             if (work->artist != nullptr && work->artist->FacebookID().isEmpty())
+             {
+                 work->artist->FacebookID(work->artistPageID);
+                 work->artist->FacebookLink(work->artistPageLink);
+                 artistRepository.update(work->artist);
+             }
+             if (work->track != nullptr && work->productPageUrl.isNotEmpty())
+             {
+                 work->track->setShopUrl(work->productPageUrl);
+                 trackRepository.update(work->track);
+                 listeners.queue(&Listener::onLibraryTrackUpdated, ITrack::Ptr(work->track.get()));
+             }
+             listeners.queue(&Listener::onLibraryAlbumUpdated, work->artist, work->album);
+         });
 }
 
 //==================================================================================================
 // Tag editing
 
-void LibraryImp::updateTrackMedia(TrackMedia::Ptr media, juce::String artist, juce::String title, juce::String album,
-                                  int trackNumber, int year, juce::String genre, juce::String comments, bool lookUp)
+void LibraryImp::updateTrackMedia(TrackMedia::Ptr media, juce::String artist, juce::String title,
+                                  juce::String album, int trackNumber, int year, juce::String genre,
+                                  juce::String comments, bool lookUp)
 {
     UpdateTrackMediaParams params{artist, title, album, trackNumber, year, genre, comments, lookUp};
     post("updateTrackMedia", [=, this] { doUpdateTrackMediaContent(media, params); });

@@ -70,7 +70,8 @@ public:
     void getBrowseRadioStations(void* context, IOVNode::Ptr node) override;
     void getBrowseStationLists(void* context, IOVNode::Ptr node) override;
     IOVListView::Ptr createIListView(kt::GuiCallQueue& queue, int tree, bool usesSelectionMode) override;
-    IOVListView::Ptr createIListView(kt::GuiCallQueue& queue, IOVNode::Ptr node, bool usesSelectionMode) override;
+    IOVListView::Ptr createIListView(kt::GuiCallQueue& queue, IOVNode::Ptr node,
+                                     bool usesSelectionMode) override;
     ITrackView::Ptr createITrackView(kt::GuiCallQueue& queue, IAudioMixer::Ptr mixer) override;
     IFeedView::Ptr createIFeedView(kt::GuiCallQueue& queue) override;
     void addOrRemoveFeed(Radio::Ptr radio, OVPersonalRadio::Ptr personalRadio) override;
@@ -168,7 +169,8 @@ private:
     static void rememberSource(const OVTrackSource::Ptr& source, bool live, bool splitStream);
     void makeActive(IOVNode::Ptr node, OVTrackSource::Ptr source, TrackList::Ptr list, bool play,
                     IAudioSource::Ptr audioSource, bool live, bool splitStream);
-    void doSetActive(IOVNode::Ptr node, bool play, IAudioSource::Ptr audioSource, bool live, bool splitStream);
+    void doSetActive(IOVNode::Ptr node, bool play, IAudioSource::Ptr audioSource, bool live,
+                     bool splitStream);
     OVTrackSource::Ptr doLoadAndSetActive(juce::int64 id, int kind, bool play, bool live, bool splitStream);
     void doLoadAndSetActiveByServerID(juce::int64 serverID, bool play, bool live, bool splitStream);
     void doResumeLastTrackSource(bool play, bool live, bool splitStream);
@@ -180,7 +182,8 @@ private:
     void doAppendTracks(const TrackRefs& refs, const OVTrackSource::Ptr& target, const TrackList::Ptr& list,
                         bool move, bool addDuplicates);
     void doInsertTracksAfterAskOnDuplicates(TrackRefs refs, ITrackRef::Ptr after, bool move);
-    void doInsertTracksAfter(const TrackRefs& refs, const ITrackRef::Ptr& after, bool move, bool addDuplicates);
+    void doInsertTracksAfter(const TrackRefs& refs, const ITrackRef::Ptr& after, bool move,
+                             bool addDuplicates);
     /** Stores a reference that addTrackRef or insertTrackRefAfter placed: a moved one at its new Pos,
         a new one as a new row (taken out of the list again when that fails). */
     void storePlacedRef(TrackList& list, const TrackRef::Ptr& placed);
@@ -193,8 +196,8 @@ private:
                          const juce::String& title, bool allowDuplicate);
     /** Appends the entry and stores it; null when it is a duplicate that is not allowed. The caller
         announces it. */
-    TrackRef::Ptr doAppendTrack(const Track::Ptr& track, const TrackMedia::Ptr& media, const TrackList::Ptr& list,
-                                bool allowDuplicate);
+    TrackRef::Ptr doAppendTrack(const Track::Ptr& track, const TrackMedia::Ptr& media,
+                                const TrackList::Ptr& list, bool allowDuplicate);
     void doUpdateTrackMedia(const TrackMedia::Ptr& media);
     /** The tags a user edits for one recording. */
     struct UpdateTrackMediaParams

@@ -61,8 +61,8 @@ public:
         /** A different source became active; also sent with the current state to a listener added after
             the library was loaded (with null references when nothing is active). */
         virtual void onLibraryTrackSourceActivated(IOVNode::Ptr node, OVTrackSource::Ptr source,
-                                                   TrackList::Ptr list, bool play, IAudioSource::Ptr audioSource,
-                                                   bool live, bool splitStream)
+                                                   TrackList::Ptr list, bool play,
+                                                   IAudioSource::Ptr audioSource, bool live, bool splitStream)
         {
         }
         /** resumeLastTrackSource has finished; null when there was nothing to resume. */
@@ -82,13 +82,15 @@ public:
         virtual void onLibraryAlbumUpdated(Artist::Ptr artist, Album::Ptr album) {}
         virtual void onLibraryRemoveTrackSource(OVTrackSource::Ptr source) {}
         /** The user interface asks the user and calls appendTracks with the answer. */
-        virtual void onLibraryAppendTracksShouldAddDuplicates(TrackRefs refs, OVTrackSource::Ptr target, bool move)
+        virtual void onLibraryAppendTracksShouldAddDuplicates(TrackRefs refs, OVTrackSource::Ptr target,
+                                                              bool move)
         {
         }
         /** Carries the references that were actually appended. */
         virtual void onLibraryAppendTracksFinished(TrackRefs refs, OVTrackSource::Ptr target, bool move) {}
         /** The user interface asks the user and calls insertTracksAfter with the answer. */
-        virtual void onLibraryInsertTracksAfterShouldAddDuplicates(TrackRefs refs, ITrackRef::Ptr after, bool move)
+        virtual void onLibraryInsertTracksAfterShouldAddDuplicates(TrackRefs refs, ITrackRef::Ptr after,
+                                                                   bool move)
         {
         }
         /** Carries the references as they were given. */
@@ -120,7 +122,8 @@ public:
     virtual void getBrowseRadioStations(void* context, IOVNode::Ptr node) = 0;
     virtual void getBrowseStationLists(void* context, IOVNode::Ptr node) = 0;
     virtual IOVListView::Ptr createIListView(kt::GuiCallQueue& queue, int tree, bool usesSelectionMode) = 0;
-    virtual IOVListView::Ptr createIListView(kt::GuiCallQueue& queue, IOVNode::Ptr node, bool usesSelectionMode) = 0;
+    virtual IOVListView::Ptr createIListView(kt::GuiCallQueue& queue, IOVNode::Ptr node,
+                                             bool usesSelectionMode) = 0;
     virtual ITrackView::Ptr createITrackView(kt::GuiCallQueue& queue, IAudioMixer::Ptr mixer) = 0;
     virtual IFeedView::Ptr createIFeedView(kt::GuiCallQueue& queue) = 0;
     virtual void addOrRemoveFeed(Radio::Ptr radio, OVPersonalRadio::Ptr personalRadio) = 0;
@@ -140,14 +143,14 @@ public:
     virtual void updatePersonalRadio(OVPersonalRadio::Ptr personalRadio) = 0;
 
     /** Registers a new recording under its artist and track and appends it to the list. */
-    virtual void addTrackMedia(TrackMedia::Ptr media, TrackList::Ptr list, juce::String artist, juce::String title,
-                               bool allowDuplicate) = 0;
+    virtual void addTrackMedia(TrackMedia::Ptr media, TrackList::Ptr list, juce::String artist,
+                               juce::String title, bool allowDuplicate) = 0;
     /** Saves a recording while it grows. */
     virtual void updateTrackMedia(TrackMedia::Ptr media) = 0;
     /** Re-tags a recording; it moves to another track when artist or title change. */
-    virtual void updateTrackMedia(TrackMedia::Ptr media, juce::String artist, juce::String title, juce::String album,
-                                  int trackNumber, int year, juce::String genre, juce::String comments,
-                                  bool lookUp) = 0;
+    virtual void updateTrackMedia(TrackMedia::Ptr media, juce::String artist, juce::String title,
+                                  juce::String album, int trackNumber, int year, juce::String genre,
+                                  juce::String comments, bool lookUp) = 0;
     /** Keeps a finished recording (with its cue sheet) or marks it deleted and announces that. */
     virtual void finishTrackMedia(TrackMedia::Ptr media, TrackList::Ptr list) = 0;
     virtual void updateTrackMediaPlayStatus(ITrackMedia::Ptr media, int status) = 0;
@@ -175,7 +178,8 @@ public:
     virtual void trackPageView(juce::String page, juce::String title) = 0;
     virtual void setActive(IOVNode::Ptr node, bool play, bool live, bool splitStream) = 0;
     virtual void setActive(juce::int64 id, int kind, bool play, bool live, bool splitStream) = 0;
-    virtual void setActiveByServerID(juce::int64 serverID, int kind, bool play, bool live, bool splitStream) = 0;
+    virtual void setActiveByServerID(juce::int64 serverID, int kind, bool play, bool live,
+                                     bool splitStream) = 0;
     virtual void setActive(OVTrackSource::Ptr source, bool play, IAudioSource::Ptr audioSource, bool live,
                            bool splitStream) = 0;
     /** Starts the purge of unused rows (runs now). */

@@ -1,7 +1,7 @@
 #include "common/engine/LibraryFixture.h"
 
-#include <oc_basics/settings/MemoryCredentialStore.h>
 #include <future>
+#include <oc_basics/settings/MemoryCredentialStore.h>
 #include <oc_basics/settings/Options.h>
 #include <oc_data/personal/OVPersonalRadioRepository.h>
 #include <oc_data/personal/OVPlaylistRepository.h>
@@ -22,7 +22,9 @@ std::vector<RecordingNotifier::Note> RecordingNotifier::getNotes() const
 }
 
 //==================================================================================================
-LibrarySeed::LibrarySeed(const juce::File& databaseFile) : db(oc::Database::Create(databaseFile)) {}
+LibrarySeed::LibrarySeed(const juce::File& databaseFile) : db(oc::Database::Create(databaseFile))
+{
+}
 
 juce::int64 LibrarySeed::insert(const juce::String& sql)
 {
@@ -88,10 +90,11 @@ juce::int64 LibrarySeed::addTrack(const juce::String& artist, const juce::String
 
     const auto name = "medias/seed" + juce::String(nextFile++) + ".mp3";
     oc::Options::StorageDirectory().getChildFile(name).replaceWithText("x");
-    insert("INSERT INTO TrackMedia (TrackID, Filename, ContentType, InOffset, InSample, OutOffset, OutSample, "
-           "NumberOfChannels, SampleRate, LengthInFrames, FileSize, Created) VALUES (" +
-           juce::String(trackID) + ", '" + name + "', 'audio/mpeg', 0, 0, 1000, 441000, 2, 44100, 441000, 1000, " +
-           juce::String(nextFile) + ")");
+    insert(
+        "INSERT INTO TrackMedia (TrackID, Filename, ContentType, InOffset, InSample, OutOffset, OutSample, "
+        "NumberOfChannels, SampleRate, LengthInFrames, FileSize, Created) VALUES (" +
+        juce::String(trackID) + ", '" + name +
+        "', 'audio/mpeg', 0, 0, 1000, 441000, 2, 44100, 441000, 1000, " + juce::String(nextFile) + ")");
     return trackID;
 }
 
@@ -106,15 +109,16 @@ juce::int64 LibrarySeed::addList(juce::int64 sourceID, int kind, const std::vect
                                juce::String(sourceID) + ", " + juce::String(kind) + ")");
     int pos = 1;
     for (auto trackID : trackIDs)
-        insert("INSERT INTO TrackRef (TrackListID, TrackID, TrackMediaID, Pos) VALUES (" + juce::String(listID) +
-               ", " + juce::String(trackID) + ", " + juce::String(mediumOf(trackID)) + ", " + juce::String(pos++) +
-               ")");
+        insert("INSERT INTO TrackRef (TrackListID, TrackID, TrackMediaID, Pos) VALUES (" +
+               juce::String(listID) + ", " + juce::String(trackID) + ", " + juce::String(mediumOf(trackID)) +
+               ", " + juce::String(pos++) + ")");
     return listID;
 }
 
 //==================================================================================================
 LibraryFixture::LibraryFixture()
-    : dataEnv("ORVANE_DATA_DIR", temp.getChild("data").getFullPathName()), vote(new oc::VoteProvider()),
+    : dataEnv("ORVANE_DATA_DIR", temp.getChild("data").getFullPathName()),
+      vote(new oc::VoteProvider()),
       notifier(std::make_shared<RecordingNotifier>())
 {
 }
@@ -180,8 +184,8 @@ oc::LibraryEventRecorder::Event LibraryFixture::expectEvent(const juce::String& 
     auto event = recorder->waitFor(name, occurrence);
     if (!event)
     {
-        ADD_FAILURE() << "no event " << name << " (" << occurrence << "); got: "
-                      << recorder->getNames().joinIntoString(", ");
+        ADD_FAILURE() << "no event " << name << " (" << occurrence
+                      << "); got: " << recorder->getNames().joinIntoString(", ");
         return {};
     }
     return *event;

@@ -13,8 +13,9 @@ TEST(UserNotifierTest, TextsFromStreamMetadataReachTheProgramAsPlainArguments)
     // A stand-in for notify-send that writes each argument on a line of its own.
     auto out = temp.getChild("args.txt");
     auto program = temp.getChild("notify-send");
-    program.replaceWithText("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + out.getFullPathName() +
-                            ".tmp'\nmv '" + out.getFullPathName() + ".tmp' '" + out.getFullPathName() + "'\n",
+    program.replaceWithText("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+                                out.getFullPathName() + ".tmp'\nmv '" + out.getFullPathName() + ".tmp' '" +
+                                out.getFullPathName() + "'\n",
                             false, false, "\n");
     ASSERT_TRUE(program.setExecutePermission(true));
 

@@ -11,8 +11,9 @@ namespace
 struct InitialStateListener : oc::ILibrary::Listener
 {
     std::atomic<int> inconsistent{0};
-    void onLibraryTrackSourceActivated(oc::IOVNode::Ptr node, oc::OVTrackSource::Ptr source, oc::TrackList::Ptr list,
-                                       bool, oc::IAudioSource::Ptr, bool, bool) override
+    void onLibraryTrackSourceActivated(oc::IOVNode::Ptr node, oc::OVTrackSource::Ptr source,
+                                       oc::TrackList::Ptr list, bool, oc::IAudioSource::Ptr, bool,
+                                       bool) override
     {
         if (source != nullptr && (list == nullptr || list->getOwner() != source || node == nullptr ||
                                   node->getData().get() != source.get()))
@@ -36,39 +37,44 @@ TEST_F(LibraryConcurrencyTest, ReadersNeverSeeAHalfActivatedSource)
     std::atomic<int> torn{0}, reads{0};
     std::vector<std::thread> readers;
     for (int i = 0; i < 3; ++i)
-        readers.emplace_back([&] {
-            while (!stop)
+        readers.emplace_back(
+            [&]
             {
+                while (!stop)
                 {
-                    const oc::Library::SharedState::ReadAccess state(library->getSharedState());
-                    const auto& s = *state;
-                    const bool whole = s.activeTrackSource == nullptr
-                                           ? s.activeTrackList == nullptr
-                                           : (s.activeTrackList != nullptr &&
-                                              s.activeTrackList->getOwner() == s.activeTrackSource &&
-                                              s.activeNode != nullptr &&
-                                              s.activeNode->getData().get() == s.activeTrackSource.get() &&
-                                              s.splitStream == (s.activeTrackSource->getKind() != 1));
-                    if (!whole)
+                    {
+                        const oc::Library::SharedState::ReadAccess state(library->getSharedState());
+                        const auto& s = *state;
+                        const bool whole =
+                            s.activeTrackSource == nullptr
+                                ? s.activeTrackList == nullptr
+                                : (s.activeTrackList != nullptr &&
+                                   s.activeTrackList->getOwner() == s.activeTrackSource &&
+                                   s.activeNode != nullptr &&
+                                   s.activeNode->getData().get() == s.activeTrackSource.get() &&
+                                   s.splitStream == (s.activeTrackSource->getKind() != 1));
+                        if (!whole)
+                            ++torn;
+                    }
+                    if (library->getFavoritesNode() == nullptr)
                         ++torn;
+                    ++reads;
                 }
-                if (library->getFavoritesNode() == nullptr)
-                    ++torn;
-                ++reads;
-            }
-        });
+            });
 
     // Listeners come and go while the state changes; each is served a whole state.
     kt::ThreadWithCallQueue listenerThread("listeners");
     listenerThread.start(nullptr);
     InitialStateListener listener;
-    std::thread registrar([&] {
-        while (!stop)
+    std::thread registrar(
+        [&]
         {
-            library->addListener(&listener, listenerThread);
-            library->removeListener(&listener);
-        }
-    });
+            while (!stop)
+            {
+                library->addListener(&listener, listenerThread);
+                library->removeListener(&listener);
+            }
+        });
 
     constexpr int rounds = 60;
     for (int i = 0; i < rounds; ++i)

@@ -14,7 +14,8 @@ class LibraryLookupTest : public LibraryFixture
 protected:
     LibraryLookupTest()
         : server("musicbrainz/musicbrainz_server.py",
-                 {"--data", orvane_test::fixturesDir().getChildFile("musicbrainz/catalogue.json").getFullPathName()})
+                 {"--data",
+                  orvane_test::fixturesDir().getChildFile("musicbrainz/catalogue.json").getFullPathName()})
     {
     }
 

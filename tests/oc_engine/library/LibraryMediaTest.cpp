@@ -14,7 +14,8 @@ namespace
 const juce::File& sampleMp3()
 {
     static orvane_test::TempFolder folder;
-    static const juce::File file = [] {
+    static const juce::File file = []
+    {
         auto target = folder.getChild("sine.mp3");
         const int rc = orvane_test::runProcess({"ffmpeg", "-v", "error", "-f", "lavfi", "-i",
                                                 "sine=frequency=440:duration=3:sample_rate=44100", "-ac", "2",
@@ -90,7 +91,8 @@ TEST_F(LibraryMediaTest, RegistrationStoresArtistTrackAndMediumAndAppendsOneRefe
     EXPECT_EQ(rows("SELECT COUNT(*) FROM Artist WHERE Name = 'Artist'"), 1);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM Track WHERE Title = 'Song'"), 1);
     EXPECT_EQ(rows("SELECT TrackID" + mediumWhere(*media)), ref->getITrack()->getTrackID());
-    EXPECT_EQ(rows("SELECT COUNT(*) FROM TrackRef WHERE TrackListID = " + juce::String(list->getTrackListID())), 1);
+    EXPECT_EQ(
+        rows("SELECT COUNT(*) FROM TrackRef WHERE TrackListID = " + juce::String(list->getTrackListID())), 1);
 
     // The same artist and title again: the song is reused, the recording is a second medium.
     auto second = registered("Artist", "Song");
@@ -381,7 +383,8 @@ TEST_F(LibraryPurgeTest, NextPassFollowsSoonAfterRemovingRowsAndLaterWhenNothing
         int expectedInterval;
         int mediaLeft;
     };
-    const Pass passes[] = {{oc::LibraryImp::purgeIntervalBusyMs, 0}, {oc::LibraryImp::purgeIntervalIdleMs, 0}};
+    const Pass passes[] = {{oc::LibraryImp::purgeIntervalBusyMs, 0},
+                           {oc::LibraryImp::purgeIntervalIdleMs, 0}};
     int n = 0;
     for (const auto& pass : passes)
     {

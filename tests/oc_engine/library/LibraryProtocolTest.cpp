@@ -12,8 +12,8 @@ struct CountingListener : oc::ILibrary::Listener
 {
     juce::StringArray events;
     void onLibraryLoaded() override { events.add("loaded"); }
-    void onLibraryTrackSourceActivated(oc::IOVNode::Ptr, oc::OVTrackSource::Ptr source, oc::TrackList::Ptr, bool,
-                                       oc::IAudioSource::Ptr, bool, bool) override
+    void onLibraryTrackSourceActivated(oc::IOVNode::Ptr, oc::OVTrackSource::Ptr source, oc::TrackList::Ptr,
+                                       bool, oc::IAudioSource::Ptr, bool, bool) override
     {
         events.add(source == nullptr ? "activated(null)" : "activated");
     }
@@ -78,7 +78,8 @@ TEST_F(LibraryProtocolTest, ContextComesBackUnchangedAndEachListenerKnowsItsOwnA
     library->setActive(playlistID, 5, false, false, true);
     auto source = expectEvent("onLibraryTrackSourceActivated").source;
     library->getTrackSource(&contextA, source);
-    library->getTrackSource(&contextB, oc::IOVNode::Ptr(oc::OVNode::New(oc::OVNodeData::New(3, "", "", "", "")).get()));
+    library->getTrackSource(&contextB,
+                            oc::IOVNode::Ptr(oc::OVNode::New(oc::OVNodeData::New(3, "", "", "", "")).get()));
     expectEvent("onLibraryTrackSourcePrepared", 2);
     settle();
     queueA.synchronize();

@@ -80,10 +80,12 @@ protected:
     oc::TrackList::Ptr prepare(juce::int64 playlistID)
     {
         library->setActive(playlistID, 5, false, false, true);
-        auto event = recorder->waitUntil([playlistID](const oc::LibraryEventRecorder::Event& e) {
-            return e.name == "onLibraryTrackSourceActivated" && e.source != nullptr &&
-                   e.source->getID() == playlistID;
-        });
+        auto event = recorder->waitUntil(
+            [playlistID](const oc::LibraryEventRecorder::Event& e)
+            {
+                return e.name == "onLibraryTrackSourceActivated" && e.source != nullptr &&
+                       e.source->getID() == playlistID;
+            });
         return event ? event->list : nullptr;
     }
 
