@@ -1,5 +1,7 @@
 #include <oc_engine/recording/OCHttpShoutcastRecorder.h>
 
+#include <oc_engine/recording/detail/CaptureRound.h>
+
 #include <oc_basics/db/Database.h>
 #include <oc_basics/files/FileWriter.h>
 #include <oc_basics/files/SubregionReader.h>
@@ -136,8 +138,7 @@ bool OCHttpShoutcastRecorder::ParsedConnectedImpl()
     listeners.queue(&IShoutcastStreamer::Listener::onShoutcastStreamerConnected, Url(), IcyName(), IcyUrl(),
                     IcyGenre(), IcyBr(), (int) IcyMetaint());
     message("Connection successful");
-    message("Icy info name \"" + IcyName() + "\", url \"" + IcyUrl() + "\", genre \"" + IcyGenre() +
-            "\", br \"" + juce::String(IcyBr()) + "\", metaint \"" + juce::String(IcyMetaint()) + "\"");
+    message(detail::CaptureRound::IcyInfo(*this));
     return true;
 }
 

@@ -2,7 +2,10 @@
 
 #include "RecordingLibrary.h"
 
+#include <common/FixtureServer.h>
 #include <common/TempFolder.h>
+#include <oc_basics/http/OCHttp.h>
+#include <oc_basics/http/OCHttpRequest.h>
 #include <oc_basics/settings/Options.h>
 #include <oc_engine/recording/IShoutcastStreamer.h>
 
@@ -115,4 +118,43 @@ inline juce::File makeProgramme(const TempFolder& folder, const juce::String& na
     EXPECT_EQ(runProcess(args, &output), 0) << output;
     return out;
 }
+/** The web API stand-in answering the stream list of every station with the given streams. */
+struct StreamDirectory
+{
+    explicit StreamDirectory(const juce::String& streamUrl)
+        : oldHome(oc::Options::HomePageUrl()),
+          server("webapi/webapi_server.py",
+                 juce::StringArray{"--data",
+                                   fixturesDir().getChildFile("webapi/stations.json").getFullPathName()},
+                 120.0)
+    {
+        oc::OCHttp::Init();
+        oc::Options::HomePageUrl(server.url(""));
+        auto* stream = new juce::DynamicObject();
+        stream->setProperty("id", 7);
+        stream->setProperty("rid", 101);
+        stream->setProperty("url", streamUrl);
+        stream->setProperty("ac", true);
+        stream->setProperty("fmt", 1);
+        stream->setProperty("br", 128);
+        auto* answer = new juce::DynamicObject();
+        answer->setProperty("s", true);
+        answer->setProperty("m", "");
+        answer->setProperty("streams", juce::Array<juce::var>{juce::var(stream)});
+        auto* control = new juce::DynamicObject();
+        control->setProperty("path", "/api/streams/getbystationid");
+        control->setProperty("mode", "raw");
+        control->setProperty("status", 200);
+        control->setProperty("body", juce::JSON::toString(juce::var(answer), true));
+        oc::OCHttpRequest request;
+        request.SetUrl(server.url("/_control"));
+        request.SetRequestMethod(oc::OCHttp::ePOST);
+        request.SetPostFields(juce::JSON::toString(juce::var(control), true));
+        request.Perform();
+    }
+    ~StreamDirectory() { oc::Options::HomePageUrl(oldHome); }
+
+    juce::String oldHome;
+    FixtureServer server;
+};
 } // namespace orvane_test

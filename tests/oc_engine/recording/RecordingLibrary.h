@@ -2,6 +2,8 @@
 
 #include <oc_engine/public/ILibrary.h>
 
+#include <oc_data/tracks/Track.h>
+
 #include <mutex>
 #include <vector>
 
@@ -41,6 +43,13 @@ public:
     void addTrackMedia(oc::TrackMedia::Ptr media, oc::TrackList::Ptr, juce::String artist, juce::String title,
                        bool) override
     {
+        // As the real library does, the medium gets a track of its own.
+        oc::Track::Ptr track = new oc::Track();
+        media->setTrack(track.get());
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            tracks.push_back(track);
+        }
         note("add", media, artist, title);
     }
     void updateTrackMedia(oc::TrackMedia::Ptr media) override { note("update", media); }
@@ -126,5 +135,6 @@ private:
 
     mutable std::mutex mutex;
     std::vector<Call> log;
+    std::vector<oc::Track::Ptr> tracks;
 };
 } // namespace orvane_test
