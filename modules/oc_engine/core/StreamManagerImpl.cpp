@@ -11,13 +11,13 @@
 
 namespace oc
 {
-IStreamManager::Ptr StreamManager::New(Library& library, IAudioMixer& mixer, INetworkReachabilityProvider& provider,
+IStreamManager::Ptr StreamManager::New(ILibrary& library, IAudioMixer& mixer, INetworkReachabilityProvider& provider,
                                        IEnvironmentTracker& tracker)
 {
     return new StreamManagerImpl(library, mixer, provider, tracker);
 }
 
-StreamManagerImpl::StreamManagerImpl(Library& lib, IAudioMixer& m, INetworkReachabilityProvider& provider,
+StreamManagerImpl::StreamManagerImpl(ILibrary& lib, IAudioMixer& m, INetworkReachabilityProvider& provider,
                                      IEnvironmentTracker& t)
     : thread("StreamManager Worker"), library(lib), mixer(m), reachability(provider), tracker(t)
 {
@@ -28,6 +28,7 @@ StreamManagerImpl::~StreamManagerImpl()
 {
     stop();
     streamers.clear();
+    captureCount = 0;
 }
 
 void StreamManagerImpl::addListener(IStreamManager::Listener* listener, kt::CallQueue& queue)
@@ -227,6 +228,7 @@ void StreamManagerImpl::startStreaming(Radio::Ptr radio, TrackList::Ptr list)
         streamer->addListener(this, thread);
     streamer->start();
     streamers.push_back(streamer);
+    captureCount = (int) streamers.size();
 }
 
 void StreamManagerImpl::stopStreaming()
@@ -236,6 +238,7 @@ void StreamManagerImpl::stopStreaming()
             streamer->removeListener(this);
     // Releasing the last reference ends the capture and joins its thread.
     streamers.clear();
+    captureCount = 0;
 }
 
 void StreamManagerImpl::purgePlaylistEntries()
@@ -306,6 +309,8 @@ void StreamManagerImpl::onLibraryTrackSourceActivated(IOVNode::Ptr, OVTrackSourc
     listFull = true;
     if (source != nullptr)
         updatePlaylistEntryStates();
+    else
+        storageOK = isStorageOK(); // without a source no flag update runs, and the badge must not say "low".
     // The badge must describe the new source even when none of its flags differ from the reset values.
     pauseOrResumeStreaming();
     listeners.queue(&IStreamManager::Listener::onStreamManagerTrackSourceActivatedWithState, source, state.load());
@@ -328,6 +333,7 @@ void StreamManagerImpl::onLibraryRemoveFeed(OVPersonalRadio::Ptr personalRadio, 
     if (monitor)
         (*found)->removeListener(this);
     streamers.erase(found);
+    captureCount = (int) streamers.size();
 }
 
 void StreamManagerImpl::onLibraryAddTrackRef(ITrackRef::Ptr ref)

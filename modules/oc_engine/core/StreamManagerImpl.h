@@ -26,7 +26,7 @@ class StreamManagerImpl : public StreamManager,
                           public IShoutcastStreamer::Listener
 {
 public:
-    StreamManagerImpl(Library& library, IAudioMixer& mixer, INetworkReachabilityProvider& provider,
+    StreamManagerImpl(ILibrary& library, IAudioMixer& mixer, INetworkReachabilityProvider& provider,
                       IEnvironmentTracker& tracker);
     ~StreamManagerImpl() override;
 
@@ -36,6 +36,9 @@ public:
     void start(bool monitor) override;
     void stop() override;
     void getInfoForState(State state, juce::String& title, juce::String& description) override;
+
+    /** How many capture objects run now. [[ any_thread ]] */
+    int getCaptureCount() const { return captureCount.load(); }
 
     /** Whether capture may use the network: Wi-Fi, or mobile data unless recording is limited to Wi-Fi. */
     static bool networkAllowed(bool wifi, bool wwan, bool wifiRecordingOnly);
@@ -86,7 +89,7 @@ private:
     bool capturesKind() const;
 
     kt::ThreadWithCallQueue thread;
-    Library& library;
+    ILibrary& library;
     IAudioMixer& mixer;
     INetworkReachabilityProvider& reachability;
     IEnvironmentTracker& tracker;
@@ -99,6 +102,7 @@ private:
     TrackList::Ptr activeList;
     IAudioStream2::Ptr currentStream;
     std::vector<IShoutcastStreamer::Ptr> streamers;
+    std::atomic<int> captureCount{0};
     kt::Listeners<IStreamManager::Listener> listeners;
     std::atomic<State> state{eUndecided};
 

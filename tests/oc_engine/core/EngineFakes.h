@@ -10,6 +10,10 @@
 #include <oc_data/tracks/Track.h>
 #include <oc_data/tracks/TrackList.h>
 
+#include <oc_basics/native/ReachabilityMonitor.h>
+
+#include <atomic>
+#include <functional>
 #include <mutex>
 
 namespace orvane_test
@@ -35,7 +39,11 @@ public:
     void StopDevice() override { note({"stopDevice"}); }
     juce::AudioDeviceManager* getDeviceManager() override { return nullptr; }
     juce::String dumpDeviceInfo() override { return {}; }
-    void AddListener(oc::IAudioMixerListener* l, kt::CallQueue*) override { listener = l; }
+    void AddListener(oc::IAudioMixerListener* l, kt::CallQueue* q) override
+    {
+        listener = l;
+        listenerQueue = q;
+    }
     void RemoveListener(oc::IAudioMixerListener* l) override
     {
         if (listener == l)
@@ -47,7 +55,14 @@ public:
         const std::lock_guard<std::mutex> lock(mutex);
         return std::exchange(calls, {});
     }
+    /** Delivers an event on the listener's own queue, as the mixer does. */
+    template <class Fn>
+    void deliver(Fn&& fn)
+    {
+        listenerQueue->queuef([this, fn] { if (listener != nullptr) fn(*listener); });
+    }
     oc::IAudioMixerListener* listener = nullptr;
+    kt::CallQueue* listenerQueue = nullptr;
 
 private:
     void note(Call call)
@@ -73,7 +88,11 @@ public:
         std::vector<oc::ITrackRef::Ptr> refs;
         int status = 0;
     };
-    void addListener(Listener* l, kt::CallQueue&) override { listener = l; }
+    void addListener(Listener* l, kt::CallQueue& q) override
+    {
+        listener = l;
+        listenerQueue = &q;
+    }
     void removeListener(Listener* l) override
     {
         if (listener == l)
@@ -101,7 +120,14 @@ public:
         const std::lock_guard<std::mutex> lock(requestMutex);
         return std::exchange(requests, {});
     }
+    /** Delivers an event on the listener's own queue, as the library does. */
+    template <class Fn>
+    void deliver(Fn&& fn)
+    {
+        listenerQueue->queuef([this, fn] { if (listener != nullptr) fn(*listener); });
+    }
     Listener* listener = nullptr;
+    kt::CallQueue* listenerQueue = nullptr;
 
 private:
     void note(Request r)
@@ -111,6 +137,29 @@ private:
     }
     std::mutex requestMutex;
     std::vector<Request> requests;
+};
+
+/** A reachability monitor the test switches by hand. */
+class SwitchedMonitor : public oc::IReachabilityMonitor
+{
+public:
+    struct Network
+    {
+        std::atomic<Status> status{eReachableViaWiFi};
+        std::function<void()> onChange;
+        /** Switches the network and tells the provider, as the system would. [[ message_thread ]] */
+        void set(Status s)
+        {
+            status = s;
+            if (onChange)
+                onChange();
+        }
+    };
+    explicit SwitchedMonitor(std::shared_ptr<Network> n) : network(std::move(n)) {}
+    void Start(std::function<void()> onChange) override { network->onChange = std::move(onChange); }
+    void Stop() override { network->onChange = nullptr; }
+    Status CurrentStatus() override { return network->status.load(); }
+    std::shared_ptr<Network> network;
 };
 
 /** A radio's now-playing list of n entries, each with a medium whose file does not exist. */
