@@ -27,7 +27,8 @@ std::atomic<bool> interrupted{false};
 
 void print(const juce::String& line)
 {
-    std::printf("[%s] %s\n", juce::Time::getCurrentTime().formatted("%H:%M:%S").toRawUTF8(), line.toRawUTF8());
+    std::printf("[%s] %s\n", juce::Time::getCurrentTime().formatted("%H:%M:%S").toRawUTF8(),
+                line.toRawUTF8());
     std::fflush(stdout);
 }
 
@@ -59,7 +60,10 @@ public:
         }
     }
     ~LocalServer() { process.kill(); }
-    juce::String url(const juce::String& path) const { return "http://127.0.0.1:" + juce::String(port) + path; }
+    juce::String url(const juce::String& path) const
+    {
+        return "http://127.0.0.1:" + juce::String(port) + path;
+    }
     bool isRunning() const { return port != 0; }
 
 private:
@@ -74,15 +78,18 @@ juce::File makeProgramme(const juce::File& folder, juce::StringArray& titles, ju
     juce::StringArray args{"ffmpeg", "-v", "error", "-y"};
     juce::String graph;
     const double frequencies[] = {330, 440, 523, 392, 587, 494};
-    const char* names[] = {"Demo Band - First Light", "The Testers - Loopback Blues", "Orvane Trio - Cut Here",
-                           "Silence Co - Between Songs", "Tone Gen - Sine of the Times", "Last Act - Goodnight"};
+    const char* names[] = {"Demo Band - First Light",      "The Testers - Loopback Blues",
+                           "Orvane Trio - Cut Here",       "Silence Co - Between Songs",
+                           "Tone Gen - Sine of the Times", "Last Act - Goodnight"};
     double at = 0;
     int inputs = 0;
     for (int i = 0; i < 6; ++i)
     {
-        args.addArray({"-f", "lavfi", "-i", "sine=frequency=" + juce::String(frequencies[i]) + ":sample_rate=44100:duration=20"});
+        args.addArray({"-f", "lavfi", "-i",
+                       "sine=frequency=" + juce::String(frequencies[i]) + ":sample_rate=44100:duration=20"});
         args.addArray({"-f", "lavfi", "-i", "anullsrc=r=44100:cl=mono:d=0.8"});
-        graph << "[" << inputs << ":a]volume=0.4[s" << inputs << "];[" << inputs + 1 << ":a]anull[s" << inputs + 1 << "];";
+        graph << "[" << inputs << ":a]volume=0.4[s" << inputs << "];[" << inputs + 1 << ":a]anull[s"
+              << inputs + 1 << "];";
         inputs += 2;
         titles.add(names[i]);
         starts.add(at);
@@ -91,8 +98,8 @@ juce::File makeProgramme(const juce::File& folder, juce::StringArray& titles, ju
     for (int i = 0; i < inputs; ++i)
         graph << "[s" << i << "]";
     graph << "concat=n=" << inputs << ":v=0:a=1,aformat=sample_rates=44100:channel_layouts=stereo[out]";
-    args.addArray({"-filter_complex", graph, "-map", "[out]", "-c:a", "libmp3lame", "-b:a", "128k", "-write_xing",
-                   "0", "-f", "mp3", out.getFullPathName()});
+    args.addArray({"-filter_complex", graph, "-map", "[out]", "-c:a", "libmp3lame", "-b:a", "128k",
+                   "-write_xing", "0", "-f", "mp3", out.getFullPathName()});
     juce::ChildProcess ffmpeg;
     if (!ffmpeg.start(args, 0) || !ffmpeg.waitForProcessToFinish(120000) || ffmpeg.getExitCode() != 0)
         return {};
@@ -102,7 +109,7 @@ juce::File makeProgramme(const juce::File& folder, juce::StringArray& titles, ju
 juce::String stateName(oc::IStreamManager::State s)
 {
     static const char* names[] = {"no network allowed", "storage low", "recording disabled", "paused",
-                                  "recording", "buffering", "undecided"};
+                                  "recording",          "buffering",   "undecided"};
     return (s >= 0 && s <= 6) ? names[s] : "?";
 }
 
@@ -116,12 +123,14 @@ juce::String describe(const oc::ITrackRef::Ptr& ref)
 }
 
 /** Prints what the engine does; every event arrives on the GUI queue. */
-class Console : public oc::ILibrary::Listener, public oc::IStreamManager::Listener, public oc::IAudioStream2::Listener
+class Console : public oc::ILibrary::Listener,
+                public oc::IStreamManager::Listener,
+                public oc::IAudioStream2::Listener
 {
 public:
     void onLibraryLoaded() override { print("library loaded"); }
-    void onLibraryTrackSourceActivated(oc::IOVNode::Ptr, oc::OVTrackSource::Ptr source, oc::TrackList::Ptr, bool,
-                                       oc::IAudioSource::Ptr, bool, bool) override
+    void onLibraryTrackSourceActivated(oc::IOVNode::Ptr, oc::OVTrackSource::Ptr source, oc::TrackList::Ptr,
+                                       bool, oc::IAudioSource::Ptr, bool, bool) override
     {
         if (source != nullptr)
             print("station activated: " + source->getName());
@@ -144,9 +153,10 @@ public:
         for (auto& ref : refs)
         {
             auto medium = ref->getITrackMedia();
-            if (medium != nullptr && medium->getWritingHasFinished() && reported.insert({ref.get(), true}).second)
-                print(juce::String::formatted("recording finished: %.1f s, %lld bytes, %s", medium->getLengthInSeconds(),
-                                              (long long) medium->getFileSize(),
+            if (medium != nullptr && medium->getWritingHasFinished() &&
+                reported.insert({ref.get(), true}).second)
+                print(juce::String::formatted("recording finished: %.1f s, %lld bytes, %s",
+                                              medium->getLengthInSeconds(), (long long) medium->getFileSize(),
                                               medium->getFile().getFileName().toRawUTF8()));
         }
         auto stream = transport != nullptr ? transport->getCurrentStream() : nullptr;
@@ -181,7 +191,8 @@ private:
     int ticks = 0;
 };
 /** The local station directory and one station playing the demo programme; HomePageUrl points at them. */
-bool startLocalDemo(const juce::File& folder, std::unique_ptr<LocalServer>& icy, std::unique_ptr<LocalServer>& directory)
+bool startLocalDemo(const juce::File& folder, std::unique_ptr<LocalServer>& icy,
+                    std::unique_ptr<LocalServer>& directory)
 {
     print("making the demo programme (six songs of 20 s) ...");
     juce::StringArray titles;
@@ -196,7 +207,8 @@ bool startLocalDemo(const juce::File& folder, std::unique_ptr<LocalServer>& icy,
     for (int i = 0; i < titles.size(); ++i)
     {
         auto* t = new juce::DynamicObject();
-        t->setProperty("at", (juce::int64) ((starts[i] + 1.0) * 16000)); // titles come a second late, as on air
+        t->setProperty("at",
+                       (juce::int64)((starts[i] + 1.0) * 16000)); // titles come a second late, as on air
         t->setProperty("text", "StreamTitle='" + titles[i] + "';");
         titleList.add(t);
     }
@@ -211,8 +223,11 @@ bool startLocalDemo(const juce::File& folder, std::unique_ptr<LocalServer>& icy,
     routes->setProperty("/stream", route);
     auto* icyConfig = new juce::DynamicObject();
     icyConfig->setProperty("routes", routes);
-    icy = std::make_unique<LocalServer>("icy/icy_server.py", juce::StringArray{"--config-json", juce::JSON::toString(juce::var(icyConfig), true),
-                                          "--lifetime", "86400"}, folder);
+    icy = std::make_unique<LocalServer>("icy/icy_server.py",
+                                        juce::StringArray{"--config-json",
+                                                          juce::JSON::toString(juce::var(icyConfig), true),
+                                                          "--lifetime", "86400"},
+                                        folder);
 
     auto* stream = new juce::DynamicObject();
     stream->setProperty("id", 1001);
@@ -234,8 +249,9 @@ bool startLocalDemo(const juce::File& folder, std::unique_ptr<LocalServer>& icy,
     data->setProperty("streams", streams);
     const auto dataFile = folder.getChildFile("stations.json");
     dataFile.replaceWithText(juce::JSON::toString(juce::var(data)));
-    directory = std::make_unique<LocalServer>("webapi/webapi_server.py", juce::StringArray{"--data", dataFile.getFullPathName(), "--lifetime", "86400"},
-                          folder);
+    directory = std::make_unique<LocalServer>(
+        "webapi/webapi_server.py",
+        juce::StringArray{"--data", dataFile.getFullPathName(), "--lifetime", "86400"}, folder);
     if (!icy->isRunning() || !directory->isRunning())
     {
         print("the local servers did not start (python3 in /usr/bin?)");
@@ -251,7 +267,8 @@ bool startLocalDemo(const juce::File& folder, std::unique_ptr<LocalServer>& icy,
 int main(int argc, char** argv)
 {
     int seconds = 0;
-    juce::int64 stationID = 0; // a station of the configured directory (HomePageUrl) instead of the local demo
+    juce::int64 stationID =
+        0; // a station of the configured directory (HomePageUrl) instead of the local demo
     for (int i = 1; i + 1 < argc; ++i)
     {
         if (juce::String(argv[i]) == "--seconds")
@@ -297,7 +314,8 @@ int main(int argc, char** argv)
         oc::RadioRepository radios;
         radios.Init(db);
         auto radio = oc::Radio::New();
-        radio->setName(icy != nullptr ? juce::String("Orvane Demo FM") : "Station " + juce::String(stationID));
+        radio->setName(icy != nullptr ? juce::String("Orvane Demo FM")
+                                      : "Station " + juce::String(stationID));
         radio->setServerID(stationID);
         radios.Insert(radio);
         radioID = radio->getID();
@@ -313,7 +331,9 @@ int main(int argc, char** argv)
                            : oc::INetworkReachabilityProvider::New()));
         if (auto* device = core->getIMixer()->getDeviceManager()->getCurrentAudioDevice())
             print("audio output: " + device->getTypeName() + " / " + device->getName() +
-                  (device->getTypeName() == "Virtual" ? " (no sound card found: playing to the Virtual device)" : ""));
+                  (device->getTypeName() == "Virtual"
+                       ? " (no sound card found: playing to the Virtual device)"
+                       : ""));
 
         Console console;
         console.queue = &queue;

@@ -121,8 +121,9 @@ void runEngine(Station& station, double recordSeconds, double& startup, double& 
 {
     kt::GuiCallQueue queue;
     juce::ReferenceCountedObjectPtr<oc::VoteProvider> activity = new oc::VoteProvider();
-    std::unique_ptr<oc::IOVCore> core(oc::IOVCore::New(queue, oc::BufferPoolHolder::New(), activity,
-                                                       oc::INetworkReachabilityProvider::New(std::make_unique<Reachable>())));
+    std::unique_ptr<oc::IOVCore> core(
+        oc::IOVCore::New(queue, oc::BufferPoolHolder::New(), activity,
+                         oc::INetworkReachabilityProvider::New(std::make_unique<Reachable>())));
     FirstBytes bytes;
     const auto started = juce::Time::getMillisecondCounterHiRes();
     core->openLibrary(oc::Options::DatabaseFile().getFullPathName());
@@ -177,5 +178,8 @@ void BM_EngineCpuWhileRecordingOneStation(benchmark::State& state)
     state.counters["cpu_s_per_stream_hour"] = cpu / seconds * 3600.0;
     state.counters["cpu_percent"] = cpu / seconds * 100.0;
 }
-BENCHMARK(BM_EngineCpuWhileRecordingOneStation)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineCpuWhileRecordingOneStation)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 } // namespace

@@ -28,7 +28,8 @@ IOVCore* IOVCore::New(kt::GuiCallQueue& queue, BufferPoolHolder::Ptr pool,
 }
 
 OVCoreImp::OVCoreImp(kt::GuiCallQueue& queue, BufferPoolHolder::Ptr bufferPool,
-                     juce::ReferenceCountedObjectPtr<VoteProvider> tracker, INetworkReachabilityProvider::Ptr provider)
+                     juce::ReferenceCountedObjectPtr<VoteProvider> tracker,
+                     INetworkReachabilityProvider::Ptr provider)
     : guiQueue(queue), pool(std::move(bufferPool))
 {
     mixer = IAudioMixer::New();

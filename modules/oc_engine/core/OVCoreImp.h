@@ -15,7 +15,8 @@ namespace oc
 class OVCoreImp : public OVCore, public kt::LeakChecked<OVCoreImp>
 {
 public:
-    OVCoreImp(kt::GuiCallQueue& queue, BufferPoolHolder::Ptr pool, juce::ReferenceCountedObjectPtr<VoteProvider> tracker,
+    OVCoreImp(kt::GuiCallQueue& queue, BufferPoolHolder::Ptr pool,
+              juce::ReferenceCountedObjectPtr<VoteProvider> tracker,
               INetworkReachabilityProvider::Ptr reachability);
     ~OVCoreImp() override;
     OVCoreImp(const OVCoreImp&) = delete;

@@ -15,7 +15,7 @@ class StreamManager : public IStreamManager
 public:
     /** The worker "StreamManager Worker" is created, not started. None of the references is owned: stop()
         must run before any of them goes. */
-    static IStreamManager::Ptr New(ILibrary& library, IAudioMixer& mixer, INetworkReachabilityProvider& provider,
-                                   IEnvironmentTracker& tracker);
+    static IStreamManager::Ptr New(ILibrary& library, IAudioMixer& mixer,
+                                   INetworkReachabilityProvider& provider, IEnvironmentTracker& tracker);
 };
 } // namespace oc

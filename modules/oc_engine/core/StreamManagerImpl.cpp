@@ -11,8 +11,8 @@
 
 namespace oc
 {
-IStreamManager::Ptr StreamManager::New(ILibrary& library, IAudioMixer& mixer, INetworkReachabilityProvider& provider,
-                                       IEnvironmentTracker& tracker)
+IStreamManager::Ptr StreamManager::New(ILibrary& library, IAudioMixer& mixer,
+                                       INetworkReachabilityProvider& provider, IEnvironmentTracker& tracker)
 {
     return new StreamManagerImpl(library, mixer, provider, tracker);
 }
@@ -113,8 +113,9 @@ bool StreamManagerImpl::shouldStart(const Inputs& in)
 
 bool StreamManagerImpl::shouldStop(const Inputs& in)
 {
-    return (!in.live && !in.storageOK) || in.mode == 2 || !in.net || (!in.live && !in.needsMore && in.listFull) ||
-           (in.live && !in.playing) || (in.mode != 1 && !in.playing && !in.foreground);
+    return (!in.live && !in.storageOK) || in.mode == 2 || !in.net ||
+           (!in.live && !in.needsMore && in.listFull) || (in.live && !in.playing) ||
+           (in.mode != 1 && !in.playing && !in.foreground);
 }
 
 IStreamManager::State StreamManagerImpl::stateFor(const Inputs& in, bool isStopped)
@@ -182,11 +183,12 @@ void StreamManagerImpl::updatePlaylistEntryStates()
     if (activeSource == nullptr || activeList == nullptr)
         return;
     const bool noEntry = currentStream == nullptr || currentStream->getITrackRef() == nullptr;
-    const bool more = activeList->getUnplayedCount(activeList->getCurrentITrackRef()) <=
-                      Options::MinimumNowPlayingCount();
+    const bool more =
+        activeList->getUnplayedCount(activeList->getCurrentITrackRef()) <= Options::MinimumNowPlayingCount();
     const bool storage = isStorageOK();
     const bool full = activeList->getCount() > Options::MaximumNowPlayingCount();
-    const bool changed = noEntry != noCurrentEntry || more != needsMore || storage != storageOK || full != listFull;
+    const bool changed =
+        noEntry != noCurrentEntry || more != needsMore || storage != storageOK || full != listFull;
     noCurrentEntry = noEntry;
     needsMore = more;
     storageOK = storage;
@@ -222,8 +224,9 @@ void StreamManagerImpl::startStreaming(Radio::Ptr radio, TrackList::Ptr list)
 {
     auto* captureThread = new kt::ThreadWithCallQueue(radio->getName());
     ILibrary::Ptr lib(&library);
-    auto streamer = live ? ShoutcastStreamer::New(captureThread, lib, radio, list, false)
-                         : ShoutcastRecorder::New(captureThread, lib, radio, list, {}, splitStream, false, false);
+    auto streamer =
+        live ? ShoutcastStreamer::New(captureThread, lib, radio, list, false)
+             : ShoutcastRecorder::New(captureThread, lib, radio, list, {}, splitStream, false, false);
     if (monitor)
         streamer->addListener(this, thread);
     streamer->start();
@@ -289,8 +292,9 @@ void StreamManagerImpl::purgePlaylistEntry(ITrackRef::Ptr current)
         library.removeTrackRefsFromPlaylist(collected);
 }
 
-void StreamManagerImpl::onLibraryTrackSourceActivated(IOVNode::Ptr, OVTrackSource::Ptr source, TrackList::Ptr list,
-                                                      bool, IAudioSource::Ptr, bool isLive, bool split)
+void StreamManagerImpl::onLibraryTrackSourceActivated(IOVNode::Ptr, OVTrackSource::Ptr source,
+                                                      TrackList::Ptr list, bool, IAudioSource::Ptr,
+                                                      bool isLive, bool split)
 {
     if (source == activeSource)
         return;
@@ -313,7 +317,8 @@ void StreamManagerImpl::onLibraryTrackSourceActivated(IOVNode::Ptr, OVTrackSourc
         storageOK = isStorageOK(); // without a source no flag update runs, and the badge must not say "low".
     // The badge must describe the new source even when none of its flags differ from the reset values.
     pauseOrResumeStreaming();
-    listeners.queue(&IStreamManager::Listener::onStreamManagerTrackSourceActivatedWithState, source, state.load());
+    listeners.queue(&IStreamManager::Listener::onStreamManagerTrackSourceActivatedWithState, source,
+                    state.load());
 }
 
 void StreamManagerImpl::onLibraryAddFeed(OVPersonalRadio::Ptr personalRadio, Radio::Ptr radio)
@@ -348,16 +353,18 @@ void StreamManagerImpl::onLibraryRemoveTrackRefs(ILibrary::TrackRefs refs)
 {
     if (activeList == nullptr)
         return;
-    const bool ours = std::any_of(refs.begin(), refs.end(), [&](const ITrackRef::Ptr& ref) {
-        return ref != nullptr && ref->getITrackList().get() == activeList.get();
-    });
+    const bool ours = std::any_of(refs.begin(), refs.end(),
+                                  [&](const ITrackRef::Ptr& ref) {
+                                      return ref != nullptr && ref->getITrackList().get() == activeList.get();
+                                  });
     if (!ours)
         return;
     purgePlaylistEntries();
     updatePlaylistEntryStates();
 }
 
-void StreamManagerImpl::onLibraryTrackMediaShouldBeDeleted(TrackList::Ptr, ITrackRef::Ptr ref, ITrackMedia::Ptr)
+void StreamManagerImpl::onLibraryTrackMediaShouldBeDeleted(TrackList::Ptr, ITrackRef::Ptr ref,
+                                                           ITrackMedia::Ptr)
 {
     if (ref == nullptr)
         return;

@@ -66,7 +66,8 @@ private:
     void onLibraryRemoveFeed(OVPersonalRadio::Ptr personalRadio, Radio::Ptr radio) override;
     void onLibraryAddTrackRef(ITrackRef::Ptr ref) override;
     void onLibraryRemoveTrackRefs(ILibrary::TrackRefs refs) override;
-    void onLibraryTrackMediaShouldBeDeleted(TrackList::Ptr list, ITrackRef::Ptr ref, ITrackMedia::Ptr media) override;
+    void onLibraryTrackMediaShouldBeDeleted(TrackList::Ptr list, ITrackRef::Ptr ref,
+                                            ITrackMedia::Ptr media) override;
 
     // IAudioMixerListener
     void OnCurrentStreamChanged(IAudioStream2::Ptr stream) override;

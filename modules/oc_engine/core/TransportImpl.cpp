@@ -61,7 +61,8 @@ void TransportImpl::addListener(ITransport::Listener* listener, kt::CallQueue& l
 {
     const kt::ReadWriteMutex::ScopedReadLock lock(mutex);
     listeners.add(listener, listenerQueue);
-    listeners.queue1(listener, &ITransport::Listener::onTransportNextStreamChanged, currentStream, nextStream);
+    listeners.queue1(listener, &ITransport::Listener::onTransportNextStreamChanged, currentStream,
+                     nextStream);
 }
 
 void TransportImpl::removeListener(ITransport::Listener* listener)
@@ -239,8 +240,9 @@ ITrackRef::Ptr TransportImpl::getPreviousTrackRef(ITrackRef::Ptr ref)
     return nullptr;
 }
 
-void TransportImpl::onLibraryTrackSourceActivated(IOVNode::Ptr, OVTrackSource::Ptr source, TrackList::Ptr list,
-                                                  bool play, IAudioSource::Ptr audioSource, bool live, bool)
+void TransportImpl::onLibraryTrackSourceActivated(IOVNode::Ptr, OVTrackSource::Ptr source,
+                                                  TrackList::Ptr list, bool play,
+                                                  IAudioSource::Ptr audioSource, bool live, bool)
 {
     currentTrackSource = source;
     currentTrackList = list;
@@ -370,7 +372,8 @@ void TransportImpl::OnPlayPos(IAudioStream2::Ptr stream, juce::int64 frame)
         position = frame;
 }
 
-void TransportImpl::OnPrepared(IAudioStream2::Ptr stream, juce::int64 in, juce::int64 out, juce::int64, long rate)
+void TransportImpl::OnPrepared(IAudioStream2::Ptr stream, juce::int64 in, juce::int64 out, juce::int64,
+                               long rate)
 {
     if (stream != watchedStream)
         return;

@@ -26,7 +26,8 @@ public:
     void addListener(ITransport::Listener* listener, kt::CallQueue& queue) override;
     void removeListener(ITransport::Listener* listener) override;
     void close() override;
-    void setCurrentTrackRef(ITrackRef::Ptr ref, float fadeInSeconds, float fadeOutSeconds, bool play) override;
+    void setCurrentTrackRef(ITrackRef::Ptr ref, float fadeInSeconds, float fadeOutSeconds,
+                            bool play) override;
     void playNext(bool wrap) override;
     void playPrevious() override;
     void setPlay(bool play) override;
@@ -49,8 +50,8 @@ public:
     ITrackRef::Ptr getPreviousTrackRef(ITrackRef::Ptr ref);
 
     /** What a stream that stops being current did to its medium's play status: 1 started, 2 played. */
-    static void updatePlayStatus(ILibrary& library, ITrackMedia::Ptr medium, juce::int64 position, juce::int64 in,
-                                 juce::int64 out, juce::int64 rate);
+    static void updatePlayStatus(ILibrary& library, ITrackMedia::Ptr medium, juce::int64 position,
+                                 juce::int64 in, juce::int64 out, juce::int64 rate);
 
 private:
     // ILibrary::Listener

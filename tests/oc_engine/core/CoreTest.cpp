@@ -36,9 +36,9 @@ protected:
         queue = std::make_unique<kt::GuiCallQueue>();
         baseline = orvane_test::threadNames();
         baseline.removeString("GuiCallQueue");
-        core.reset(oc::IOVCore::New(*queue, oc::BufferPoolHolder::New(), vote,
-                                    oc::INetworkReachabilityProvider::New(
-                                        std::make_unique<orvane_test::SwitchedMonitor>(network))));
+        core.reset(oc::IOVCore::New(
+            *queue, oc::BufferPoolHolder::New(), vote,
+            oc::INetworkReachabilityProvider::New(std::make_unique<orvane_test::SwitchedMonitor>(network))));
         core->addListener(&log, *queue);
     }
     void TearDown() override
@@ -121,7 +121,8 @@ TEST_F(CoreTest, OpeningAgainEndsThePreviousTransportAndStreamManagerFirst)
     log.loaded.clear();
     // No worker of the first library, its stream manager or its captures is left.
     EXPECT_TRUE(pumpUntil([&] { return orvane_test::threadNames() == oneLibrary; }))
-        << oneLibrary.joinIntoString(",") << "\n" << orvane_test::threadNames().joinIntoString(",");
+        << oneLibrary.joinIntoString(",") << "\n"
+        << orvane_test::threadNames().joinIntoString(",");
 }
 
 TEST_F(CoreTest, ShutdownLeavesNoThreadOfItsOwn)
@@ -135,7 +136,8 @@ TEST_F(CoreTest, ShutdownLeavesNoThreadOfItsOwn)
     core.reset();
     queue->flush();
     // The test's own GUI queue keeps its relay until the test closes it.
-    const auto ours = [] {
+    const auto ours = []
+    {
         auto names = orvane_test::threadNames();
         names.removeString("GuiCallQueue");
         return names;

@@ -27,7 +27,7 @@ constexpr double speed = 4.0;
 juce::var titleAt(double seconds, const juce::String& text)
 {
     auto* o = new juce::DynamicObject();
-    o->setProperty("at", (juce::int64) (seconds * bytesPerSecond));
+    o->setProperty("at", (juce::int64)(seconds * bytesPerSecond));
     o->setProperty("text", "StreamTitle='" + text + "';");
     return o;
 }
@@ -155,9 +155,9 @@ protected:
         // The threads of the test's own servers and queues are there before the engine's.
         baseline = orvane_test::threadNames();
         baseline.removeString("GuiCallQueue");
-        core.reset(oc::IOVCore::New(*queue, oc::BufferPoolHolder::New(), vote,
-                                    oc::INetworkReachabilityProvider::New(
-                                        std::make_unique<orvane_test::SwitchedMonitor>(network))));
+        core.reset(oc::IOVCore::New(
+            *queue, oc::BufferPoolHolder::New(), vote,
+            oc::INetworkReachabilityProvider::New(std::make_unique<orvane_test::SwitchedMonitor>(network))));
         core->openLibrary(databaseFile().getFullPathName());
         library = dynamic_cast<oc::OVCoreImp*>(core.get())->getLibrary();
         library->addListener(&recordings, events);
@@ -205,16 +205,20 @@ TEST_F(EngineEndToEnd, RecordsEverySongAndPlaysTheFirstWhileTheNextIsWritten)
 {
     // Songs of 12 s start at 0, 12.6, 25.2 and 37.8 s after 0.6 s of silence; titles come 1.5 s late.
     const auto audio = orvane_test::makeProgramme(
-        temp, "programme", {{300, 12, 0.5, 0.6}, {450, 12, 0.3, 0.6}, {600, 12, 0.4, 0.6}, {750, 12, 0.4, 0}});
-    orvane_test::IcyTestServer icy(station(audio, {titleAt(0, "Artist A - Song A"), titleAt(14.1, "Artist B - Song B"),
-                                                   titleAt(26.7, "Artist C - Song C"),
-                                                   titleAt(39.3, "Artist D - Song D")}));
+        temp, "programme",
+        {{300, 12, 0.5, 0.6}, {450, 12, 0.3, 0.6}, {600, 12, 0.4, 0.6}, {750, 12, 0.4, 0}});
+    orvane_test::IcyTestServer icy(
+        station(audio, {titleAt(0, "Artist A - Song A"), titleAt(14.1, "Artist B - Song B"),
+                        titleAt(26.7, "Artist C - Song C"), titleAt(39.3, "Artist D - Song D")}));
     orvane_test::StreamDirectory directory(icy.url("/stream"));
 
     openAndActivate();
 
     // The first recording plays as soon as it exists, while the recorder goes on writing.
-    ASSERT_TRUE(pumpUntil([&] { return core->getTransport() != nullptr && core->getTransport()->getCurrentStream() != nullptr; }, 30000))
+    ASSERT_TRUE(pumpUntil(
+        [&]
+        { return core->getTransport() != nullptr && core->getTransport()->getCurrentStream() != nullptr; },
+        30000))
         << recordings.media().size();
     auto playing = core->getTransport()->getCurrentStream();
     ASSERT_FALSE(recordings.media().empty());
@@ -238,10 +242,14 @@ TEST_F(EngineEndToEnd, RecordsEverySongAndPlaysTheFirstWhileTheNextIsWritten)
     const double silences[][2] = {{12.0, 12.6}, {24.6, 25.2}};
     for (const auto& silence : silences)
     {
-        const bool cutThere = std::any_of(media.begin(), media.end(), [&](const oc::ITrackMedia::Ptr& m) {
-            const double cut = double(m->getStreamInOffset() + m->getOutOffset()) / bytesPerSecond;
-            return cut >= silence[0] - 0.05 && cut <= silence[1] + 0.05;
-        });
+        const bool cutThere =
+            std::any_of(media.begin(), media.end(),
+                        [&](const oc::ITrackMedia::Ptr& m)
+                        {
+                            const double cut =
+                                double(m->getStreamInOffset() + m->getOutOffset()) / bytesPerSecond;
+                            return cut >= silence[0] - 0.05 && cut <= silence[1] + 0.05;
+                        });
         EXPECT_TRUE(cutThere) << "no cut between " << silence[0] << " and " << silence[1] << " s";
     }
     for (const auto& m : media)
@@ -249,13 +257,14 @@ TEST_F(EngineEndToEnd, RecordsEverySongAndPlaysTheFirstWhileTheNextIsWritten)
 
     shutdown();
     // No thread of the engine is left, and the library file is sound.
-    const auto ours = [] {
+    const auto ours = []
+    {
         auto names = orvane_test::threadNames();
         names.removeString("GuiCallQueue");
         return names;
     };
-    EXPECT_TRUE(pumpUntil([&] { return ours() == baseline; }))
-        << baseline.joinIntoString(",") << "\n" << ours().joinIntoString(",");
+    EXPECT_TRUE(pumpUntil([&] { return ours() == baseline; })) << baseline.joinIntoString(",") << "\n"
+                                                               << ours().joinIntoString(",");
     EXPECT_EQ(integrityOf(databaseFile()), "ok");
 }
 
@@ -266,8 +275,8 @@ TEST_F(EngineEndToEnd, CapturePausesWhenTheNetworkGoesAndResumesWhenItReturns)
     orvane_test::StreamDirectory directory(icy.url("/stream"));
 
     openAndActivate();
-    ASSERT_TRUE(pumpUntil([&] { return !recordings.media().empty() && recordings.media()[0]->getFileSize() > 0; },
-                          30000));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return !recordings.media().empty() && recordings.media()[0]->getFileSize() > 0; }, 30000));
     EXPECT_EQ(captures(), 1);
 
     // The network goes: capture pauses and the medium written so far is finished, not lost.

@@ -59,7 +59,12 @@ public:
     template <class Fn>
     void deliver(Fn&& fn)
     {
-        listenerQueue->queuef([this, fn] { if (listener != nullptr) fn(*listener); });
+        listenerQueue->queuef(
+            [this, fn]
+            {
+                if (listener != nullptr)
+                    fn(*listener);
+            });
     }
     oc::IAudioMixerListener* listener = nullptr;
     kt::CallQueue* listenerQueue = nullptr;
@@ -98,11 +103,15 @@ public:
         if (listener == l)
             listener = nullptr;
     }
-    void setActive(oc::OVTrackSource::Ptr source, bool play, oc::IAudioSource::Ptr audioSource, bool, bool) override
+    void setActive(oc::OVTrackSource::Ptr source, bool play, oc::IAudioSource::Ptr audioSource, bool,
+                   bool) override
     {
         note({"setActive", source, audioSource, play});
     }
-    void setActive(oc::IOVNode::Ptr, bool play, bool, bool) override { note({"setActive", nullptr, nullptr, play}); }
+    void setActive(oc::IOVNode::Ptr, bool play, bool, bool) override
+    {
+        note({"setActive", nullptr, nullptr, play});
+    }
     void deleteTrackRefsFromPlaylist(std::vector<oc::ITrackRef::Ptr> refs) override
     {
         note({"delete", nullptr, nullptr, false, refs});
@@ -124,7 +133,12 @@ public:
     template <class Fn>
     void deliver(Fn&& fn)
     {
-        listenerQueue->queuef([this, fn] { if (listener != nullptr) fn(*listener); });
+        listenerQueue->queuef(
+            [this, fn]
+            {
+                if (listener != nullptr)
+                    fn(*listener);
+            });
     }
     Listener* listener = nullptr;
     kt::CallQueue* listenerQueue = nullptr;

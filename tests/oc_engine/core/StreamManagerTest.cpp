@@ -24,8 +24,9 @@ TEST(StreamManagerDecision, NetworkAllowedOnWifiOrOnMobileDataUnlessWifiOnly)
     {
         bool wifi, wwan, wifiOnly, expected;
     };
-    const Case cases[] = {{true, false, true, true},   {true, true, true, true},    {false, true, true, false},
-                          {false, true, false, true},  {false, false, false, false}, {false, false, true, false},
+    const Case cases[] = {{true, false, true, true},    {true, true, true, true},
+                          {false, true, true, false},   {false, true, false, true},
+                          {false, false, false, false}, {false, false, true, false},
                           {true, false, false, true}};
     for (const auto& c : cases)
         EXPECT_EQ(Impl::networkAllowed(c.wifi, c.wwan, c.wifiOnly), c.expected)
@@ -55,13 +56,38 @@ TEST(StreamManagerDecision, StartStopAndTheStatePrecedence)
         {"no network", [](auto& in) { in.net = false; }, false, true},
         {"storage low", [](auto& in) { in.storageOK = false; }, false, true},
         {"background, not playing", [](auto& in) { in.foreground = false; }, false, true},
-        {"background but always on", [](auto& in) { in.foreground = false; in.mode = 1; }, true, false},
-        {"background but playing", [](auto& in) { in.foreground = false; in.playing = true; }, true, false},
+        {"background but always on",
+         [](auto& in)
+         {
+             in.foreground = false;
+             in.mode = 1;
+         },
+         true, false},
+        {"background but playing",
+         [](auto& in)
+         {
+             in.foreground = false;
+             in.playing = true;
+         },
+         true, false},
         // A running recorder keeps going while the list is not full, however many entries are unplayed.
         {"enough unplayed", [](auto& in) { in.needsMore = false; }, false, false},
-        {"enough unplayed, list full", [](auto& in) { in.needsMore = false; in.listFull = true; }, false, true},
+        {"enough unplayed, list full",
+         [](auto& in)
+         {
+             in.needsMore = false;
+             in.listFull = true;
+         },
+         false, true},
         {"live, not playing", [](auto& in) { in.live = true; }, false, true},
-        {"live, playing", [](auto& in) { in.live = true; in.playing = true; in.storageOK = false; }, true, false},
+        {"live, playing",
+         [](auto& in)
+         {
+             in.live = true;
+             in.playing = true;
+             in.storageOK = false;
+         },
+         true, false},
     };
     for (const auto& c : cases)
     {
@@ -125,7 +151,10 @@ public:
         const std::lock_guard<std::mutex> lock(mutex);
         states.push_back(s);
     }
-    void onStreamManagerTrackSourceActivatedWithState(oc::OVTrackSource::Ptr, State) override { ++activations; }
+    void onStreamManagerTrackSourceActivatedWithState(oc::OVTrackSource::Ptr, State) override
+    {
+        ++activations;
+    }
     State last()
     {
         const std::lock_guard<std::mutex> lock(mutex);
@@ -144,7 +173,8 @@ class StreamManagerTest : public ::testing::Test
 {
 protected:
     StreamManagerTest()
-        : oldMode(oc::Options::RecordingMode()), oldStorage(oc::Options::StorageDirectory()),
+        : oldMode(oc::Options::RecordingMode()),
+          oldStorage(oc::Options::StorageDirectory()),
           oldMinimum(oc::Options::MinimumRemainingStorage())
     {
         oc::Options::StorageDirectory(temp.getFile());
@@ -169,7 +199,9 @@ protected:
     void activate(oc::OVTrackSource::Ptr source, oc::TrackList::Ptr list)
     {
         const int before = log.activations;
-        library->deliver([=](auto& l) { l.onLibraryTrackSourceActivated(nullptr, source, list, true, nullptr, false, true); });
+        library->deliver(
+            [=](auto& l)
+            { l.onLibraryTrackSourceActivated(nullptr, source, list, true, nullptr, false, true); });
         ASSERT_TRUE(eventually([&] { return log.activations > before; }));
     }
     bool stateBecomes(State s)
@@ -241,7 +273,9 @@ TEST_F(StreamManagerTest, TheStateIsDecidedAgainOnEveryActivation)
     // The same source again changes nothing and sends nothing.
     activate(list.source, list.list);
     const int activations = log.activations;
-    library->deliver([=](auto& l) { l.onLibraryTrackSourceActivated(nullptr, list.source, list.list, true, nullptr, false, true); });
+    library->deliver(
+        [=](auto& l)
+        { l.onLibraryTrackSourceActivated(nullptr, list.source, list.list, true, nullptr, false, true); });
     EXPECT_FALSE(eventually([&] { return log.activations != activations; }, 300));
 }
 
@@ -266,17 +300,20 @@ TEST_F(StreamManagerTest, PurgesTheHeadButKeepsPinnedEntriesAndTheHistory)
     auto stream = oc::IAudioStream2::New(list.ref(50), pool->getPool(), 1.0f);
     mixer.deliver([=](auto& l) { l.OnCurrentStreamChanged(stream); });
 
-    ASSERT_TRUE(eventually([&] {
-        auto requests = library->take();
-        for (auto& r : requests)
-            if (r.operation == "remove")
-            {
-                // n = 105 falls below the maximum of 100 after six removals; the pinned one is walked past.
-                std::vector<oc::ITrackRef::Ptr> expected{list.ref(0), list.ref(1), list.ref(3), list.ref(4),
-                                                         list.ref(5), list.ref(6)};
-                EXPECT_EQ(r.refs, expected);
-                return true;
-            }
-        return false;
-    }));
+    ASSERT_TRUE(eventually(
+        [&]
+        {
+            auto requests = library->take();
+            for (auto& r : requests)
+                if (r.operation == "remove")
+                {
+                    // n = 105 falls below the maximum of 100 after six removals; the pinned one is walked
+                    // past.
+                    std::vector<oc::ITrackRef::Ptr> expected{list.ref(0), list.ref(1), list.ref(3),
+                                                             list.ref(4), list.ref(5), list.ref(6)};
+                    EXPECT_EQ(r.refs, expected);
+                    return true;
+                }
+            return false;
+        }));
 }

@@ -48,8 +48,8 @@ protected:
     /** The library activates the list, the mixer takes the source transport made and reports its stream. */
     oc::IAudioStream2::Ptr activate(const ScriptedList& list, bool play = true)
     {
-        library->listener->onLibraryTrackSourceActivated(nullptr, list.source, list.list, play, nullptr, false,
-                                                         true);
+        library->listener->onLibraryTrackSourceActivated(nullptr, list.source, list.list, play, nullptr,
+                                                         false, true);
         return playReported();
     }
     /** The mixer reports as current the stream of the last source it was given. */
@@ -138,7 +138,8 @@ TEST_F(TransportTest, PreviousPlaysTheEntryBefore)
 TEST_F(TransportTest, SetPlayWithNothingPlayingStartsTheFirstEntry)
 {
     ScriptedList list(2);
-    library->listener->onLibraryTrackSourceActivated(nullptr, list.source, list.list, false, nullptr, false, true);
+    library->listener->onLibraryTrackSourceActivated(nullptr, list.source, list.list, false, nullptr, false,
+                                                     true);
     // No current entry on a radio's list: nothing to play yet.
     mixer.listener->OnCurrentStreamChanged(nullptr);
     mixer.take();
@@ -174,9 +175,9 @@ TEST_F(TransportTest, RemovingThePlayingEntryMovesPlaybackPastTheRemovedOnes)
         bool moves;
     };
     const Case cases[] = {
-        {1, {1, 2, 3}, 4, true},  // the playing entry and the two after it
-        {3, {3, 4}, -1, true},    // the last entries
-        {1, {3}, 1, false},       // another entry: playback stays
+        {1, {1, 2, 3}, 4, true}, // the playing entry and the two after it
+        {3, {3, 4}, -1, true},   // the last entries
+        {1, {3}, 1, false},      // another entry: playback stays
     };
     for (const auto& c : cases)
     {
@@ -216,13 +217,15 @@ TEST_F(TransportTest, RemovingThePlayingEntryMovesPlaybackPastTheRemovedOnes)
 TEST_F(TransportTest, ANewRecordingStartsAtOnceWhenNothingPlays)
 {
     ScriptedList list(0);
-    library->listener->onLibraryTrackSourceActivated(nullptr, list.source, list.list, true, nullptr, false, true);
+    library->listener->onLibraryTrackSourceActivated(nullptr, list.source, list.list, true, nullptr, false,
+                                                     true);
     mixer.listener->OnPlayChanged(true);
     mixer.take();
 
     oc::Track::Ptr track = new oc::Track();
-    auto ref = list.list->addTrack(track, oc::TrackMedia::New(oc::Radio::Ptr(dynamic_cast<oc::Radio*>(list.source.get())),
-                                                             "medias/new.mp3", "audio/mpeg"));
+    auto ref = list.list->addTrack(
+        track, oc::TrackMedia::New(oc::Radio::Ptr(dynamic_cast<oc::Radio*>(list.source.get())),
+                                   "medias/new.mp3", "audio/mpeg"));
     library->listener->onLibraryAddTrackRef(oc::ITrackRef::Ptr(ref.get()));
     auto calls = mixer.take();
     ASSERT_EQ(calls.size(), 2u);
@@ -268,8 +271,8 @@ TEST(TransportPlayStatus, ThresholdsOfListening)
     struct Case
     {
         int status;
-        double seconds;   // listened from the in point
-        double length;    // out - in, seconds
+        double seconds; // listened from the in point
+        double length;  // out - in, seconds
         std::vector<int> expected;
     };
     const Case cases[] = {
