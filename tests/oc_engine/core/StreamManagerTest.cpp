@@ -1,5 +1,8 @@
 #include "EngineFakes.h"
 
+#include "oc_engine/recording/RecorderFixtures.h"
+#include <common/IcyTestServer.h>
+
 #include <common/Eventually.h>
 #include <common/TempFolder.h>
 #include <oc_engine/core/StreamManagerImpl.h>
@@ -316,4 +319,91 @@ TEST_F(StreamManagerTest, PurgesTheHeadButKeepsPinnedEntriesAndTheHistory)
                 }
             return false;
         }));
+}
+
+namespace
+{
+class Messages : public oc::IStreamManager::Listener
+{
+public:
+    void onStreamManagerMessage(juce::String, juce::String text) override
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        texts.add(text);
+    }
+    juce::StringArray all()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return texts;
+    }
+
+private:
+    std::mutex mutex;
+    juce::StringArray texts;
+};
+} // namespace
+
+TEST(StreamManagerMonitoring, RecorderMessagesReachListenersOnlyWhileMonitoring)
+{
+    orvane_test::TempFolder folder;
+    orvane_test::CaptureSettings settings(folder.getFile());
+    const int oldMode = oc::Options::RecordingMode();
+    oc::Options::RecordingMode(1);
+    const auto audio = orvane_test::makeProgramme(folder, "p", {{300, 3, 0.5, 0}});
+    auto* title = new juce::DynamicObject();
+    title->setProperty("at", 0);
+    title->setProperty("text", "StreamTitle='Artist - Song';");
+    auto* route = new juce::DynamicObject();
+    auto* source = new juce::DynamicObject();
+    source->setProperty("file", audio.getFullPathName());
+    route->setProperty("audio", source);
+    route->setProperty("metaint", 8000);
+    route->setProperty("titles", juce::Array<juce::var>{juce::var(title)});
+    auto* routes = new juce::DynamicObject();
+    routes->setProperty("/stream", route);
+    auto* config = new juce::DynamicObject();
+    config->setProperty("routes", routes);
+    orvane_test::IcyTestServer icy{juce::var(config)};
+    orvane_test::StreamDirectory directory(icy.url("/stream"));
+
+    for (const bool monitor : {true, false})
+    {
+        SCOPED_TRACE(monitor);
+        auto network = std::make_shared<SwitchedMonitor::Network>();
+        auto reachability = oc::INetworkReachabilityProvider::New(std::make_unique<SwitchedMonitor>(network));
+        reachability->Start();
+        juce::ReferenceCountedObjectPtr<ScriptedLibrary> library = new ScriptedLibrary();
+        ScriptedMixer mixer;
+        auto tracker = oc::IEnvironmentTracker::New();
+        kt::ThreadWithCallQueue events("events");
+        events.start(nullptr);
+        Messages messages;
+        juce::ReferenceCountedObjectPtr<Impl> manager = new Impl(*library, mixer, *reachability, *tracker);
+        manager->addListener(&messages, events);
+        manager->start(monitor);
+        auto radio = oc::Radio::New();
+        radio->setServerID(101);
+        oc::TrackList::Ptr list = new oc::TrackList(radio);
+        library->deliver(
+            [=](auto& l)
+            {
+                l.onLibraryTrackSourceActivated(nullptr, oc::OVTrackSource::Ptr(radio.get()), list, true,
+                                                nullptr, false, true);
+            });
+        // The recorder has registered the song's medium once the title was read.
+        ASSERT_TRUE(eventually([&] { return !library->callsOf("add").empty(); }, 20000));
+        if (monitor)
+            EXPECT_TRUE(
+                eventually([&] { return messages.all().joinIntoString("\n").contains("Artist - Song"); }))
+                << messages.all().joinIntoString("\n");
+        else
+            EXPECT_FALSE(eventually([&] { return !messages.all().isEmpty(); }, 500))
+                << messages.all().joinIntoString("\n");
+        manager->removeListener(&messages);
+        manager->stop();
+        manager = nullptr;
+        events.stop(true);
+        reachability->Stop();
+    }
+    oc::Options::RecordingMode(oldMode);
 }
