@@ -135,6 +135,9 @@ TEST_F(CoreTest, ShutdownLeavesNoThreadOfItsOwn)
     EXPECT_EQ(core->getTransport(), nullptr);
     core.reset();
     queue->flush();
+    // The activity tracker belongs to the application, which ends it after the core.
+    vote->Close();
+    vote->Stop();
     // The test's own GUI queue keeps its relay until the test closes it.
     const auto ours = []
     {
