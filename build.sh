@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Orvane's one entry point: installs what is missing, builds, then runs the demo or every test.
-#   ./build.sh run    build and start the application (for now a console demo)
-#   ./build.sh test   build and run all tests, then the ThreadSanitizer run of the concurrency and data-model tests,
+#   ./build.sh run    build and start the application (for now the engine headless on a local demo station)
+#   ./build.sh test   build and run all tests, then the ThreadSanitizer run of the concurrency tests,
 #                     then every fuzz target for 30 seconds
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"

@@ -1,27 +1,15 @@
 #pragma once
 
+#include <oc_core/audio/IAudioMixer.h>
+#include <oc_core/audio/IAudioSource.h>
+
 #include <juce_core/juce_core.h>
 
 namespace oc
 {
-/** The engine interfaces the library hands around without using them itself: a stream's feed into the
-    mixer, the mixer, and the views the library creates for the user interface. The library only passes
-    these through (or creates the views), so it needs no more of them than a counted object. The audio and
-    view code that implements them derives from these. */
-class IAudioSource : public juce::ReferenceCountedObject
-{
-public:
-    using Ptr = juce::ReferenceCountedObjectPtr<IAudioSource>;
-    ~IAudioSource() override = default;
-};
-
-class IAudioMixer : public juce::ReferenceCountedObject
-{
-public:
-    using Ptr = juce::ReferenceCountedObjectPtr<IAudioMixer>;
-    ~IAudioMixer() override = default;
-};
-
+/** The views the library creates for the user interface; the library only creates them and passes them
+    on, so it needs no more of them than a counted object. The mixer and the audio source it passes through
+    are the real audio interfaces, so transport and the library speak of one type. */
 class IOVListView : public juce::ReferenceCountedObject
 {
 public:
