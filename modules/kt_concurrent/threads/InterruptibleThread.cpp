@@ -95,6 +95,16 @@ bool InterruptibleThread::wait(int milliseconds)
             break;
     }
 
+    // join() asks the thread to exit before it interrupts; when that interrupt was taken up elsewhere (an
+    // interruption point, an earlier wait), only the exit request is left to see, and it must be seen
+    // before sleeping, or the thread sleeps through its own join.
+    if (thread.threadShouldExit())
+    {
+        int s = waiting;
+        state.compare_exchange_strong(s, running);
+        return true;
+    }
+
     const double deadline = juce::Time::getMillisecondCounterHiRes() + milliseconds;
     for (;;)
     {

@@ -145,6 +145,17 @@ TEST_F(CoreTest, ShutdownLeavesNoThreadOfItsOwn)
         names.removeString("GuiCallQueue");
         return names;
     };
-    EXPECT_TRUE(pumpUntil([&] { return ours() == baseline; }))
+    // Threads that other tests left behind may end meanwhile; none may be new.
+    const auto noNewThread = [&]
+    {
+        auto left = baseline;
+        for (const auto& name : ours())
+            if (!left.contains(name))
+                return false;
+            else
+                left.remove(left.indexOf(name));
+        return true;
+    };
+    EXPECT_TRUE(pumpUntil(noNewThread))
         << "before: " << baseline.joinIntoString(",") << "\nafter: " << ours().joinIntoString(",");
 }
