@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <kt_concurrent/threads/ManualCallQueue.h>
 #include <oc_basics/audio/AudioBufferPoolTemplate.h>
 #include <oc_core/audio/AudioOutScanner2.h>
@@ -62,10 +63,13 @@ struct StreamPlayer
         while (!stream->EOS() && (juce::int64) left.size() < maxFrames &&
                std::chrono::steady_clock::now() < deadline)
         {
+            // Never past maxFrames: a short fill (a block boundary) leaves the sizes off the 512 grid.
+            const int want = (int) std::min<juce::int64>(512, maxFrames - (juce::int64) left.size());
+            buffer.setSize(2, want, false, false, true);
             const int n = stream->FillBufferImpl(buffer, true);
             left.insert(left.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + n);
             ++fills;
-            if (n < buffer.getNumSamples())
+            if (n < want)
             {
                 ++shortFills;
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
