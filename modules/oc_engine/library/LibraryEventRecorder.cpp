@@ -193,9 +193,13 @@ std::optional<LibraryEventRecorder::Event> LibraryEventRecorder::waitFor(const j
 
 void LibraryEventRecorder::drain()
 {
+    // An event reaches the recorder in two steps on this one queue: the library's delivery runs first
+    // and only then pushes the call for this listener, at the back. A single marker could therefore run
+    // before the call of a delivery queued just ahead of it; the marker queues itself once more, behind
+    // every call that the deliveries before it pushed.
     auto done = std::make_shared<std::promise<void>>();
     auto reached = done->get_future();
-    thread.queuef([done] { done->set_value(); });
+    thread.queuef([this, done] { thread.queuef([done] { done->set_value(); }); });
     reached.wait_for(std::chrono::seconds(10));
 }
 

@@ -194,10 +194,13 @@ oc::LibraryEventRecorder::Event LibraryFixture::expectEvent(const juce::String& 
 void LibraryFixture::settle()
 {
     // A marker on the library's queue runs after everything queued before it; the events those
-    // operations queued reach the recorder's queue before the marker's own.
+    // operations queued reach the recorder's queue before the marker's own. Results of lookups come
+    // back through listener deliveries, which push their calls to the back of the library's queue
+    // when they run, so the marker queues itself once more to come after those calls too.
     auto done = std::make_shared<std::promise<void>>();
     auto reached = done->get_future();
-    library->getQueue().queuef([done] { done->set_value(); });
+    auto& queue = library->getQueue();
+    queue.queuef([&queue, done] { queue.queuef([done] { done->set_value(); }); });
     if (reached.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
         ADD_FAILURE() << "the library thread did not reach the marker";
     recorder->drain();
