@@ -8,7 +8,8 @@ add_library(orvane_juce STATIC)
 _juce_initialise_target(orvane_juce VERSION ${PROJECT_VERSION})
 
 if(ORVANE_TSAN)
-    set(ORVANE_JUCE_MODULES juce_core juce_events juce_data_structures juce_graphics)
+    # The engine modules read the display size for usage statistics, which needs the GUI basics.
+    set(ORVANE_JUCE_MODULES juce_core juce_events juce_data_structures juce_graphics juce_gui_basics)
 else()
     set(ORVANE_JUCE_MODULES juce_core juce_events juce_data_structures juce_graphics juce_gui_basics
                             juce_gui_extra juce_audio_basics juce_audio_devices)

@@ -30,6 +30,14 @@ TrackMedia::Ptr asTrackMedia(const ITrackMedia::Ptr& media)
     return dynamic_cast<TrackMedia*>(media.get());
 }
 
+/** A request without the object it is about fails as a whole (logged and announced by run). */
+template <class Pointer>
+void require(const Pointer& pointer, const char* what)
+{
+    if (pointer == nullptr)
+        throw std::invalid_argument(std::string("no ") + what + " given");
+}
+
 OVTrackSource::Ptr trackSourceOf(const IOVNode::Ptr& node)
 {
     if (node == nullptr)
@@ -192,6 +200,7 @@ IOVNode::Ptr LibraryImp::getAllPlaylistsNode()
 
 TrackList::Ptr LibraryImp::getOrCreateTrackList(const OVTrackSource::Ptr& source)
 {
+    require(source, "track source");
     auto list = trackRepository.getTrackList(source);
     if (list == nullptr)
     {
@@ -363,7 +372,6 @@ void LibraryImp::resumeLastTrackSource(bool play, bool live, bool splitStream)
 
 void LibraryImp::getTrackSource(void* context, OVTrackSource::Ptr source)
 {
-    jassert(source != nullptr);
     post("getTrackSource", [=, this] { doGetTrackSource(context, source); },
          [=, this] {
              listeners.queue(&Listener::onLibraryTrackSourcePrepared, context, IOVNode::Ptr(), source,
@@ -628,6 +636,7 @@ juce::String mediumText(const TrackMedia& media)
 void LibraryImp::doAddTrackMedia(TrackMedia::Ptr media, TrackList::Ptr list, const juce::String& artistName,
                                  const juce::String& title, bool allowDuplicate)
 {
+    require(media, "medium");
     auto artist = getOrCreateArtist(artistName);
     auto track = trackRepository.getTrackByArtistTitle(artist, title);
     if (track == nullptr)
@@ -640,38 +649,49 @@ void LibraryImp::doAddTrackMedia(TrackMedia::Ptr media, TrackList::Ptr list, con
             lookUpTrack(track);
     }
 
+    // The medium and its entry are stored in one transaction: a recording is never left without the
+    // entry that plays it, and registering costs one commit instead of two.
+    TrackRef::Ptr ref;
     media->setTrack(track.get());
     try
     {
+        auto transaction = trackRepository.transactionUnlessActive();
         trackRepository.insert(media);
+        track->addTrackMedia(media);
+        if (list != nullptr && Options::NoDuplicatesInPlaylists() && list->getContainsTrack(track.get()))
+            media->setDeleted(true);
+        if (list != nullptr)
+            ref = doAppendTrack(track, media, list, allowDuplicate);
+        transaction.commit();
     }
     catch (const std::exception& e)
     {
-        // Not stored means not registered: the track does not list a medium that has no row.
+        // Not stored means not registered: nothing in memory names rows that were rolled back.
+        if (ref != nullptr)
+            list->removeTrackRef(ref);
+        track->removeTrackMedia(media);
         media->setTrack(nullptr);
+        media->setTrackMediaID(0);
         trace(CTracer::ERROR, "cannot store " + mediumText(*media) + ": " + e.what());
         throw;
     }
-    track->addTrackMedia(media);
-
-    if (list != nullptr && Options::NoDuplicatesInPlaylists() && list->getContainsTrack(track.get()))
-        media->setDeleted(true);
-    if (list != nullptr)
-        doAppendTrack(track, media, list, allowDuplicate);
+    if (ref != nullptr)
+        listeners.queue(&Listener::onLibraryAddTrackRef, ITrackRef::Ptr(ref.get()));
 }
 
-void LibraryImp::doAppendTrack(const Track::Ptr& track, const TrackMedia::Ptr& media, const TrackList::Ptr& list,
-                               bool allowDuplicate)
+TrackRef::Ptr LibraryImp::doAppendTrack(const Track::Ptr& track, const TrackMedia::Ptr& media,
+                                        const TrackList::Ptr& list, bool allowDuplicate)
 {
     if (!allowDuplicate && list->getContainsTrack(track.get()))
-        return;
+        return nullptr;
     auto ref = list->addTrack(track, media);
     storePlacedRef(*list, ref);
-    listeners.queue(&Listener::onLibraryAddTrackRef, ITrackRef::Ptr(ref.get()));
+    return ref;
 }
 
 void LibraryImp::doUpdateTrackMedia(const TrackMedia::Ptr& media)
 {
+    require(media, "medium");
     try
     {
         trackRepository.update(media);
@@ -1072,6 +1092,7 @@ void LibraryImp::updateTrackMedia(TrackMedia::Ptr media, juce::String artist, ju
 
 void LibraryImp::doUpdateTrackMediaContent(const TrackMedia::Ptr& media, const UpdateTrackMediaParams& params)
 {
+    require(media, "medium");
     media->setComments(params.comments);
     Track::Ptr oldTrack = dynamic_cast<Track*>(media->getITrack());
 

@@ -191,8 +191,10 @@ private:
     Artist::Ptr getOrCreateArtist(const juce::String& name);
     void doAddTrackMedia(TrackMedia::Ptr media, TrackList::Ptr list, const juce::String& artistName,
                          const juce::String& title, bool allowDuplicate);
-    void doAppendTrack(const Track::Ptr& track, const TrackMedia::Ptr& media, const TrackList::Ptr& list,
-                       bool allowDuplicate);
+    /** Appends the entry and stores it; null when it is a duplicate that is not allowed. The caller
+        announces it. */
+    TrackRef::Ptr doAppendTrack(const Track::Ptr& track, const TrackMedia::Ptr& media, const TrackList::Ptr& list,
+                                bool allowDuplicate);
     void doUpdateTrackMedia(const TrackMedia::Ptr& media);
     /** The tags a user edits for one recording. */
     struct UpdateTrackMediaParams

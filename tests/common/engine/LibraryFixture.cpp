@@ -162,6 +162,10 @@ void LibraryFixture::openLibrary()
     recorder = std::make_unique<oc::LibraryEventRecorder>(library.get());
     transport = std::make_unique<oc::HeadlessTransport>(library.get());
     expectEvent("onLibraryLoaded");
+    // Whether the recorder registered before or after the database opened decides whether it also
+    // heard the initial state; tests start from what comes after.
+    settle();
+    recorder->clear();
 }
 
 void LibraryFixture::closeLibrary()

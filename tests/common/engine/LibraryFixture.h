@@ -68,7 +68,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    /** Opens the library (the database must exist) and waits until it reports itself loaded. */
+    /** Opens the library (the database must exist), waits until it reports itself loaded and clears
+        what the recorder heard so far. */
     void openLibrary();
     /** Releases the recorder, the stand-in and the library (stopping its thread). */
     void closeLibrary();

@@ -343,6 +343,25 @@ TEST_F(LibraryMediaTest, FailingStoreIsLoggedAndLeavesTheMediumAsItWas)
     EXPECT_EQ(recorder->count("onLibraryTrackMediaUpdated"), 0);
 }
 
+TEST_F(LibraryMediaTest, RegistrationThatCannotStoreItsEntryLeavesNeitherRowNorLink)
+{
+    registered("Artist", "Song");
+    settle();
+    const auto mediaBefore = rows("SELECT COUNT(*) FROM TrackMedia");
+    seed().db->ExecNonQuery("DROP TABLE TrackRef");
+
+    auto media = recording();
+    library->addTrackMedia(media, list, "Artist", "Song", true);
+    auto failed = expectEvent("onLibraryRequestFailed");
+    EXPECT_EQ(failed.operation, "addTrackMedia");
+    settle();
+    EXPECT_EQ(media->getTrackMediaID(), 0);
+    EXPECT_EQ(media->getITrack(), nullptr);
+    EXPECT_EQ(list->getCount(), 1);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM TrackMedia"), mediaBefore);
+    EXPECT_EQ(recorder->count("onLibraryAddTrackRef"), 1);
+}
+
 //==================================================================================================
 class LibraryPurgeTest : public LibraryFixture
 {

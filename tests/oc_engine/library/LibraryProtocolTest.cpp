@@ -30,11 +30,22 @@ class LibraryProtocolTest : public LibraryFixture
 {
 };
 
-TEST_F(LibraryProtocolTest, ListenerAddedBeforeTheDatabaseOpensHearsLoadedOnceAndNoActivation)
+TEST_F(LibraryProtocolTest, EveryListenerHearsLoadedExactlyOnceWhenEverItRegisters)
 {
-    openLibrary();
-    settle();
-    EXPECT_EQ(recorder->getNames(), juce::StringArray({"onLibraryLoaded"}));
+    // Listeners registered right after creation race the opening of the database: the early ones hear
+    // only that it loaded, the late ones that and the (empty) active source, each exactly once.
+    for (int round = 0; round < 20; ++round)
+    {
+        library = new oc::LibraryImp(databaseFile().getFullPathName(), *vote, {});
+        recorder = std::make_unique<oc::LibraryEventRecorder>(library.get());
+        expectEvent("onLibraryLoaded");
+        settle();
+        const auto names = recorder->getNames();
+        EXPECT_TRUE(names == juce::StringArray({"onLibraryLoaded"}) ||
+                    names == juce::StringArray({"onLibraryLoaded", "onLibraryTrackSourceActivated"}))
+            << names.joinIntoString(",");
+        closeLibrary();
+    }
 }
 
 TEST_F(LibraryProtocolTest, ListenerAddedLaterGetsTheStateQueuedToItAloneNeverCalledDirectly)
@@ -49,7 +60,7 @@ TEST_F(LibraryProtocolTest, ListenerAddedLaterGetsTheStateQueuedToItAloneNeverCa
     EXPECT_EQ(late.events, juce::StringArray({"loaded", "activated(null)"}));
 
     settle();
-    EXPECT_EQ(recorder->count("onLibraryLoaded"), 1);
+    EXPECT_EQ(recorder->count("onLibraryLoaded"), 0) << "the others hear nothing of it";
     EXPECT_EQ(recorder->count("onLibraryTrackSourceActivated"), 0);
     library->removeListener(&late);
 }
@@ -158,4 +169,21 @@ TEST_F(LibraryProtocolTest, FailingStatementFailsOnlyThatRequestAndTheThreadGoes
     library->getTrackSource(&context, oc::IOVNode::Ptr());
     auto answer = expectEvent("onLibraryTrackSourcePrepared");
     EXPECT_EQ(answer.context, &context);
+}
+
+TEST_F(LibraryProtocolTest, MissingSourceFailsTheRequestInsteadOfTheThread)
+{
+    openLibrary();
+    int context = 0;
+    library->getTrackSource(&context, oc::OVTrackSource::Ptr());
+    library->appendTracks({}, nullptr, false, true);
+    library->appendTracksAskOnDuplicates({}, nullptr, false);
+    auto prepared = expectEvent("onLibraryTrackSourcePrepared");
+    EXPECT_EQ(prepared.context, &context);
+    EXPECT_EQ(prepared.list, nullptr);
+    expectEvent("onLibraryRequestFailed", 3);
+
+    // The thread still serves.
+    library->resumeLastTrackSource(false, false, false);
+    expectEvent("onLibraryTrackSourceResumed");
 }
