@@ -1,4 +1,5 @@
 #include <oc_engine/library/LibraryImp.h>
+#include <oc_engine/library/TrackActions.h>
 
 #include <oc_basics/exceptions/OrvaException.h>
 #include <oc_basics/settings/Options.h>
@@ -929,10 +930,9 @@ void LibraryImp::syncRadioState(void* context, IOVNode::Ptr node, IOVNode::Ptr)
     listeners.queue(&Listener::onLibraryNodePrepared, context, node, IOVNode::Ptr());
 }
 
-IOVNode::Ptr LibraryImp::getTrackActions(std::vector<ITrackRef::Ptr>&)
+IOVNode::Ptr LibraryImp::getTrackActions(std::vector<ITrackRef::Ptr>& refs)
 {
-    notBuilt("getTrackActions");
-    return nullptr;
+    return TrackActions::Build(refs, getAllPlaylistsNode()).get();
 }
 
 IOVListView::Ptr LibraryImp::createIListView(kt::GuiCallQueue&, int, bool)
