@@ -1,4 +1,5 @@
 #include <oc_engine/library/LibraryImp.h>
+#include <oc_engine/library/LibraryRequire.h>
 #include <oc_engine/library/TrackActions.h>
 
 #include <oc_basics/exceptions/OrvaException.h>
@@ -29,14 +30,6 @@ TrackRef::Ptr asTrackRef(const ITrackRef::Ptr& ref)
 TrackMedia::Ptr asTrackMedia(const ITrackMedia::Ptr& media)
 {
     return dynamic_cast<TrackMedia*>(media.get());
-}
-
-/** A request without the object it is about fails as a whole (logged and announced by run). */
-template <class Pointer>
-void require(const Pointer& pointer, const char* what)
-{
-    if (pointer == nullptr)
-        throw std::invalid_argument(std::string("no ") + what + " given");
 }
 
 OVTrackSource::Ptr trackSourceOf(const IOVNode::Ptr& node)
@@ -901,6 +894,61 @@ void notBuilt(const char* operation)
 }
 } // namespace
 
+void LibraryImp::getFavorites(void* context, IOVNode::Ptr node)
+{
+    post("getFavorites", [=, this] {
+        listeners.queue(&Listener::onLibraryNodePrepared, context, node, IOVNode::Ptr(doCreateFavoritesNode().get()));
+    }, [=, this] { listeners.queue(&Listener::onLibraryNodePrepared, context, node, IOVNode::Ptr()); });
+}
+
+void LibraryImp::getRecentlyPlayed(void* context, IOVNode::Ptr node)
+{
+    post("getRecentlyPlayed", [=, this] {
+        listeners.queue(&Listener::onLibraryNodePrepared, context, node,
+                        IOVNode::Ptr(doCreateRecentlyPlayedNode().get()));
+    }, [=, this] { listeners.queue(&Listener::onLibraryNodePrepared, context, node, IOVNode::Ptr()); });
+}
+
+void LibraryImp::getPlaylists(void* context, IOVNode::Ptr node)
+{
+    post("getPlaylists", [=, this] {
+        listeners.queue(&Listener::onLibraryNodePrepared, context, node,
+                        IOVNode::Ptr(doCreatePlaylistNodeImpl(&LibraryData::playlists).get()));
+    }, [=, this] { listeners.queue(&Listener::onLibraryNodePrepared, context, node, IOVNode::Ptr()); });
+}
+
+void LibraryImp::getPlaylistSelection(void* context, IOVNode::Ptr node)
+{
+    post("getPlaylistSelection", [=, this] {
+        listeners.queue(&Listener::onLibraryNodePrepared, context, node,
+                        IOVNode::Ptr(doCreatePlaylistNodeImpl(&LibraryData::playlistSelection).get()));
+    }, [=, this] { listeners.queue(&Listener::onLibraryNodePrepared, context, node, IOVNode::Ptr()); });
+}
+
+void LibraryImp::getPersonalRadios(void* context, IOVNode::Ptr node)
+{
+    post("getPersonalRadios", [=, this] {
+        listeners.queue(&Listener::onLibraryNodePrepared, context, node,
+                        IOVNode::Ptr(doCreatePersonalRadioNodeImpl(&LibraryData::yourPersonalRadios, false).get()));
+    }, [=, this] { listeners.queue(&Listener::onLibraryNodePrepared, context, node, IOVNode::Ptr()); });
+}
+
+void LibraryImp::getPersonalRadioSelection(void* context, IOVNode::Ptr node, bool offerNew)
+{
+    post("getPersonalRadioSelection", [=, this] {
+        listeners.queue(&Listener::onLibraryNodePrepared, context, node,
+                        IOVNode::Ptr(doCreatePersonalRadioNodeImpl(&LibraryData::personalRadioSelection, offerNew).get()));
+    }, [=, this] { listeners.queue(&Listener::onLibraryNodePrepared, context, node, IOVNode::Ptr()); });
+}
+
+void LibraryImp::getInternetRadioFavorites(void* context, IOVNode::Ptr node)
+{
+    post("getInternetRadioFavorites", [=, this] {
+        require(node, "node");
+        doGetInternetRadioFavorites(context, node);
+    }, [=, this] { listeners.queue(&Listener::onLibraryNodePrepared, context, node, IOVNode::Ptr()); });
+}
+
 #define ORVANE_LIBRARY_NODE_REQUEST(name)                                                                     \
     void LibraryImp::name(void* context, IOVNode::Ptr node)                                                  \
     {                                                                                                        \
@@ -908,26 +956,14 @@ void notBuilt(const char* operation)
         listeners.queue(&Listener::onLibraryNodePrepared, context, node, IOVNode::Ptr());                    \
     }
 
-ORVANE_LIBRARY_NODE_REQUEST(getFavorites)
-ORVANE_LIBRARY_NODE_REQUEST(getPlaylistSelection)
 ORVANE_LIBRARY_NODE_REQUEST(getBrowseRadioStations)
 ORVANE_LIBRARY_NODE_REQUEST(getBrowseStationLists)
-ORVANE_LIBRARY_NODE_REQUEST(getPersonalRadios)
-ORVANE_LIBRARY_NODE_REQUEST(getRecentlyPlayed)
-ORVANE_LIBRARY_NODE_REQUEST(getPlaylists)
-ORVANE_LIBRARY_NODE_REQUEST(getInternetRadioFavorites)
 #undef ORVANE_LIBRARY_NODE_REQUEST
 
-void LibraryImp::getPersonalRadioSelection(void* context, IOVNode::Ptr node, bool)
+void LibraryImp::syncRadioState(void* context, IOVNode::Ptr node, IOVNode::Ptr serverNode)
 {
-    notBuilt("getPersonalRadioSelection");
-    listeners.queue(&Listener::onLibraryNodePrepared, context, node, IOVNode::Ptr());
-}
-
-void LibraryImp::syncRadioState(void* context, IOVNode::Ptr node, IOVNode::Ptr)
-{
-    notBuilt("syncRadioState");
-    listeners.queue(&Listener::onLibraryNodePrepared, context, node, IOVNode::Ptr());
+    post("syncRadioState", [=, this] { doSyncRadioState(context, node, serverNode); },
+         [=, this] { listeners.queue(&Listener::onLibraryNodePrepared, context, node, IOVNode::Ptr()); });
 }
 
 IOVNode::Ptr LibraryImp::getTrackActions(std::vector<ITrackRef::Ptr>& refs)
@@ -959,21 +995,80 @@ IFeedView::Ptr LibraryImp::createIFeedView(kt::GuiCallQueue&)
     return nullptr;
 }
 
-void LibraryImp::addOrRemoveFeed(Radio::Ptr, OVPersonalRadio::Ptr) { notBuilt("addOrRemoveFeed"); }
-void LibraryImp::addFeedIfNeeded(Radio::Ptr, OVPersonalRadio::Ptr) { notBuilt("addFeedIfNeeded"); }
-void LibraryImp::addFeed(Radio::Ptr, OVPersonalRadio::Ptr) { notBuilt("addFeed"); }
-void LibraryImp::removeFeed(Radio::Ptr, OVPersonalRadio::Ptr) { notBuilt("removeFeed"); }
-void LibraryImp::updateTrackSource(OVTrackSource::Ptr) { notBuilt("updateTrackSource"); }
-void LibraryImp::deleteTrackSource(OVTrackSource::Ptr) { notBuilt("deleteTrackSource"); }
-void LibraryImp::insertOrUpdateRadioStation(Radio::Ptr) { notBuilt("insertOrUpdateRadioStation"); }
-void LibraryImp::addStation(juce::String) { notBuilt("addStation"); }
-void LibraryImp::addPlaylist(juce::String, std::vector<ITrackRef::Ptr>, bool) { notBuilt("addPlaylist"); }
-void LibraryImp::addPlaylistInSelection(juce::String) { notBuilt("addPlaylistInSelection"); }
-void LibraryImp::updatePlaylist(OVPlaylist::Ptr) { notBuilt("updatePlaylist"); }
-void LibraryImp::addPersonalRadio(juce::String, bool) { notBuilt("addPersonalRadio"); }
-void LibraryImp::addPersonalRadioInSelection(juce::String, Radio::Ptr) { notBuilt("addPersonalRadioInSelection"); }
-void LibraryImp::updatePersonalRadio(OVPersonalRadio::Ptr) { notBuilt("updatePersonalRadio"); }
-void LibraryImp::toggleFavorite(OVTrackSource::Ptr) { notBuilt("toggleFavorite"); }
+void LibraryImp::addOrRemoveFeed(Radio::Ptr radio, OVPersonalRadio::Ptr personalRadio)
+{
+    post("addOrRemoveFeed", [=, this] { doAddOrRemoveFeed(radio, personalRadio); });
+}
+
+void LibraryImp::addFeedIfNeeded(Radio::Ptr radio, OVPersonalRadio::Ptr personalRadio)
+{
+    post("addFeedIfNeeded", [=, this] { doAddFeedIfNeeded(radio, personalRadio); });
+}
+
+void LibraryImp::addFeed(Radio::Ptr radio, OVPersonalRadio::Ptr personalRadio)
+{
+    post("addFeed", [=, this] { doAddFeed(radio, personalRadio); });
+}
+
+void LibraryImp::removeFeed(Radio::Ptr radio, OVPersonalRadio::Ptr personalRadio)
+{
+    post("removeFeed", [=, this] { doRemoveFeed(radio, personalRadio); });
+}
+
+void LibraryImp::updateTrackSource(OVTrackSource::Ptr source)
+{
+    post("updateTrackSource", [=, this] { doUpdateTrackSource(source); });
+}
+
+void LibraryImp::deleteTrackSource(OVTrackSource::Ptr source)
+{
+    post("deleteTrackSource", [=, this] { doDeleteTrackSource(source); });
+}
+
+void LibraryImp::insertOrUpdateRadioStation(Radio::Ptr radio)
+{
+    post("insertOrUpdateRadioStation", [=, this] { doInsertOrUpdateRadioStation(radio); });
+}
+
+void LibraryImp::addStation(juce::String name)
+{
+    post("addStation", [=, this] { doAddStation(name); });
+}
+
+void LibraryImp::addPlaylist(juce::String name, std::vector<ITrackRef::Ptr> refs, bool open)
+{
+    post("addPlaylist", [=, this] { doAddPlaylist(name, refs, open); });
+}
+
+void LibraryImp::addPlaylistInSelection(juce::String name)
+{
+    post("addPlaylistInSelection", [=, this] { doAddPlaylistInSelection(name); });
+}
+
+void LibraryImp::updatePlaylist(OVPlaylist::Ptr playlist)
+{
+    post("updatePlaylist", [=, this] { doUpdatePlaylist(playlist); });
+}
+
+void LibraryImp::addPersonalRadio(juce::String name, bool open)
+{
+    post("addPersonalRadio", [=, this] { doAddPersonalRadio(name, open); });
+}
+
+void LibraryImp::addPersonalRadioInSelection(juce::String name, Radio::Ptr radio)
+{
+    post("addPersonalRadioInSelection", [=, this] { doAddPersonalRadioInSelection(name, radio); });
+}
+
+void LibraryImp::updatePersonalRadio(OVPersonalRadio::Ptr personalRadio)
+{
+    post("updatePersonalRadio", [=, this] { doUpdatePersonalRadio(personalRadio); });
+}
+
+void LibraryImp::toggleFavorite(OVTrackSource::Ptr source)
+{
+    post("toggleFavorite", [=, this] { doToggleFavorite(source); });
+}
 
 
 //==================================================================================================
