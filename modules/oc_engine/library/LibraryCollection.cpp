@@ -312,26 +312,32 @@ void LibraryImp::doToggleFavorite(const OVTrackSource::Ptr& source)
 
 void LibraryImp::doAddFeed(const Radio::Ptr& radio, const OVPersonalRadio::Ptr& personalRadio)
 {
-    require(radio, "station");
-    require(personalRadio, "personal radio");
-    personalRadio->addFeed(radio);
-    personalRadioRepository.addFeed(personalRadio, radio);
-    personalRadio->rebuildGenreString();
-    personalRadioRepository.update(personalRadio);
-    recordActivity(UserActivityType::FeedAdded, radio);
-    listeners.queue(&Listener::onLibraryAddFeed, personalRadio, radio);
+    doChangeFeed(radio, personalRadio, true);
 }
 
 void LibraryImp::doRemoveFeed(const Radio::Ptr& radio, const OVPersonalRadio::Ptr& personalRadio)
 {
+    doChangeFeed(radio, personalRadio, false);
+}
+
+void LibraryImp::doChangeFeed(const Radio::Ptr& radio, const OVPersonalRadio::Ptr& personalRadio, bool add)
+{
     require(radio, "station");
     require(personalRadio, "personal radio");
-    personalRadio->removeFeed(radio);
-    personalRadioRepository.removeFeed(personalRadio, radio);
+    if (add)
+    {
+        personalRadio->addFeed(radio);
+        personalRadioRepository.addFeed(personalRadio, radio);
+    }
+    else
+    {
+        personalRadio->removeFeed(radio);
+        personalRadioRepository.removeFeed(personalRadio, radio);
+    }
     personalRadio->rebuildGenreString();
     personalRadioRepository.update(personalRadio);
-    recordActivity(UserActivityType::FeedRemoved, radio);
-    listeners.queue(&Listener::onLibraryRemoveFeed, personalRadio, radio);
+    recordActivity(add ? UserActivityType::FeedAdded : UserActivityType::FeedRemoved, radio);
+    listeners.queue(add ? &Listener::onLibraryAddFeed : &Listener::onLibraryRemoveFeed, personalRadio, radio);
 }
 
 void LibraryImp::doAddOrRemoveFeed(const Radio::Ptr& radio, const OVPersonalRadio::Ptr& personalRadio)

@@ -237,6 +237,7 @@ private:
     void doToggleFavorite(const OVTrackSource::Ptr& source);
     void doAddFeed(const Radio::Ptr& radio, const OVPersonalRadio::Ptr& personalRadio);
     void doRemoveFeed(const Radio::Ptr& radio, const OVPersonalRadio::Ptr& personalRadio);
+    void doChangeFeed(const Radio::Ptr& radio, const OVPersonalRadio::Ptr& personalRadio, bool add);
     void doAddOrRemoveFeed(const Radio::Ptr& radio, const OVPersonalRadio::Ptr& personalRadio);
     void doAddFeedIfNeeded(const Radio::Ptr& radio, const OVPersonalRadio::Ptr& personalRadio);
     void doMergeState(const Radio::Ptr& stored, const Radio::Ptr& server);
