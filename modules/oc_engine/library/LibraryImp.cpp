@@ -1,6 +1,7 @@
 #include <oc_engine/library/LibraryImp.h>
 #include <oc_engine/library/LibraryRequire.h>
 #include <oc_engine/library/TrackActions.h>
+#include <oc_engine/views/TrackView.h>
 
 #include <oc_basics/exceptions/OrvaException.h>
 #include <oc_basics/settings/Options.h>
@@ -983,10 +984,9 @@ IOVListView::Ptr LibraryImp::createIListView(kt::GuiCallQueue&, IOVNode::Ptr, bo
     return nullptr;
 }
 
-ITrackView::Ptr LibraryImp::createITrackView(kt::GuiCallQueue&, IAudioMixer::Ptr)
+ITrackView::Ptr LibraryImp::createITrackView(kt::GuiCallQueue& queue, IAudioMixer::Ptr mixer)
 {
-    notBuilt("createITrackView");
-    return nullptr;
+    return TrackView::New(queue, std::move(mixer), this).get();
 }
 
 IFeedView::Ptr LibraryImp::createIFeedView(kt::GuiCallQueue&)
