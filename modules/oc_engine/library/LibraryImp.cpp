@@ -1,6 +1,7 @@
 #include <oc_engine/library/LibraryImp.h>
 #include <oc_engine/library/LibraryRequire.h>
 #include <oc_engine/library/TrackActions.h>
+#include <oc_engine/views/OVListView.h>
 #include <oc_engine/views/TrackView.h>
 
 #include <oc_basics/exceptions/OrvaException.h>
@@ -972,16 +973,26 @@ IOVNode::Ptr LibraryImp::getTrackActions(std::vector<ITrackRef::Ptr>& refs)
     return TrackActions::Build(refs, getAllPlaylistsNode()).get();
 }
 
-IOVListView::Ptr LibraryImp::createIListView(kt::GuiCallQueue&, int, bool)
+IOVListView::Ptr LibraryImp::createIListView(kt::GuiCallQueue& queue, int tree, bool usesSelectionMode)
 {
-    notBuilt("createIListView");
-    return nullptr;
+    IOVNode::Ptr root;
+    {
+        const SharedState::ReadAccess access(state);
+        switch (tree)
+        {
+            case 0: root = access->data.radios.get(); break;
+            case 1: root = access->data.personalRadios.get(); break;
+            case 3: root = access->data.radioSelection.get(); break;
+            case 5: root = access->data.mainMenu.get(); break;
+            default: break;
+        }
+    }
+    return createIListView(queue, root, usesSelectionMode);
 }
 
-IOVListView::Ptr LibraryImp::createIListView(kt::GuiCallQueue&, IOVNode::Ptr, bool)
+IOVListView::Ptr LibraryImp::createIListView(kt::GuiCallQueue& queue, IOVNode::Ptr node, bool usesSelectionMode)
 {
-    notBuilt("createIListView");
-    return nullptr;
+    return OVListView::New(this, queue, std::move(node), usesSelectionMode).get();
 }
 
 ITrackView::Ptr LibraryImp::createITrackView(kt::GuiCallQueue& queue, IAudioMixer::Ptr mixer)
