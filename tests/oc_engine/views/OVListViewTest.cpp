@@ -1,5 +1,6 @@
 #include "common/Eventually.h"
 #include "common/engine/LibraryFixture.h"
+#include "ManualGuiQueue.h"
 
 #include <oc_engine/views/OVListViewImp.h>
 
@@ -8,17 +9,6 @@ using orvane_test::LibraryFixture;
 
 namespace
 {
-class ManualQueue : public kt::CallQueue
-{
-public:
-    ManualQueue() : CallQueue("GUI") {}
-    using CallQueue::synchronize;
-
-protected:
-    void signal() override {}
-    void reset() override {}
-};
-
 class Heard : public oc::OVListView::Listener
 {
 public:
@@ -82,7 +72,7 @@ protected:
         return result.joinIntoString(",");
     }
 
-    ManualQueue gui;
+    orvane_test::ManualGuiQueue gui;
     Heard heard;
     juce::ReferenceCountedObjectPtr<oc::OVListViewImp> view;
 };

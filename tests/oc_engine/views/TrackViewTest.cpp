@@ -1,5 +1,6 @@
 #include "common/Eventually.h"
 #include "common/engine/LibraryFixture.h"
+#include "ManualGuiQueue.h"
 
 #include <oc_engine/views/TrackViewImp.h>
 
@@ -8,18 +9,6 @@ using orvane_test::LibraryFixture;
 
 namespace
 {
-/** The GUI queue of a test: drained by the test thread itself. */
-class ManualQueue : public kt::CallQueue
-{
-public:
-    ManualQueue() : CallQueue("GUI") {}
-    using CallQueue::synchronize;
-
-protected:
-    void signal() override {}
-    void reset() override {}
-};
-
 class Rows : public oc::TrackView::Listener
 {
 public:
@@ -90,7 +79,7 @@ protected:
         return result.joinIntoString(",");
     }
 
-    ManualQueue gui;
+    orvane_test::ManualGuiQueue gui;
     Rows rows;
     oc::TrackList::Ptr mainList, otherList;
     juce::ReferenceCountedObjectPtr<oc::TrackViewImp> view;
