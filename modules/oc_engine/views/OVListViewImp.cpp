@@ -518,8 +518,18 @@ bool OVListViewImp::doServerCall(const IOVNode::Ptr& node, const juce::String& u
         OVNode::Ptr results;
         if (paged)
         {
-            results = OVNode::New(answer);
-            addEntries(results, answer["entities"]);
+            // The page is an object holding "entities", or (from the plain station endpoints) the array
+            // of entities itself.
+            if (answer.isArray())
+            {
+                results = OVNode::New(OVNodeData::New(0, {}, {}, {}, {}));
+                addEntries(results, answer);
+            }
+            else
+            {
+                results = OVNode::New(answer);
+                addEntries(results, answer["entities"]);
+            }
             results->addChild(OVNode::New(OVNodeData::New(kindMore, {}, {}, {}, {})));
         }
         else
