@@ -1,6 +1,7 @@
 #include <oc_engine/library/LibraryImp.h>
 #include <oc_engine/library/LibraryRequire.h>
 #include <oc_engine/library/TrackActions.h>
+#include <oc_engine/views/FeedView.h>
 #include <oc_engine/views/OVListView.h>
 #include <oc_engine/views/TrackView.h>
 
@@ -1000,10 +1001,9 @@ ITrackView::Ptr LibraryImp::createITrackView(kt::GuiCallQueue& queue, IAudioMixe
     return TrackView::New(queue, std::move(mixer), this).get();
 }
 
-IFeedView::Ptr LibraryImp::createIFeedView(kt::GuiCallQueue&)
+IFeedView::Ptr LibraryImp::createIFeedView(kt::GuiCallQueue& queue)
 {
-    notBuilt("createIFeedView");
-    return nullptr;
+    return FeedView::New(queue, this).get();
 }
 
 void LibraryImp::addOrRemoveFeed(Radio::Ptr radio, OVPersonalRadio::Ptr personalRadio)
