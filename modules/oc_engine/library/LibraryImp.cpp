@@ -1,4 +1,5 @@
 #include <oc_engine/library/LibraryImp.h>
+#include <oc_engine/library/DirectoryOptions.h>
 #include <oc_engine/library/LibraryRequire.h>
 #include <oc_engine/library/TrackActions.h>
 #include <oc_engine/views/FeedView.h>
@@ -886,16 +887,8 @@ void LibraryImp::finishPurgePass(bool removed)
 }
 
 //==================================================================================================
-// Operations whose work belongs to the library's other request groups; until they are built they
-// answer the way their callers wait for (a null node), so no caller hangs.
-
-namespace
-{
-void notBuilt(const char* operation)
-{
-    CTracer::Instance().Write(CTracer::WARNING, "Library: %s is not available", operation);
-}
-} // namespace
+// Collection, directory options, views and track actions. A request that fails still answers with a
+// null node, so no caller waits for ever.
 
 void LibraryImp::getFavorites(void* context, IOVNode::Ptr node)
 {
@@ -952,16 +945,24 @@ void LibraryImp::getInternetRadioFavorites(void* context, IOVNode::Ptr node)
     }, [=, this] { listeners.queue(&Listener::onLibraryNodePrepared, context, node, IOVNode::Ptr()); });
 }
 
-#define ORVANE_LIBRARY_NODE_REQUEST(name)                                                                     \
-    void LibraryImp::name(void* context, IOVNode::Ptr node)                                                  \
-    {                                                                                                        \
-        notBuilt(#name);                                                                                     \
-        listeners.queue(&Listener::onLibraryNodePrepared, context, node, IOVNode::Ptr());                    \
-    }
+void LibraryImp::getBrowseRadioStations(void* context, IOVNode::Ptr node)
+{
+    post("getBrowseRadioStations", [=, this] {
+        listeners.queue(&Listener::onLibraryNodePrepared, context, node,
+                        IOVNode::Ptr(DirectoryOptions::CreateStationOptions(db).get()));
+    }, [=, this] { listeners.queue(&Listener::onLibraryNodePrepared, context, node, IOVNode::Ptr()); });
+}
 
-ORVANE_LIBRARY_NODE_REQUEST(getBrowseRadioStations)
-ORVANE_LIBRARY_NODE_REQUEST(getBrowseStationLists)
-#undef ORVANE_LIBRARY_NODE_REQUEST
+void LibraryImp::getBrowseStationLists(void* context, IOVNode::Ptr node)
+{
+    post("getBrowseStationLists", [=, this] {
+        require(node, "node");
+        auto* given = dynamic_cast<OVNodeData*>(node->getData().get());
+        require(given, "payload");
+        listeners.queue(&Listener::onLibraryNodePrepared, context, node,
+                        IOVNode::Ptr(DirectoryOptions::CreateStationListOptions(given).get()));
+    }, [=, this] { listeners.queue(&Listener::onLibraryNodePrepared, context, node, IOVNode::Ptr()); });
+}
 
 void LibraryImp::syncRadioState(void* context, IOVNode::Ptr node, IOVNode::Ptr serverNode)
 {
