@@ -15,12 +15,19 @@
 //   orvane-library DATA finish KIND ID N                         finish the recording of entry N
 //   orvane-library DATA trim KIND ID N BEGIN END                 trim entry N's recording (sample frames)
 //   orvane-library DATA purge                                    purge unused rows until nothing is left
+//   orvane-library DATA browse TREE [ROW...]                     rows of a node tree (0 library, 1 personal
+//                                                                radios, 3 radios, 5 main menu); each ROW
+//                                                                selects a row and shows what it prepared,
+//                                                                a directory page for a station lookup
+//   orvane-library DATA tracks KIND ID [TEXT [COLUMN [DOWN]]]   the source's track view, filtered and sorted
 #include <oc_basics/settings/Options.h>
 #include <oc_basics/tracer/CTracer.h>
 #include <oc_core/providers/VoteProvider.h>
 #include <oc_engine/library/HeadlessTransport.h>
 #include <oc_engine/library/LibraryEventRecorder.h>
 #include <oc_engine/library/LibraryImp.h>
+#include <oc_engine/views/OVListViewImp.h>
+#include <oc_engine/views/TrackViewImp.h>
 
 #include <cstdlib>
 #include <future>
@@ -32,11 +39,11 @@ namespace
 {
 int usage()
 {
-    std::cerr
-        << "usage: orvane-library DATA nodes TREE | activate KIND ID [PLAY LIVE SPLIT] | activate-server ID |"
-           " resume | list KIND ID | append KIND ID FROM_KIND FROM_ID N[,N...] [ask] |"
-           " insert KIND ID AFTER FROM_KIND FROM_ID N[,N...] | remove KIND ID N[,N...] |"
-           " register KIND ID FILE ARTIST TITLE | finish KIND ID N | trim KIND ID N BEGIN END | purge\n";
+    std::cerr << "usage: orvane-library DATA nodes TREE | activate KIND ID [PLAY LIVE SPLIT] | activate-server ID |"
+                 " resume | list KIND ID | append KIND ID FROM_KIND FROM_ID N[,N...] [ask] |"
+                 " insert KIND ID AFTER FROM_KIND FROM_ID N[,N...] | remove KIND ID N[,N...] |"
+                 " register KIND ID FILE ARTIST TITLE | finish KIND ID N | trim KIND ID N BEGIN END | purge |"
+                 " browse TREE [ROW...] | tracks KIND ID [TEXT [COLUMN [DOWN]]]\n";
     return 2;
 }
 
@@ -162,6 +169,148 @@ public:
     std::unique_ptr<oc::HeadlessTransport> transport;
 };
 
+/** The views' GUI queue in a driver without a message loop: the main thread drains it while it waits. */
+class DriverQueue : public kt::CallQueue
+{
+public:
+    DriverQueue() : CallQueue("GUI") {}
+
+    /** Drains the queue until the condition holds; false after the time-out. */
+    template <class Condition>
+    bool pumpUntil(Condition&& condition, int milliseconds = 60000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        while (!condition())
+        {
+            synchronize();
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+            juce::Thread::sleep(1);
+        }
+        return true;
+    }
+
+protected:
+    void signal() override {}
+    void reset() override {}
+};
+
+class BrowseListener : public oc::OVListView::Listener
+{
+public:
+    void onOVListViewPrepareFinished(oc::IOVNode::Ptr, oc::IOVNode::Ptr node) override { prepared = node; done = true; }
+    void onOVListViewTrackSourcePrepared(void*, oc::IOVNode::Ptr node, oc::OVTrackSource::Ptr,
+                                         oc::TrackList::Ptr) override
+    {
+        prepared = node;
+        done = true;
+    }
+    void onOVListViewPrepareError(oc::IOVNode::Ptr, juce::String text) override
+    {
+        error = text;
+        done = true;
+    }
+    oc::IOVNode::Ptr prepared;
+    juce::String error;
+    bool done = false;
+};
+
+void printRows(oc::OVListView& view)
+{
+    for (int i = 0; i < view.getEntryCount(); ++i)
+    {
+        const auto& row = view.getEntry(i);
+        auto* object = new juce::DynamicObject();
+        object->setProperty("row", i);
+        object->setProperty("kind", row.getIOVNode()->getData() != nullptr ? row.getIOVNode()->getData()->getKind() : -1);
+        object->setProperty("name", row.getName());
+        if (row.getDescription1().isNotEmpty())
+            object->setProperty("description1", row.getDescription1());
+        if (row.getDescription2().isNotEmpty())
+            object->setProperty("description2", row.getDescription2());
+        object->setProperty("height", row.getHeight());
+        printLine(juce::JSON::toString(juce::var(object), true));
+    }
+}
+
+oc::IOVNode::Ptr treeRoot(oc::LibraryImp& library, int tree)
+{
+    const oc::Library::SharedState::ReadAccess access(library.getSharedState());
+    switch (tree)
+    {
+        case 0: return access->data.radios.get();
+        case 1: return access->data.personalRadios.get();
+        case 3: return access->data.radioSelection.get();
+        case 5: return access->data.mainMenu.get();
+        default: throw std::invalid_argument("the tree must be 0, 1, 3 or 5");
+    }
+}
+
+int browse(Driver& driver, const juce::StringArray& args)
+{
+    DriverQueue gui;
+    juce::ReferenceCountedObjectPtr<oc::OVListViewImp> view =
+        new oc::OVListViewImp(driver.library.get(), gui, treeRoot(*driver.library, args[2].getIntValue()), false);
+    BrowseListener heard;
+    view->addListener(&heard);
+    int result = 0;
+    printRows(*view);
+    for (int i = 3; i < args.size(); ++i)
+    {
+        const int row = args[i].getIntValue();
+        if (row < 0 || row >= view->getEntryCount())
+            throw std::invalid_argument(("no row " + args[i]).toStdString());
+        heard = {};
+        view->selectNode(view->getEntry(row).getIOVNode());
+        if (!gui.pumpUntil([&] { return heard.done; }))
+            throw std::runtime_error("the selection was not prepared");
+        if (heard.error.isNotEmpty())
+        {
+            std::cerr << "error: " << heard.error << "\n";
+            result = 1;
+            break;
+        }
+        printLine("-- row " + juce::String(row));
+        view->setNode(heard.prepared);
+        printRows(*view);
+    }
+    view->aboutToClose();
+    gui.pumpUntil([] { return true; });
+    return result;
+}
+
+int tracks(Driver& driver, const juce::StringArray& args)
+{
+    auto list = driver.listOf(args[2].getIntValue(), args[3].getLargeIntValue());
+    DriverQueue gui;
+    juce::ReferenceCountedObjectPtr<oc::TrackViewImp> view = new oc::TrackViewImp(gui, nullptr, driver.library.get());
+    struct Refreshed : oc::TrackView::Listener
+    {
+        void onTrackViewRefresh() override { ++count; }
+        int count = 0;
+    } refreshed;
+    view->setListener(&refreshed);
+    view->selectTrackList(list.get());
+    view->filterAndSort(args.size() > 4 ? args[4] : juce::String(), false, args.size() > 5 ? args[5].getIntValue() : 0,
+                        !(args.size() > 6 && args[6] == "down"));
+    // The first refresh came with setListener; the last rebuild's snapshot is the one to show.
+    if (!gui.pumpUntil([&] { return refreshed.count >= 3; }))
+        throw std::runtime_error("the track view built no snapshot");
+    view->refreshEntries();
+    for (int i = 0; i < view->getEntryCount(); ++i)
+    {
+        auto* item = view->getEntry(i);
+        auto* object = new juce::DynamicObject();
+        object->setProperty("row", i);
+        object->setProperty("artist", item->getITrack()->getColumnString(1));
+        object->setProperty("title", item->getITrack()->getColumnString(2));
+        object->setProperty("pinned", item->getITrackRef()->getPinned());
+        printLine(juce::JSON::toString(juce::var(object), true));
+    }
+    view->aboutToClose();
+    return 0;
+}
+
 bool flag(const juce::StringArray& args, int index, bool fallback)
 {
     return index < args.size() ? (args[index] == "1" || args[index] == "true") : fallback;
@@ -198,6 +347,16 @@ int run(const juce::StringArray& args)
     const auto kind = args.size() > 2 ? args[2].getIntValue() : 0;
     const auto id = args.size() > 3 ? args[3].getLargeIntValue() : 0;
 
+    if (command == "browse")
+    {
+        need(3);
+        return browse(driver, args);
+    }
+    if (command == "tracks")
+    {
+        need(4);
+        return tracks(driver, args);
+    }
     if (command == "activate")
     {
         need(4);

@@ -74,6 +74,12 @@ void OVPersonalRadio::removeFeed(Radio::Ptr radio)
     feeds.erase(std::remove(feeds.begin(), feeds.end(), radio), feeds.end());
 }
 
+void OVPersonalRadio::setFeeds(std::vector<Radio::Ptr> radios)
+{
+    const kt::ReadWriteMutex::ScopedWriteLock locked(feedLock);
+    feeds = std::move(radios);
+}
+
 std::vector<Radio::Ptr> OVPersonalRadio::getFeeds() const
 {
     const kt::ReadWriteMutex::ScopedReadLock locked(feedLock);

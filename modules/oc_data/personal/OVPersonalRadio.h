@@ -38,6 +38,8 @@ public:
     void addFeed(Radio::Ptr radio);
     /** Removes every occurrence of this radio object. */
     void removeFeed(Radio::Ptr radio);
+    /** Replaces the feeds as a whole, so readers see either the old or the new list. */
+    void setFeeds(std::vector<Radio::Ptr> radios);
     /** A copy of the feeds in order. */
     std::vector<Radio::Ptr> getFeeds() const;
     /** Recomputes the genre text: the feeds' genre words in order, each once regardless of case. */

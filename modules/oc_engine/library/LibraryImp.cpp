@@ -1,4 +1,10 @@
 #include <oc_engine/library/LibraryImp.h>
+#include <oc_engine/library/DirectoryOptions.h>
+#include <oc_engine/library/LibraryRequire.h>
+#include <oc_engine/library/TrackActions.h>
+#include <oc_engine/views/FeedView.h>
+#include <oc_engine/views/OVListView.h>
+#include <oc_engine/views/TrackView.h>
 
 #include <oc_basics/exceptions/OrvaException.h>
 #include <oc_basics/settings/Options.h>
@@ -28,14 +34,6 @@ TrackRef::Ptr asTrackRef(const ITrackRef::Ptr& ref)
 TrackMedia::Ptr asTrackMedia(const ITrackMedia::Ptr& media)
 {
     return dynamic_cast<TrackMedia*>(media.get());
-}
-
-/** A request without the object it is about fails as a whole (logged and announced by run). */
-template <class Pointer>
-void require(const Pointer& pointer, const char* what)
-{
-    if (pointer == nullptr)
-        throw std::invalid_argument(std::string("no ") + what + " given");
 }
 
 OVTrackSource::Ptr trackSourceOf(const IOVNode::Ptr& node)
@@ -911,136 +909,201 @@ void LibraryImp::finishPurgePass(bool removed)
 }
 
 //==================================================================================================
-// Operations whose work belongs to the library's other request groups; until they are built they
-// answer the way their callers wait for (a null node), so no caller hangs.
+// Collection, directory options, views and track actions. A request that fails still answers with a
+// null node, so no caller waits for ever.
 
-namespace
+void LibraryImp::getFavorites(void* context, IOVNode::Ptr node)
 {
-void notBuilt(const char* operation)
-{
-    CTracer::Instance().Write(CTracer::WARNING, "Library: %s is not available", operation);
+    post("getFavorites", [=, this] {
+        listeners.queue(&Listener::onLibraryNodePrepared, context, node, IOVNode::Ptr(doCreateFavoritesNode().get()));
+    }, [=, this] { listeners.queue(&Listener::onLibraryNodePrepared, context, node, IOVNode::Ptr()); });
 }
-} // namespace
 
-#define ORVANE_LIBRARY_NODE_REQUEST(name)                                                                    \
-    void LibraryImp::name(void* context, IOVNode::Ptr node)                                                  \
-    {                                                                                                        \
-        notBuilt(#name);                                                                                     \
-        listeners.queue(&Listener::onLibraryNodePrepared, context, node, IOVNode::Ptr());                    \
+void LibraryImp::getRecentlyPlayed(void* context, IOVNode::Ptr node)
+{
+    post("getRecentlyPlayed", [=, this] {
+        listeners.queue(&Listener::onLibraryNodePrepared, context, node,
+                        IOVNode::Ptr(doCreateRecentlyPlayedNode().get()));
+    }, [=, this] { listeners.queue(&Listener::onLibraryNodePrepared, context, node, IOVNode::Ptr()); });
+}
+
+void LibraryImp::getPlaylists(void* context, IOVNode::Ptr node)
+{
+    post("getPlaylists", [=, this] {
+        listeners.queue(&Listener::onLibraryNodePrepared, context, node,
+                        IOVNode::Ptr(doCreatePlaylistNodeImpl(&LibraryData::playlists).get()));
+    }, [=, this] { listeners.queue(&Listener::onLibraryNodePrepared, context, node, IOVNode::Ptr()); });
+}
+
+void LibraryImp::getPlaylistSelection(void* context, IOVNode::Ptr node)
+{
+    post("getPlaylistSelection", [=, this] {
+        listeners.queue(&Listener::onLibraryNodePrepared, context, node,
+                        IOVNode::Ptr(doCreatePlaylistNodeImpl(&LibraryData::playlistSelection).get()));
+    }, [=, this] { listeners.queue(&Listener::onLibraryNodePrepared, context, node, IOVNode::Ptr()); });
+}
+
+void LibraryImp::getPersonalRadios(void* context, IOVNode::Ptr node)
+{
+    post("getPersonalRadios", [=, this] {
+        listeners.queue(&Listener::onLibraryNodePrepared, context, node,
+                        IOVNode::Ptr(doCreatePersonalRadioNodeImpl(&LibraryData::yourPersonalRadios, false).get()));
+    }, [=, this] { listeners.queue(&Listener::onLibraryNodePrepared, context, node, IOVNode::Ptr()); });
+}
+
+void LibraryImp::getPersonalRadioSelection(void* context, IOVNode::Ptr node, bool offerNew)
+{
+    post("getPersonalRadioSelection", [=, this] {
+        listeners.queue(&Listener::onLibraryNodePrepared, context, node,
+                        IOVNode::Ptr(doCreatePersonalRadioNodeImpl(&LibraryData::personalRadioSelection, offerNew).get()));
+    }, [=, this] { listeners.queue(&Listener::onLibraryNodePrepared, context, node, IOVNode::Ptr()); });
+}
+
+void LibraryImp::getInternetRadioFavorites(void* context, IOVNode::Ptr node)
+{
+    post("getInternetRadioFavorites", [=, this] {
+        require(node, "node");
+        doGetInternetRadioFavorites(context, node);
+    }, [=, this] { listeners.queue(&Listener::onLibraryNodePrepared, context, node, IOVNode::Ptr()); });
+}
+
+void LibraryImp::getBrowseRadioStations(void* context, IOVNode::Ptr node)
+{
+    post("getBrowseRadioStations", [=, this] {
+        listeners.queue(&Listener::onLibraryNodePrepared, context, node,
+                        IOVNode::Ptr(DirectoryOptions::CreateStationOptions(db).get()));
+    }, [=, this] { listeners.queue(&Listener::onLibraryNodePrepared, context, node, IOVNode::Ptr()); });
+}
+
+void LibraryImp::getBrowseStationLists(void* context, IOVNode::Ptr node)
+{
+    post("getBrowseStationLists", [=, this] {
+        require(node, "node");
+        auto* given = dynamic_cast<OVNodeData*>(node->getData().get());
+        require(given, "payload");
+        listeners.queue(&Listener::onLibraryNodePrepared, context, node,
+                        IOVNode::Ptr(DirectoryOptions::CreateStationListOptions(given).get()));
+    }, [=, this] { listeners.queue(&Listener::onLibraryNodePrepared, context, node, IOVNode::Ptr()); });
+}
+
+void LibraryImp::syncRadioState(void* context, IOVNode::Ptr node, IOVNode::Ptr serverNode)
+{
+    post("syncRadioState", [=, this] { doSyncRadioState(context, node, serverNode); },
+         [=, this] { listeners.queue(&Listener::onLibraryNodePrepared, context, node, IOVNode::Ptr()); });
+}
+
+IOVNode::Ptr LibraryImp::getTrackActions(std::vector<ITrackRef::Ptr>& refs)
+{
+    return TrackActions::Build(refs, getAllPlaylistsNode()).get();
+}
+
+IOVListView::Ptr LibraryImp::createIListView(kt::GuiCallQueue& queue, int tree, bool usesSelectionMode)
+{
+    IOVNode::Ptr root;
+    {
+        const SharedState::ReadAccess access(state);
+        switch (tree)
+        {
+            case 0: root = access->data.radios.get(); break;
+            case 1: root = access->data.personalRadios.get(); break;
+            case 3: root = access->data.radioSelection.get(); break;
+            case 5: root = access->data.mainMenu.get(); break;
+            default: break;
+        }
     }
-
-ORVANE_LIBRARY_NODE_REQUEST(getFavorites)
-ORVANE_LIBRARY_NODE_REQUEST(getPlaylistSelection)
-ORVANE_LIBRARY_NODE_REQUEST(getBrowseRadioStations)
-ORVANE_LIBRARY_NODE_REQUEST(getBrowseStationLists)
-ORVANE_LIBRARY_NODE_REQUEST(getPersonalRadios)
-ORVANE_LIBRARY_NODE_REQUEST(getRecentlyPlayed)
-ORVANE_LIBRARY_NODE_REQUEST(getPlaylists)
-ORVANE_LIBRARY_NODE_REQUEST(getInternetRadioFavorites)
-#undef ORVANE_LIBRARY_NODE_REQUEST
-
-void LibraryImp::getPersonalRadioSelection(void* context, IOVNode::Ptr node, bool)
-{
-    notBuilt("getPersonalRadioSelection");
-    listeners.queue(&Listener::onLibraryNodePrepared, context, node, IOVNode::Ptr());
+    return createIListView(queue, root, usesSelectionMode);
 }
 
-void LibraryImp::syncRadioState(void* context, IOVNode::Ptr node, IOVNode::Ptr)
+IOVListView::Ptr LibraryImp::createIListView(kt::GuiCallQueue& queue, IOVNode::Ptr node, bool usesSelectionMode)
 {
-    notBuilt("syncRadioState");
-    listeners.queue(&Listener::onLibraryNodePrepared, context, node, IOVNode::Ptr());
+    return OVListView::New(this, queue, std::move(node), usesSelectionMode).get();
 }
 
-IOVNode::Ptr LibraryImp::getTrackActions(std::vector<ITrackRef::Ptr>&)
+ITrackView::Ptr LibraryImp::createITrackView(kt::GuiCallQueue& queue, IAudioMixer::Ptr mixer)
 {
-    notBuilt("getTrackActions");
-    return nullptr;
+    return TrackView::New(queue, std::move(mixer), this).get();
 }
 
-IOVListView::Ptr LibraryImp::createIListView(kt::GuiCallQueue&, int, bool)
+IFeedView::Ptr LibraryImp::createIFeedView(kt::GuiCallQueue& queue)
 {
-    notBuilt("createIListView");
-    return nullptr;
+    return FeedView::New(queue, this).get();
 }
 
-IOVListView::Ptr LibraryImp::createIListView(kt::GuiCallQueue&, IOVNode::Ptr, bool)
+void LibraryImp::addOrRemoveFeed(Radio::Ptr radio, OVPersonalRadio::Ptr personalRadio)
 {
-    notBuilt("createIListView");
-    return nullptr;
+    post("addOrRemoveFeed", [=, this] { doAddOrRemoveFeed(radio, personalRadio); });
 }
 
-ITrackView::Ptr LibraryImp::createITrackView(kt::GuiCallQueue&, IAudioMixer::Ptr)
+void LibraryImp::addFeedIfNeeded(Radio::Ptr radio, OVPersonalRadio::Ptr personalRadio)
 {
-    notBuilt("createITrackView");
-    return nullptr;
+    post("addFeedIfNeeded", [=, this] { doAddFeedIfNeeded(radio, personalRadio); });
 }
 
-IFeedView::Ptr LibraryImp::createIFeedView(kt::GuiCallQueue&)
+void LibraryImp::addFeed(Radio::Ptr radio, OVPersonalRadio::Ptr personalRadio)
 {
-    notBuilt("createIFeedView");
-    return nullptr;
+    post("addFeed", [=, this] { doAddFeed(radio, personalRadio); });
 }
 
-void LibraryImp::addOrRemoveFeed(Radio::Ptr, OVPersonalRadio::Ptr)
+void LibraryImp::removeFeed(Radio::Ptr radio, OVPersonalRadio::Ptr personalRadio)
 {
-    notBuilt("addOrRemoveFeed");
+    post("removeFeed", [=, this] { doRemoveFeed(radio, personalRadio); });
 }
-void LibraryImp::addFeedIfNeeded(Radio::Ptr, OVPersonalRadio::Ptr)
+
+void LibraryImp::updateTrackSource(OVTrackSource::Ptr source)
 {
-    notBuilt("addFeedIfNeeded");
+    post("updateTrackSource", [=, this] { doUpdateTrackSource(source); });
 }
-void LibraryImp::addFeed(Radio::Ptr, OVPersonalRadio::Ptr)
+
+void LibraryImp::deleteTrackSource(OVTrackSource::Ptr source)
 {
-    notBuilt("addFeed");
+    post("deleteTrackSource", [=, this] { doDeleteTrackSource(source); });
 }
-void LibraryImp::removeFeed(Radio::Ptr, OVPersonalRadio::Ptr)
+
+void LibraryImp::insertOrUpdateRadioStation(Radio::Ptr radio)
 {
-    notBuilt("removeFeed");
+    post("insertOrUpdateRadioStation", [=, this] { doInsertOrUpdateRadioStation(radio); });
 }
-void LibraryImp::updateTrackSource(OVTrackSource::Ptr)
+
+void LibraryImp::addStation(juce::String name)
 {
-    notBuilt("updateTrackSource");
+    post("addStation", [=, this] { doAddStation(name); });
 }
-void LibraryImp::deleteTrackSource(OVTrackSource::Ptr)
+
+void LibraryImp::addPlaylist(juce::String name, std::vector<ITrackRef::Ptr> refs, bool open)
 {
-    notBuilt("deleteTrackSource");
+    post("addPlaylist", [=, this] { doAddPlaylist(name, refs, open); });
 }
-void LibraryImp::insertOrUpdateRadioStation(Radio::Ptr)
+
+void LibraryImp::addPlaylistInSelection(juce::String name)
 {
-    notBuilt("insertOrUpdateRadioStation");
+    post("addPlaylistInSelection", [=, this] { doAddPlaylistInSelection(name); });
 }
-void LibraryImp::addStation(juce::String)
+
+void LibraryImp::updatePlaylist(OVPlaylist::Ptr playlist)
 {
-    notBuilt("addStation");
+    post("updatePlaylist", [=, this] { doUpdatePlaylist(playlist); });
 }
-void LibraryImp::addPlaylist(juce::String, std::vector<ITrackRef::Ptr>, bool)
+
+void LibraryImp::addPersonalRadio(juce::String name, bool open)
 {
-    notBuilt("addPlaylist");
+    post("addPersonalRadio", [=, this] { doAddPersonalRadio(name, open); });
 }
-void LibraryImp::addPlaylistInSelection(juce::String)
+
+void LibraryImp::addPersonalRadioInSelection(juce::String name, Radio::Ptr radio)
 {
-    notBuilt("addPlaylistInSelection");
+    post("addPersonalRadioInSelection", [=, this] { doAddPersonalRadioInSelection(name, radio); });
 }
-void LibraryImp::updatePlaylist(OVPlaylist::Ptr)
+
+void LibraryImp::updatePersonalRadio(OVPersonalRadio::Ptr personalRadio)
 {
-    notBuilt("updatePlaylist");
+    post("updatePersonalRadio", [=, this] { doUpdatePersonalRadio(personalRadio); });
 }
-void LibraryImp::addPersonalRadio(juce::String, bool)
+
+void LibraryImp::toggleFavorite(OVTrackSource::Ptr source)
 {
-    notBuilt("addPersonalRadio");
+    post("toggleFavorite", [=, this] { doToggleFavorite(source); });
 }
-void LibraryImp::addPersonalRadioInSelection(juce::String, Radio::Ptr)
-{
-    notBuilt("addPersonalRadioInSelection");
-}
-void LibraryImp::updatePersonalRadio(OVPersonalRadio::Ptr)
-{
-    notBuilt("updatePersonalRadio");
-}
-void LibraryImp::toggleFavorite(OVTrackSource::Ptr)
-{
-    notBuilt("toggleFavorite");
-}
+
 
 //==================================================================================================
 // Usage tracking and metadata lookups

@@ -217,6 +217,39 @@ private:
     void doPurgeUnusedEntry();
     void finishPurgePass(bool removed);
 
+    // The user's collection and directory synchronisation (LibraryCollection.cpp)
+    /** A fresh node around the payload of a fixed member, copied under the read lock. */
+    OVNode::Ptr newNodeAround(OVNode::Ptr LibraryData::*member);
+    OVNode::Ptr doCreateFavoritesNode();
+    OVNode::Ptr doCreateRecentlyPlayedNode();
+    OVNode::Ptr doCreatePlaylistNodeImpl(OVNode::Ptr LibraryData::*member);
+    OVNode::Ptr doCreatePersonalRadioNodeImpl(OVNode::Ptr LibraryData::*member, bool offerNew);
+    void doGetInternetRadioFavorites(void* context, IOVNode::Ptr node);
+    void doAddStation(const juce::String& name);
+    void doInsertOrUpdateRadioStation(const Radio::Ptr& radio);
+    OVPlaylist::Ptr doInsertPlaylist(const juce::String& name);
+    void doAddPlaylist(const juce::String& name, const TrackRefs& refs, bool open);
+    void doAddPlaylistInSelection(const juce::String& name);
+    void doUpdatePlaylist(const OVPlaylist::Ptr& playlist);
+    OVPersonalRadio::Ptr doInsertPersonalRadio(const juce::String& name);
+    void doAddPersonalRadio(const juce::String& name, bool open);
+    void doAddPersonalRadioInSelection(const juce::String& name, const Radio::Ptr& radio);
+    void doUpdatePersonalRadio(const OVPersonalRadio::Ptr& personalRadio);
+    void doUpdateTrackSource(const OVTrackSource::Ptr& source);
+    void doDeleteTrackSource(const OVTrackSource::Ptr& source);
+    void doToggleFavorite(const OVTrackSource::Ptr& source);
+    void doAddFeed(const Radio::Ptr& radio, const OVPersonalRadio::Ptr& personalRadio);
+    void doRemoveFeed(const Radio::Ptr& radio, const OVPersonalRadio::Ptr& personalRadio);
+    void doChangeFeed(const Radio::Ptr& radio, const OVPersonalRadio::Ptr& personalRadio, bool add);
+    void doAddOrRemoveFeed(const Radio::Ptr& radio, const OVPersonalRadio::Ptr& personalRadio);
+    void doAddFeedIfNeeded(const Radio::Ptr& radio, const OVPersonalRadio::Ptr& personalRadio);
+    void doMergeState(const Radio::Ptr& stored, const Radio::Ptr& server);
+    void doMergeServerState(const OVPersonalRadio::Ptr& stored, const OVPersonalRadio::Ptr& server);
+    /** The stored counterpart of a station from the directory, stored now when it is new. */
+    Radio::Ptr doSyncStation(const Radio::Ptr& server);
+    OVPersonalRadio::Ptr doSyncPersonalRadio(const OVPersonalRadio::Ptr& server);
+    void doSyncRadioState(void* context, IOVNode::Ptr node, IOVNode::Ptr serverNode);
+
     // Usage tracking and metadata lookups
     void lookUpTrack(const Track::Ptr& track);
     void recordPageView(const juce::String& page, const juce::String& title);

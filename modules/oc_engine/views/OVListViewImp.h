@@ -1,0 +1,126 @@
+#pragma once
+
+#include <oc_engine/views/OVListView.h>
+
+#include <oc_data/nodes/OVNode.h>
+
+#include <kt_concurrent/threads/ThreadWithCallQueue.h>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace oc
+{
+/** The node list view. Only the pending selections cross between the GUI thread and the worker
+    "OVListView"; the rows belong to the GUI thread. Answers are matched to the selection by node
+    identity: an answer for a node that is no longer selected is dropped. */
+class OVListViewImp : public OVListView, public ILibrary::Listener, public kt::ThreadWithCallQueue::EntryPoints
+{
+public:
+    using Listener = OVListView::Listener;
+
+    class EntryImp : public Entry
+    {
+    public:
+        explicit EntryImp(OVNode::Ptr node);
+        void prepare();
+
+        bool isSection() const override { return true; }
+        IOVNode::Ptr getIOVNode() const override { return node.get(); }
+        juce::String getName() const override { return name; }
+        juce::String getIcon() const override { return icon; }
+        juce::String getTypeIcon() const override;
+        juce::String getTypeCaption() const override;
+        juce::String getFormat() const override;
+        juce::String getGenre() const override;
+        juce::String getDescription1() const override { return description1; }
+        juce::String getDescription2() const override { return description2; }
+        bool getIsFavorite() const override { return favorite; }
+        bool getShowIcon() const override { return showIcon; }
+        bool getShowTypeIcon() const override { return showTypeIcon; }
+        bool getShowFavoriteButton() const override { return false; }
+        bool getShowPlayButton() const override { return false; }
+        bool getShowDisclosureButton() const override { return showDisclosure; }
+        int getIndent() const override { return indent; }
+        int getHeight() const override;
+
+        OVNode::Ptr node;
+
+    private:
+        int kind() const;
+
+        juce::String name, icon, description1, description2;
+        bool favorite = false, showIcon = true, showTypeIcon = false, showDisclosure = true;
+        int indent = 0;
+    };
+
+    OVListViewImp(ILibrary::Ptr library, kt::CallQueue& guiQueue, IOVNode::Ptr node, bool usesSelectionMode);
+    ~OVListViewImp() override;
+
+    // OVListView
+    void aboutToClose() override;
+    void addListener(Listener* listener) override;
+    void removeListener(Listener* listener) override;
+    IOVNode::Ptr getIOVNode() override { return root.get(); }
+    void setNode(IOVNode::Ptr node) override;
+    IOVNode::Ptr getSelectedNode() override { return selected; }
+    int getEntryCount() override { return (int) rows.size(); }
+    const Entry& getEntry(int i) override { return *rows[(size_t) i]; }
+    bool getUsesSelectionMode() override { return usesSelectionMode; }
+    void selectNode(IOVNode::Ptr node) override;
+    void toggleFavorite(IOVNodeData::Ptr data) override;
+    void removeEntries(ILibrary::TrackRefs refs) override;
+    void addFeedIfNeeded(Radio::Ptr radio, OVPersonalRadio::Ptr personalRadio) override;
+    void addOrRemoveFeed(Radio::Ptr radio, OVPersonalRadio::Ptr personalRadio) override;
+    void setActive(OVTrackSource::Ptr source, bool play, IAudioSource::Ptr audioSource, bool live,
+                   bool splitStream) override;
+    void setActive(IOVNode::Ptr node, bool play, bool live, bool splitStream) override;
+    void deleteTrackSource(OVTrackSource::Ptr source) override;
+    int findIndexOfNode(IOVNode::Ptr node) override;
+
+    // ILibrary::Listener
+    void onLibraryNodePrepared(void* context, IOVNode::Ptr requested, IOVNode::Ptr prepared) override;
+    void onLibraryTrackSourcePrepared(void* context, IOVNode::Ptr node, OVTrackSource::Ptr source,
+                                      TrackList::Ptr list) override;
+    void onLibraryTrackSourceActivated(IOVNode::Ptr node, OVTrackSource::Ptr source, TrackList::Ptr list,
+                                       bool play, IAudioSource::Ptr audioSource, bool live,
+                                       bool splitStream) override;
+    void onLibraryDataAdded(IOVNode::Ptr parent, IOVNodeData::Ptr data) override;
+    void onLibraryDataChanged(IOVNodeData::Ptr data) override;
+    void onLibraryAddFeed(OVPersonalRadio::Ptr personalRadio, Radio::Ptr radio) override;
+    void onLibraryRemoveFeed(OVPersonalRadio::Ptr personalRadio, Radio::Ptr radio) override;
+    void onLibraryRemoveTrackSource(OVTrackSource::Ptr source) override;
+
+    // Worker
+    bool threadIdle() override;
+
+private:
+    void refreshEntries();
+    void updateRowsOf(const std::vector<const IOVNodeData*>& payloads);
+    /** Whether an answer about node belongs to the selection now shown. */
+    bool isCurrent(const IOVNode::Ptr& node) const;
+    template <class Call>
+    void callListeners(Call&& call);
+    /** [[ worker ]] true when interrupted. */
+    bool doPrepareNode(const IOVNode::Ptr& node);
+    bool doServerCall(const IOVNode::Ptr& node, const juce::String& url, std::map<juce::String, juce::String> params,
+                      bool paged);
+    void queueError(const IOVNode::Ptr& node, const juce::String& message);
+    void queueInterrupted(const IOVNode::Ptr& node);
+
+    ILibrary::Ptr library;
+    kt::CallQueue& guiQueue;
+    OVNode::Ptr root;
+    const bool usesSelectionMode;
+    kt::ThreadWithCallQueue thread;
+    IOVNode::Ptr selected;
+    std::vector<Listener*> listeners;
+    std::vector<std::unique_ptr<EntryImp>> rows;
+    std::map<const IOVNode*, int> rowOfNode;
+    juce::CriticalSection pendingLock;
+    std::deque<IOVNode::Ptr> pending;
+    bool closed = false;
+};
+} // namespace oc
