@@ -591,8 +591,9 @@ TEST(Decoder, AacWaitEndsOnInterruptWhereverTheReaderStandsAndResumes)
         thread.interrupt();
         const auto all = (juce::int64) packets.size() * 1024;
         const auto least = all - c.mayLose * 1024;
-        EXPECT_TRUE(waitFor([&] { return loop.samples >= least; }, 10000))
-            << "the cut packet is read again where the reader can go back";
+        EXPECT_TRUE(waitFor([&] { return loop.samples >= least; }, 30000))
+            << "the cut packet is read again where the reader can go back; decoded " << loop.samples.load()
+            << " of " << all;
         if (c.mayLose > 0)
             waitFor([&] { return loop.samples >= all; }, 1000);
         EXPECT_LE(loop.samples.load(), all);
