@@ -563,7 +563,9 @@ TEST(Decoder, AacWaitEndsOnInterruptWhereverTheReaderStandsAndResumes)
         {"file cut between packets", false, 0, 0},
         {"file cut inside a packet", false, 100, 0},
         {"ring cut between packets", true, 0, 0},
-        {"ring cut inside a packet", true, 100, 1},
+        // A ring cannot go back: the rest of the cut packet is noise to the ADTS parser, which
+        // trusts the stream again only a few packets on.
+        {"ring cut inside a packet", true, 100, 8},
     };
     for (const auto& c : cases)
     {

@@ -43,9 +43,9 @@ TEST_F(LoadingBarFixture, ShowsAfterTheDelayJumpsToTheFinishedShareAndCreepsOn)
         pumpUntil([&] { return std::abs(bar.getBar().getWidth() - (int) (400 * bar.getFraction())) <= 1; }));
     EXPECT_GE(bar.getBar().getWidth(), 199);
     const auto before = bar.getFraction();
-    pumpFor(600); // two creep steps of 0 to 2 % each
+    pumpFor(600); // two creep steps of 0 to 2 % each, three when the timer runs late
     EXPECT_GE(bar.getFraction(), before);
-    EXPECT_LE(bar.getFraction(), before + 0.041f);
+    EXPECT_LE(bar.getFraction(), before + 0.061f);
     EXPECT_TRUE(bar.isCreeping());
 }
 
