@@ -563,9 +563,16 @@ TEST(Decoder, AacWaitEndsOnInterruptWhereverTheReaderStandsAndResumes)
         {"file cut between packets", false, 0, 0},
         {"file cut inside a packet", false, 100, 0},
         {"ring cut between packets", true, 0, 0},
-        // A ring cannot go back: the rest of the cut packet is noise to the ADTS parser, which
-        // trusts the stream again only a few packets on.
-        {"ring cut inside a packet", true, 100, 8},
+        // A ring cannot go back: the rest of the cut packet is noise to the ADTS parser. A false sync
+        // word in it may claim a frame of up to 8191 bytes (the largest ADTS length) and the search
+        // after it may hit one more, so the packets starting in twice that span may go.
+        {"ring cut inside a packet", true, 100, -1},
+    };
+    const auto packetsWithin = [&](juce::int64 span) {
+        int n = 0;
+        for (size_t i = 200; i < packets.size() && packets[i].position < packets[200].position + span; ++i)
+            ++n;
+        return n;
     };
     for (const auto& c : cases)
     {
@@ -592,11 +599,12 @@ TEST(Decoder, AacWaitEndsOnInterruptWhereverTheReaderStandsAndResumes)
         reader->finish();
         thread.interrupt();
         const auto all = (juce::int64) packets.size() * 1024;
-        const auto least = all - c.mayLose * 1024;
+        const int mayLose = c.mayLose >= 0 ? c.mayLose : packetsWithin(2 * 8191);
+        const auto least = all - mayLose * 1024;
         EXPECT_TRUE(waitFor([&] { return loop.samples >= least; }, 30000))
             << "the cut packet is read again where the reader can go back; decoded " << loop.samples.load()
             << " of " << all;
-        if (c.mayLose > 0)
+        if (mayLose > 0)
             waitFor([&] { return loop.samples >= all; }, 1000);
         EXPECT_LE(loop.samples.load(), all);
         loop.quit = true;
