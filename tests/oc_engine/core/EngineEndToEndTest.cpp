@@ -203,13 +203,16 @@ protected:
 
 TEST_F(EngineEndToEnd, RecordsEverySongAndPlaysTheFirstWhileTheNextIsWritten)
 {
-    // Songs of 12 s start at 0, 12.6, 25.2 and 37.8 s after 0.6 s of silence; titles come 1.5 s late.
+    // Songs of 12 s start at 0, 12.6, 25.2, 37.8 and 50.4 s after 0.6 s of silence; titles come 1.5 s
+    // late. A cut is searched only once the stream has run half a search window (15.4 s) past its
+    // title change, so the last song is there to let the change at 39.3 s be cut.
     const auto audio = orvane_test::makeProgramme(
         temp, "programme",
-        {{300, 12, 0.5, 0.6}, {450, 12, 0.3, 0.6}, {600, 12, 0.4, 0.6}, {750, 12, 0.4, 0}});
+        {{300, 12, 0.5, 0.6}, {450, 12, 0.3, 0.6}, {600, 12, 0.4, 0.6}, {750, 12, 0.4, 0.6}, {900, 12, 0.4, 0}});
     orvane_test::IcyTestServer icy(
         station(audio, {titleAt(0, "Artist A - Song A"), titleAt(14.1, "Artist B - Song B"),
-                        titleAt(26.7, "Artist C - Song C"), titleAt(39.3, "Artist D - Song D")}));
+                        titleAt(26.7, "Artist C - Song C"), titleAt(39.3, "Artist D - Song D"),
+                        titleAt(51.9, "Artist E - Song E")}));
     orvane_test::StreamDirectory directory(icy.url("/stream"));
 
     openAndActivate();
@@ -233,13 +236,13 @@ TEST_F(EngineEndToEnd, RecordsEverySongAndPlaysTheFirstWhileTheNextIsWritten)
     EXPECT_TRUE(pumpUntil([&] { return positions.last > 44100; }, 15000));
     EXPECT_TRUE(states.saw(oc::IStreamManager::eStreamingActive));
 
-    // Three title changes: three finished media, each cut in the silence before the next song.
+    // Three title changes cut: three finished media, each cut in the silence before the next song.
     ASSERT_TRUE(pumpUntil([&] { return recordings.finished() >= 3; }, 60000)) << recordings.finished();
     playing->removeListener(&positions);
     playing = nullptr;
     const auto media = recordings.media();
-    // Every boundary between songs whose cut has been made lies in the silence before the next song.
-    const double silences[][2] = {{12.0, 12.6}, {24.6, 25.2}};
+    // Each of those three boundaries lies in the silence before the next song.
+    const double silences[][2] = {{12.0, 12.6}, {24.6, 25.2}, {37.2, 37.8}};
     for (const auto& silence : silences)
     {
         const bool cutThere =
