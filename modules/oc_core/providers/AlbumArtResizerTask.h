@@ -1,26 +1,17 @@
 #pragma once
 
-#include <oc_data/library/Album.h>
-
-#include <juce_core/juce_core.h>
+#include <oc_core/providers/ArtResizerTask.h>
 
 namespace oc
 {
-/** Thread-pool job that writes an album's now-playing (256 x 256) and playlist (109 x 109) images from a
-    downloaded cover; on failure it deletes both, so no half-written cover is ever shown. */
-class AlbumArtResizerTask : public juce::ThreadPoolJob
+/** Writes an album's now-playing (256 x 256) and playlist (109 x 109) images from a downloaded cover. Any
+    decodable image will do, however small: it is scaled up to both sizes. */
+class AlbumArtResizerTask : public ArtResizerTask
 {
 public:
     AlbumArtResizerTask(Album::Ptr album, const juce::File& file);
 
-    JobStatus runJob() override;
-    bool getSuccess() const { return success.load(); }
-    /** Deletes both images. */
-    void cleanup();
-
-private:
-    Album::Ptr album;
-    juce::File file;
-    std::atomic<bool> success{false};
+protected:
+    std::vector<detail::ResizeStep> steps(const Album& album) const override;
 };
 } // namespace oc

@@ -120,7 +120,7 @@ TEST_F(CoreTest, OpeningAgainEndsThePreviousTransportAndStreamManagerFirst)
     expectLoaded(log.loaded[0]);
     log.loaded.clear();
     // No worker of the first library, its stream manager or its captures is left.
-    EXPECT_TRUE(pumpUntil([&] { return orvane_test::threadNames() == oneLibrary; }))
+    EXPECT_TRUE(pumpUntil([&] { return orvane_test::noThreadBeyond(oneLibrary, orvane_test::threadNames()); }))
         << oneLibrary.joinIntoString(",") << "\n"
         << orvane_test::threadNames().joinIntoString(",");
 }
@@ -145,17 +145,6 @@ TEST_F(CoreTest, ShutdownLeavesNoThreadOfItsOwn)
         names.removeString("GuiCallQueue");
         return names;
     };
-    // Threads that other tests left behind may end meanwhile; none may be new.
-    const auto noNewThread = [&]
-    {
-        auto left = baseline;
-        for (const auto& name : ours())
-            if (!left.contains(name))
-                return false;
-            else
-                left.remove(left.indexOf(name));
-        return true;
-    };
-    EXPECT_TRUE(pumpUntil(noNewThread))
+    EXPECT_TRUE(pumpUntil([&] { return orvane_test::noThreadBeyond(baseline, ours()); }))
         << "before: " << baseline.joinIntoString(",") << "\nafter: " << ours().joinIntoString(",");
 }

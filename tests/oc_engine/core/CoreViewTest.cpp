@@ -86,6 +86,6 @@ TEST_F(CoreViewTest, TheLibraryViewFollowsTheCoreAndShutdownEndsEverything)
         names.removeString("JUCE Timer");
         return names;
     };
-    EXPECT_TRUE(pumpUntil([&] { return engineThreads() == before; })) << before.joinIntoString(",") << "\n"
+    EXPECT_TRUE(pumpUntil([&] { return orvane_test::noThreadBeyond(before, engineThreads()); })) << before.joinIntoString(",") << "\n"
                                                                       << engineThreads().joinIntoString(",");
 }

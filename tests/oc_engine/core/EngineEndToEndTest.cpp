@@ -266,7 +266,7 @@ TEST_F(EngineEndToEnd, RecordsEverySongAndPlaysTheFirstWhileTheNextIsWritten)
         names.removeString("GuiCallQueue");
         return names;
     };
-    EXPECT_TRUE(pumpUntil([&] { return ours() == baseline; })) << baseline.joinIntoString(",") << "\n"
+    EXPECT_TRUE(pumpUntil([&] { return orvane_test::noThreadBeyond(baseline, ours()); })) << baseline.joinIntoString(",") << "\n"
                                                                << ours().joinIntoString(",");
     EXPECT_EQ(integrityOf(databaseFile()), "ok");
 }

@@ -17,6 +17,21 @@ inline juce::StringArray threadNames()
     return names;
 }
 
+/** True when no thread name occurs more often now than in the baseline. Threads that started before the
+    baseline (another test's, or a pool's) may end meanwhile; none may be new. */
+inline bool noThreadBeyond(const juce::StringArray& baseline, const juce::StringArray& now)
+{
+    auto left = baseline;
+    for (const auto& name : now)
+    {
+        const int at = left.indexOf(name);
+        if (at < 0)
+            return false;
+        left.remove(at);
+    }
+    return true;
+}
+
 /** Runs the message loop until the condition holds or the time is up; for tests on the message thread whose
     events come through a GUI call queue. */
 template <class Condition>
