@@ -102,9 +102,10 @@ bool VirtualAudioIODevice::renderBlocks(int n, int timeoutMs)
 juce::AudioBuffer<float> VirtualAudioIODevice::getCapture() const
 {
     const int frames = capturedFrames.load(std::memory_order_acquire);
+    // Raw samples only: the buffer's own "is clear" flag is the render thread's to write.
     juce::AudioBuffer<float> copy(capture.getNumChannels(), frames);
     for (int c = 0; c < capture.getNumChannels(); ++c)
-        copy.copyFrom(c, 0, capture, c, 0, frames);
+        juce::FloatVectorOperations::copy(copy.getWritePointer(c), capture.getReadPointer(c), frames);
     return copy;
 }
 
@@ -200,7 +201,7 @@ void VirtualAudioIODevice::renderOneBlock()
     if (n > 0)
     {
         for (int c = 0; c < numOutputs; ++c)
-            capture.copyFrom(c, done, outputBuffer, c, 0, n);
+            juce::FloatVectorOperations::copy(capture.getWritePointer(c, done), outputBuffer.getReadPointer(c), n);
         capturedFrames.store(done + n, std::memory_order_release);
     }
     ++blocksRendered;

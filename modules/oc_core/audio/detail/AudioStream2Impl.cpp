@@ -273,7 +273,14 @@ void AudioStream2Impl::reportPosition()
 int AudioStream2Impl::FillBufferImpl(juce::AudioSampleBuffer& buffer, bool replace)
 {
     applyPendingSeek();
-    const bool ready = initialised.load() && playing.load();
+    // Until the worker has sized the work block, the block is the worker's alone.
+    if (!initialised.load())
+    {
+        if (replace)
+            buffer.clear();
+        return 0;
+    }
+    const bool ready = playing.load();
     const juce::int64 end = endOffset.load();
     if (ready)
         // The device rate may have arrived while the worker was still making the resampler; equal rates
