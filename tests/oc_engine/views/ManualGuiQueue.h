@@ -10,5 +10,6 @@ class ManualGuiQueue : public kt::GuiCallQueue
 {
 public:
     using GuiCallQueue::synchronize;
+    using GuiCallQueue::isEmpty;
 };
 } // namespace orvane_test
