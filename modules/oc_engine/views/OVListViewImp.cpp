@@ -337,12 +337,15 @@ void OVListViewImp::onLibraryNodePrepared(void* context, IOVNode::Ptr requested,
 {
     if (context != this)
         return;
-    // The library answers in the order it was asked, and a failed store answers with no node.
-    if (!serverAnswers.empty() && serverAnswers.front().requested == requested
-        && (prepared == nullptr || prepared.get() == serverAnswers.front().page.node.get()))
+    // A stored directory answer comes back as its own node, a failed store with none. The library answers
+    // in the order it was asked, so notes older than the one found will never be answered.
+    const auto note = std::find_if(serverAnswers.begin(), serverAnswers.end(), [&](const ServerAnswer& a) {
+        return a.requested == requested && (prepared == nullptr || prepared.get() == a.page.node.get());
+    });
+    if (note != serverAnswers.end())
     {
-        const auto answer = std::move(serverAnswers.front());
-        serverAnswers.pop_front();
+        const auto answer = *note;
+        serverAnswers.erase(serverAnswers.begin(), note + 1);
         takeServerAnswer(answer, prepared != nullptr);
         return;
     }

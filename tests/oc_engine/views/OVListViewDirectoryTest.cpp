@@ -221,24 +221,35 @@ TEST_F(OVListViewDirectoryTest, AFailedPageKeepsTheRowsShownAndReportsTheError)
     const auto shownNode = view->getIOVNode();
     const struct
     {
-        const char* answer;
+        const char* cause;
+        std::function<void()> fail;
         const char* message; // what the listener hears: the server's text unchanged, or the exception's
         bool exact;
     } failures[] = {
-        {R"({"path": "/api/stations/get", "mode": "message", "s": false, "m": "Seite 2 gibt es nicht"})",
+        {"server error",
+         [&] { control(R"({"path": "/api/stations/get", "mode": "message", "s": false, "m": "Seite 2 gibt es nicht"})"); },
          "Seite 2 gibt es nicht", true},
-        {R"({"path": "/api/stations/get", "mode": "raw", "status": 200, "content_type": "application/json",
-             "body": "{\"s\": true, \"m\": \"\", \"r\": {\"t\": 5, \"entities\": []}}"})",
+        {"answer the view cannot read",
+         [&] {
+             control(R"({"path": "/api/stations/get", "mode": "raw", "status": 200, "content_type": "application/json",
+                         "body": "{\"s\": true, \"m\": \"\", \"r\": {\"t\": 5, \"entities\": []}}"})");
+         },
          "Node type 5", false},
+        {"page the library cannot store",
+         [&] {
+             control(R"({"reset": true})");
+             seed().db->ExecNonQuery("ALTER TABLE Radio RENAME TO RadioAway");
+         },
+         "no such table", false},
     };
     for (const auto& failure : failures)
     {
-        SCOPED_TRACE(failure.message);
-        control(failure.answer);
-        const auto pages = heard.pages.size();
+        SCOPED_TRACE(failure.cause);
+        failure.fail();
+        const auto pages = heard.pages.size(), errors = heard.errors.size();
         const int refreshes = heard.refreshes;
         askForPage({}, 100);
-        ASSERT_FALSE(heard.errors.empty());
+        ASSERT_EQ(heard.errors.size(), errors + 1);
         if (failure.exact)
             EXPECT_EQ(heard.errors.back(), failure.message);
         else
@@ -250,9 +261,9 @@ TEST_F(OVListViewDirectoryTest, AFailedPageKeepsTheRowsShownAndReportsTheError)
     }
 
     // The results kept are still the ones the next page continues.
-    control(R"({"reset": true})");
+    seed().db->ExecNonQuery("ALTER TABLE RadioAway RENAME TO Radio");
     askForPage({}, 100);
-    ASSERT_EQ(heard.errors.size(), 2u);
+    ASSERT_EQ(heard.errors.size(), 3u);
     EXPECT_EQ(heard.pages.back(), shownNode);
     EXPECT_EQ(view->getEntryCount(), 201);
 }
