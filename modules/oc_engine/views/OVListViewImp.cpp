@@ -369,6 +369,7 @@ void OVListViewImp::takeServerAnswer(const ServerAnswer& answer, bool stored)
         // The results gathered so far, and the rows showing them, stay as they are.
         const auto message = lastStoreFailure.isNotEmpty() ? lastStoreFailure
                                                            : juce::String("the directory answer could not be stored");
+        lastStoreFailure.clear();
         callListeners([&](Listener& l) { l.onOVListViewPrepareError(answer.requested, message); });
         return;
     }

@@ -267,3 +267,64 @@ TEST_F(OVListViewDirectoryTest, AFailedPageKeepsTheRowsShownAndReportsTheError)
     EXPECT_EQ(heard.pages.back(), shownNode);
     EXPECT_EQ(view->getEntryCount(), 201);
 }
+
+TEST_F(OVListViewDirectoryTest, TheRowForFurtherResultsFollowsTheServersTotal)
+{
+    oc::Options::RadioListsLength(2);
+    auto station = [](int id) {
+        auto* object = new juce::DynamicObject();
+        object->setProperty("t", 1);
+        object->setProperty("id", 5000 + id);
+        object->setProperty("tx", "Answer " + juce::String(id));
+        return juce::var(object);
+    };
+    auto answer = [](const juce::var& r, int total) {
+        auto* object = new juce::DynamicObject();
+        object->setProperty("s", true);
+        object->setProperty("m", "");
+        object->setProperty("r", r);
+        if (total >= 0)
+            object->setProperty("to", total);
+        return juce::var(object);
+    };
+    auto lookupObject = [](const juce::Array<juce::var>& entities, int total) {
+        auto* object = new juce::DynamicObject();
+        object->setProperty("t", 11);
+        object->setProperty("to", total);
+        object->setProperty("entities", entities);
+        return juce::var(object);
+    };
+    const juce::Array<juce::var> two{station(1), station(2)}, one{station(1)};
+    const struct
+    {
+        const char* form;
+        juce::var body;
+        bool more;
+    } cases[] = {
+        {"list, total beyond the page", answer(two, 5), true},
+        {"list, total reached", answer(two, 2), false},
+        {"lookup object, total beyond the page", answer(lookupObject(two, 3), -1), true},
+        {"lookup object, total reached", answer(lookupObject(two, 2), -1), false},
+        {"no total, full page", answer(two, -1), true},
+        {"no total, short page", answer(one, -1), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.form);
+        auto* command = new juce::DynamicObject();
+        command->setProperty("path", "/api/stations/get");
+        command->setProperty("mode", "raw");
+        command->setProperty("status", 200);
+        command->setProperty("content_type", "application/json");
+        command->setProperty("body", juce::JSON::toString(c.body));
+        control(juce::JSON::toString(juce::var(command)));
+
+        const auto errors = heard.errors.size();
+        askForPage({}, 0);
+        ASSERT_EQ(heard.errors.size(), errors) << heard.errors.back();
+        view->setNode(heard.pages.back());
+        auto names = rowNames();
+        EXPECT_EQ(names[0], "Answer 1");
+        EXPECT_EQ(names.contains("+"), c.more) << names.joinIntoString(",");
+    }
+}
