@@ -64,7 +64,8 @@ public:
         virtual void onOVListViewPrepareInterrupted(IOVNode::Ptr node) {}
     };
 
-    static Ptr New(ILibrary::Ptr library, kt::GuiCallQueue& guiQueue, IOVNode::Ptr node, bool usesSelectionMode);
+    static Ptr New(ILibrary::Ptr library, kt::GuiCallQueue& guiQueue, IOVNode::Ptr node,
+                   bool usesSelectionMode);
 
     /** Stops listening to the library and runs what is still queued for the view, so that no event
         reaches a listener after this returns. */

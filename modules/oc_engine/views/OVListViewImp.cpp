@@ -189,9 +189,13 @@ int OVListViewImp::EntryImp::getHeight() const
 }
 
 //==================================================================================================
-OVListViewImp::OVListViewImp(ILibrary::Ptr owner, kt::GuiCallQueue& queue, IOVNode::Ptr node, bool selectionMode)
-    : library(std::move(owner)), guiQueue(queue), root(dynamic_cast<OVNode*>(node.get())),
-      usesSelectionMode(selectionMode), thread("OVListView")
+OVListViewImp::OVListViewImp(ILibrary::Ptr owner, kt::GuiCallQueue& queue, IOVNode::Ptr node,
+                             bool selectionMode)
+    : library(std::move(owner)),
+      guiQueue(queue),
+      root(dynamic_cast<OVNode*>(node.get())),
+      usesSelectionMode(selectionMode),
+      thread("OVListView")
 {
     if (library != nullptr)
         library->addListener(this, guiQueue);
@@ -339,9 +343,11 @@ void OVListViewImp::onLibraryNodePrepared(void* context, IOVNode::Ptr requested,
         return;
     // A stored directory answer comes back as its own node, a failed store with none. The library answers
     // in the order it was asked, so notes older than the one found will never be answered.
-    const auto note = std::find_if(serverAnswers.begin(), serverAnswers.end(), [&](const ServerAnswer& a) {
-        return a.requested == requested && (prepared == nullptr || prepared.get() == a.page.node.get());
-    });
+    const auto note = std::find_if(serverAnswers.begin(), serverAnswers.end(),
+                                   [&](const ServerAnswer& a) {
+                                       return a.requested == requested &&
+                                              (prepared == nullptr || prepared.get() == a.page.node.get());
+                                   });
     if (note != serverAnswers.end())
     {
         const auto answer = *note;
@@ -367,8 +373,9 @@ void OVListViewImp::takeServerAnswer(const ServerAnswer& answer, bool stored)
     if (!stored)
     {
         // The results gathered so far, and the rows showing them, stay as they are.
-        const auto message = lastStoreFailure.isNotEmpty() ? lastStoreFailure
-                                                           : juce::String("the directory answer could not be stored");
+        const auto message = lastStoreFailure.isNotEmpty()
+                                 ? lastStoreFailure
+                                 : juce::String("the directory answer could not be stored");
         lastStoreFailure.clear();
         callListeners([&](Listener& l) { l.onOVListViewPrepareError(answer.requested, message); });
         return;
@@ -551,7 +558,8 @@ bool OVListViewImp::doPrepareNode(const IOVNode::Ptr& node)
 }
 
 OVListViewImp::ServerAnswer OVListViewImp::readAnswer(const juce::var& json,
-                                                     const std::map<juce::String, juce::String>& params, bool paged)
+                                                      const std::map<juce::String, juce::String>& params,
+                                                      bool paged)
 {
     ServerAnswer answer;
     answer.paged = paged;
@@ -569,7 +577,8 @@ OVListViewImp::ServerAnswer OVListViewImp::readAnswer(const juce::var& json,
     answer.page.node = r.isArray() ? OVNode::New(OVNodeData::New(0, {}, {}, {}, {})) : OVNode::New(r);
     addEntries(answer.page.node, entities);
     answer.page.received = entities.isArray() ? entities.size() : 0;
-    auto totalIn = [](const juce::var& object) {
+    auto totalIn = [](const juce::var& object)
+    {
         auto* fields = object.getDynamicObject();
         return fields != nullptr && fields->hasProperty("to") ? (int) fields->getProperty("to") : -1;
     };
@@ -600,10 +609,12 @@ bool OVListViewImp::doServerCall(const IOVNode::Ptr& node, const juce::String& u
         answer.page.lookup = node->getData();
         IOVNode::Ptr page = answer.page.node.get();
         // Queued before the library is asked, so the GUI holds the note when the library's answer comes.
-        guiQueue.queuef([self = juce::ReferenceCountedObjectPtr<OVListViewImp>(this), answer = std::move(answer)] {
-            if (!self->closed)
-                self->serverAnswers.push_back(answer);
-        });
+        guiQueue.queuef(
+            [self = juce::ReferenceCountedObjectPtr<OVListViewImp>(this), answer = std::move(answer)]
+            {
+                if (!self->closed)
+                    self->serverAnswers.push_back(answer);
+            });
         library->syncRadioState(this, node, page);
     }
     catch (const std::exception& e)

@@ -62,7 +62,8 @@ public:
         int indent = 0;
     };
 
-    OVListViewImp(ILibrary::Ptr library, kt::GuiCallQueue& guiQueue, IOVNode::Ptr node, bool usesSelectionMode);
+    OVListViewImp(ILibrary::Ptr library, kt::GuiCallQueue& guiQueue, IOVNode::Ptr node,
+                  bool usesSelectionMode);
     ~OVListViewImp() override;
 
     // OVListView

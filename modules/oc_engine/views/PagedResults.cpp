@@ -28,8 +28,8 @@ void PagedResults::removeMoreChild(OVNode& results)
 
 OVNode::Ptr PagedResults::add(const Page& page)
 {
-    const bool continues = node != nullptr && page.startIndex > 0 && page.startIndex == nextIndex
-                           && page.lookup == lookup && page.query == query;
+    const bool continues = node != nullptr && page.startIndex > 0 && page.startIndex == nextIndex &&
+                           page.lookup == lookup && page.query == query;
     if (continues)
     {
         removeMoreChild(*node);
@@ -49,8 +49,8 @@ OVNode::Ptr PagedResults::add(const Page& page)
     nextIndex = page.startIndex + page.received;
 
     // Without a total, only a short page tells that the results are complete.
-    const bool moreRemain = page.total >= 0 ? nextIndex < page.total
-                                            : page.received > 0 && page.received >= page.pageLength;
+    const bool moreRemain =
+        page.total >= 0 ? nextIndex < page.total : page.received > 0 && page.received >= page.pageLength;
     if (moreRemain)
         node->addChild(OVNode::New(OVNodeData::New(kindMore, "", "", "", "")));
     return node;

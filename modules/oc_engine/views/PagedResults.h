@@ -18,8 +18,8 @@ public:
     /** One page as the server sent it, after the library has stored its stations. */
     struct Page
     {
-        IOVNodeData::Ptr lookup;                     // the paged lookup that was asked, compared by identity
-        std::map<juce::String, juce::String> query;  // its parameters without "si" and "mr"
+        IOVNodeData::Ptr lookup;                    // the paged lookup that was asked, compared by identity
+        std::map<juce::String, juce::String> query; // its parameters without "si" and "mr"
         int startIndex = 0;
         int received = 0;   // entities the server sent, counting any that were skipped as malformed
         int pageLength = 0; // the "mr" asked for

@@ -17,7 +17,8 @@ bool passes(const TrackRef& ref, const TrackViewSnapshot::Settings& settings)
 }
 } // namespace
 
-TrackViewSnapshot::TrackViewSnapshot(const TrackList& source, const Settings& settings, const ITrackRef* playing)
+TrackViewSnapshot::TrackViewSnapshot(const TrackList& source, const Settings& settings,
+                                     const ITrackRef* playing)
     : list(&source), marked(playing)
 {
     {

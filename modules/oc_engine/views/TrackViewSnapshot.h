@@ -4,8 +4,8 @@
 
 #include <atomic>
 #include <map>
-#include <utility>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace oc
@@ -54,7 +54,7 @@ public:
     const Row* find(const ITrackRef* ref) const;
 
     /** [[ gui_thread ]] Moves the playing mark to the row of ref (none for null or a reference not shown).
-        Returns the indexes of the row that lost the mark and of the row that got it, -1 where there is none. */
+        Returns the rows that lost and got the mark, -1 where there is none. */
     std::pair<int, int> markPlaying(const ITrackRef* ref) const;
 
 private:

@@ -9,7 +9,7 @@ namespace orvane_test
 class ManualGuiQueue : public kt::GuiCallQueue
 {
 public:
-    using GuiCallQueue::synchronize;
     using GuiCallQueue::isEmpty;
+    using GuiCallQueue::synchronize;
 };
 } // namespace orvane_test

@@ -100,7 +100,8 @@ protected:
         directory->setFilterText(filter);
         directory->setStartIndex(startIndex);
         view->selectNode(directoryNode);
-        ASSERT_TRUE(pumpUntil([&] { return heard.pages.size() > pagesBefore || heard.errors.size() > errorsBefore; }));
+        ASSERT_TRUE(pumpUntil(
+            [&] { return heard.pages.size() > pagesBefore || heard.errors.size() > errorsBefore; }));
     }
 
     /** The rows as names, "+" for the row of the further results. */
@@ -110,7 +111,8 @@ protected:
         for (int i = 0; i < view->getEntryCount(); ++i)
         {
             auto data = view->getEntry(i).getIOVNode()->getData();
-            names.add(data != nullptr && data->getKind() == 16 ? juce::String("+") : view->getEntry(i).getName());
+            names.add(data != nullptr && data->getKind() == 16 ? juce::String("+")
+                                                               : view->getEntry(i).getName());
         }
         return names;
     }
@@ -191,7 +193,7 @@ TEST_F(OVListViewDirectoryTest, TheNextPageIsAppendedAndAnyOtherPageReplacesTheR
     } steps[] = {
         {"", 100, 200, "Station 1", "Station 200", true, true},        // the next page
         {"", 200, 300, "Station 1", "Station 300", false, true},       // the last page: nothing further
-        {"Station 7", 0, 11, "Station 7", "Station 79", false, false},   // a new search
+        {"Station 7", 0, 11, "Station 7", "Station 79", false, false}, // a new search
         {"", 100, 100, "Station 101", "Station 200", true, false},     // a page that does not follow on
         {"", 0, 100, "Station 1", "Station 100", true, false},         // the first page again
     };
@@ -210,7 +212,8 @@ TEST_F(OVListViewDirectoryTest, TheNextPageIsAppendedAndAnyOtherPageReplacesTheR
         ASSERT_EQ(names.size(), step.stations + (step.more ? 1 : 0));
         EXPECT_EQ(names[0], step.first);
         EXPECT_EQ(names[step.stations - 1], step.lastStation);
-        EXPECT_EQ(names.indexOf("+"), step.more ? step.stations : -1) << "one row for further results, at the end";
+        EXPECT_EQ(names.indexOf("+"), step.more ? step.stations : -1)
+            << "one row for further results, at the end";
     }
 }
 
@@ -227,16 +230,22 @@ TEST_F(OVListViewDirectoryTest, AFailedPageKeepsTheRowsShownAndReportsTheError)
         bool exact;
     } failures[] = {
         {"server error",
-         [&] { control(R"({"path": "/api/stations/get", "mode": "message", "s": false, "m": "Seite 2 gibt es nicht"})"); },
+         [&] {
+             control(
+                 R"({"path": "/api/stations/get", "mode": "message", "s": false, "m": "Seite 2 gibt es nicht"})");
+         },
          "Seite 2 gibt es nicht", true},
         {"answer the view cannot read",
-         [&] {
-             control(R"({"path": "/api/stations/get", "mode": "raw", "status": 200, "content_type": "application/json",
+         [&]
+         {
+             control(
+                 R"({"path": "/api/stations/get", "mode": "raw", "status": 200, "content_type": "application/json",
                          "body": "{\"s\": true, \"m\": \"\", \"r\": {\"t\": 5, \"entities\": []}}"})");
          },
          "Node type 5", false},
         {"page the library cannot store",
-         [&] {
+         [&]
+         {
              control(R"({"reset": true})");
              seed().db->ExecNonQuery("ALTER TABLE Radio RENAME TO RadioAway");
          },
@@ -271,14 +280,16 @@ TEST_F(OVListViewDirectoryTest, AFailedPageKeepsTheRowsShownAndReportsTheError)
 TEST_F(OVListViewDirectoryTest, TheRowForFurtherResultsFollowsTheServersTotal)
 {
     oc::Options::RadioListsLength(2);
-    auto station = [](int id) {
+    auto station = [](int id)
+    {
         auto* object = new juce::DynamicObject();
         object->setProperty("t", 1);
         object->setProperty("id", 5000 + id);
         object->setProperty("tx", "Answer " + juce::String(id));
         return juce::var(object);
     };
-    auto answer = [](const juce::var& r, int total) {
+    auto answer = [](const juce::var& r, int total)
+    {
         auto* object = new juce::DynamicObject();
         object->setProperty("s", true);
         object->setProperty("m", "");
@@ -287,7 +298,8 @@ TEST_F(OVListViewDirectoryTest, TheRowForFurtherResultsFollowsTheServersTotal)
             object->setProperty("to", total);
         return juce::var(object);
     };
-    auto lookupObject = [](const juce::Array<juce::var>& entities, int total) {
+    auto lookupObject = [](const juce::Array<juce::var>& entities, int total)
+    {
         auto* object = new juce::DynamicObject();
         object->setProperty("t", 11);
         object->setProperty("to", total);

@@ -1,6 +1,6 @@
+#include "ManualGuiQueue.h"
 #include "common/Eventually.h"
 #include "common/engine/LibraryFixture.h"
-#include "ManualGuiQueue.h"
 #include "oc_engine/core/EngineFakes.h"
 
 #include <oc_basics/audio/BufferPoolHolder.h>
@@ -73,7 +73,8 @@ protected:
     /** The mixer starts playing a stream of ref (nothing for null) and tells its listener. */
     void play(const oc::ITrackRef::Ptr& ref)
     {
-        oc::IAudioStream2::Ptr stream = ref != nullptr ? oc::IAudioStream2::New(ref, pool->getPool(), 1.0f) : nullptr;
+        oc::IAudioStream2::Ptr stream =
+            ref != nullptr ? oc::IAudioStream2::New(ref, pool->getPool(), 1.0f) : nullptr;
         mixer->deliver([stream](oc::IAudioMixerListener& l) { l.OnCurrentStreamChanged(stream); });
     }
 
