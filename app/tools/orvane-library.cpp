@@ -170,11 +170,9 @@ public:
 };
 
 /** The views' GUI queue in a driver without a message loop: the main thread drains it while it waits. */
-class DriverQueue : public kt::CallQueue
+class DriverQueue : public kt::GuiCallQueue
 {
 public:
-    DriverQueue() : CallQueue("GUI") {}
-
     /** Drains the queue until the condition holds; false after the time-out. */
     template <class Condition>
     bool pumpUntil(Condition&& condition, int milliseconds = 60000)
@@ -189,10 +187,6 @@ public:
         }
         return true;
     }
-
-protected:
-    void signal() override {}
-    void reset() override {}
 };
 
 class BrowseListener : public oc::OVListView::Listener

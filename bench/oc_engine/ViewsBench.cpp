@@ -75,16 +75,8 @@ public:
     std::promise<void> loaded;
 };
 
-class NoGui : public kt::CallQueue
-{
-public:
-    NoGui() : CallQueue("bench") {}
-    using CallQueue::synchronize;
-
-protected:
-    void signal() override {}
-    void reset() override {}
-};
+/** The views' GUI queue; the benchmark never runs the message loop, so nothing drains it by itself. */
+using NoGui = kt::GuiCallQueue;
 
 /** The text of a directory page of 100 stations, as the web API answers it. */
 juce::String directoryPage()

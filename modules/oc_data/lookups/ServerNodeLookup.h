@@ -35,10 +35,13 @@ public:
     /** The server counts pages from 1; the sum is taken wide so that no index overflows. */
     void setStartIndex(int index) { params.set("si", juce::String((juce::int64) index + 1)); }
     /** The stored value minus 1, at least 0; a server's negative or huge "si" stays in range. */
-    int getStartIndex() const
+    int getStartIndex() const { return startIndexOf(params.getInt64("si", 0)); }
+    /** The start index a copy of the parameters asks for, read as getStartIndex reads it; a request built
+        from one copy thus knows its own page even while the browse panel moves on. */
+    static int startIndexIn(const std::map<juce::String, juce::String>& someParams)
     {
-        const auto stored = params.getInt64("si", 0);
-        return stored <= 1 ? 0 : (int) juce::jmin<juce::int64>(std::numeric_limits<int>::max(), stored - 1);
+        const auto found = someParams.find("si");
+        return startIndexOf(found != someParams.end() ? found->second.getLargeIntValue() : 0);
     }
     void setMaxResults(int count) { params.setInt("mr", count); }
     int getMaxResults() const { return params.getInt("mr", 0); }
@@ -49,6 +52,11 @@ public:
     std::map<juce::String, juce::String> getParams() const { return params.copy(); }
 
 protected:
+    static int startIndexOf(juce::int64 stored)
+    {
+        return stored <= 1 ? 0 : (int) juce::jmin<juce::int64>(std::numeric_limits<int>::max(), stored - 1);
+    }
+
     ServerNodeLookup(int kind, const juce::String& path, const juce::String& name, const juce::String& icon,
                      const juce::String& tooltip, const juce::String& accessibilityLabel);
     /** Texts from the object, the defaults, then the total from "to" and every property of "p". */

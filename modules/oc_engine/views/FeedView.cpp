@@ -4,12 +4,12 @@
 
 namespace oc
 {
-FeedView::Ptr FeedView::New(kt::CallQueue& guiQueue, ILibrary::Ptr library)
+FeedView::Ptr FeedView::New(kt::GuiCallQueue& guiQueue, ILibrary::Ptr library)
 {
     return new FeedView(guiQueue, std::move(library));
 }
 
-FeedView::FeedView(kt::CallQueue& queue, ILibrary::Ptr owner) : library(std::move(owner)), guiQueue(queue)
+FeedView::FeedView(kt::GuiCallQueue& queue, ILibrary::Ptr owner) : library(std::move(owner)), guiQueue(queue)
 {
     if (library != nullptr)
         library->addListener(this, guiQueue);
@@ -17,7 +17,9 @@ FeedView::FeedView(kt::CallQueue& queue, ILibrary::Ptr owner) : library(std::mov
 
 FeedView::~FeedView()
 {
-    aboutToClose();
+    // The last reference may go on any thread; the queue is flushed only by aboutToClose on the GUI thread.
+    if (!closed && library != nullptr)
+        library->removeListener(this);
 }
 
 void FeedView::aboutToClose()
@@ -27,6 +29,7 @@ void FeedView::aboutToClose()
     closed = true;
     if (library != nullptr)
         library->removeListener(this);
+    guiQueue.flush();
 }
 
 void FeedView::setListener(Listener* newListener)

@@ -2,7 +2,7 @@
 
 #include <oc_engine/public/ILibrary.h>
 
-#include <kt_concurrent/threads/CallQueue.h>
+#include <kt_concurrent/threads/GuiCallQueue.h>
 
 #include <vector>
 
@@ -37,11 +37,13 @@ public:
         virtual void onFeedViewUpdateRow(int row) {}
     };
 
-    static Ptr New(kt::CallQueue& guiQueue, ILibrary::Ptr library);
+    static Ptr New(kt::GuiCallQueue& guiQueue, ILibrary::Ptr library);
 
-    FeedView(kt::CallQueue& guiQueue, ILibrary::Ptr library);
+    FeedView(kt::GuiCallQueue& guiQueue, ILibrary::Ptr library);
     ~FeedView() override;
 
+    /** Stops listening to the library and runs what is still queued for the view, so that no event
+        reaches the listener after this returns. */
     void aboutToClose();
     void setListener(Listener* listener);
     void selectPersonalRadio(OVPersonalRadio::Ptr personalRadio);
@@ -57,7 +59,7 @@ private:
     void build();
 
     ILibrary::Ptr library;
-    kt::CallQueue& guiQueue;
+    kt::GuiCallQueue& guiQueue;
     Listener* listener = nullptr;
     OVPersonalRadio::Ptr personalRadio;
     std::vector<Item> rows;

@@ -2,13 +2,24 @@
 
 #include <oc_engine/public/ILibrary.h>
 
-#include <kt_concurrent/threads/CallQueue.h>
+#include <kt_concurrent/threads/GuiCallQueue.h>
 
 namespace oc
 {
 /** The model behind a navigation list: the children and grandchildren of one node as flat rows, and the
     preparation of the node the user selects on the view's own thread. Every operation and every listener
-    call is [[ gui_thread ]]: the thread that drains the queue the view was made with. */
+    call is [[ gui_thread ]]: the thread that drains the queue the view was made with.
+
+    Paging through a directory lookup (kinds 11 and 12): the first selection of the lookup asks for the
+    page at its start index. To see the next page, set the lookup's start index to the number of results
+    already gathered (the last start index plus the page length) and select the same lookup node again:
+    the prepared node is then the one of the earlier pages with the new results appended. A selection of
+    the lookup at start index 0, or after any other parameter changed, starts the results afresh. The
+    gathered results end with one child of kind 16 as long as the server has more of them; it prepares
+    nothing itself (a row the user interface may turn into the next-page request above). A failed page
+    leaves the gathered results as they were and is reported by onOVListViewPrepareError. When this view
+    shows the gathered results (its root is that node), its rows follow them and it sends
+    onOVListViewRefresh before onOVListViewPrepareFinished. */
 class OVListView : public IOVListView
 {
 public:
@@ -53,8 +64,11 @@ public:
         virtual void onOVListViewPrepareInterrupted(IOVNode::Ptr node) {}
     };
 
-    static Ptr New(ILibrary::Ptr library, kt::CallQueue& guiQueue, IOVNode::Ptr node, bool usesSelectionMode);
+    static Ptr New(ILibrary::Ptr library, kt::GuiCallQueue& guiQueue, IOVNode::Ptr node,
+                   bool usesSelectionMode);
 
+    /** Stops listening to the library and runs what is still queued for the view, so that no event
+        reaches a listener after this returns. */
     virtual void aboutToClose() = 0;
     virtual void addListener(Listener* listener) = 0;
     virtual void removeListener(Listener* listener) = 0;

@@ -27,7 +27,6 @@ enum Kind
     kindBrowseStationLists = 9,
     kindRadioStationsLookup = 11,
     kindStationListsLookup = 12,
-    kindMore = 16,
     kindYourPersonalRadios = 17,
     kindPlaylists = 18,
     kindSelectionFavorites = 19,
@@ -58,7 +57,7 @@ void addEntries(const OVNode::Ptr& root, const juce::var& entries)
 }
 } // namespace
 
-OVListView::Ptr OVListView::New(ILibrary::Ptr library, kt::CallQueue& guiQueue, IOVNode::Ptr node,
+OVListView::Ptr OVListView::New(ILibrary::Ptr library, kt::GuiCallQueue& guiQueue, IOVNode::Ptr node,
                                 bool usesSelectionMode)
 {
     return new OVListViewImp(std::move(library), guiQueue, std::move(node), usesSelectionMode);
@@ -190,9 +189,13 @@ int OVListViewImp::EntryImp::getHeight() const
 }
 
 //==================================================================================================
-OVListViewImp::OVListViewImp(ILibrary::Ptr owner, kt::CallQueue& queue, IOVNode::Ptr node, bool selectionMode)
-    : library(std::move(owner)), guiQueue(queue), root(dynamic_cast<OVNode*>(node.get())),
-      usesSelectionMode(selectionMode), thread("OVListView")
+OVListViewImp::OVListViewImp(ILibrary::Ptr owner, kt::GuiCallQueue& queue, IOVNode::Ptr node,
+                             bool selectionMode)
+    : library(std::move(owner)),
+      guiQueue(queue),
+      root(dynamic_cast<OVNode*>(node.get())),
+      usesSelectionMode(selectionMode),
+      thread("OVListView")
 {
     if (library != nullptr)
         library->addListener(this, guiQueue);
@@ -214,8 +217,9 @@ void OVListViewImp::aboutToClose()
     closed = true;
     if (library != nullptr)
         library->removeListener(this);
-    // Calls the worker queued to the GUI hold the view and find it closed.
     thread.stop(true);
+    // What the worker and the library queued before this point runs now and finds the view closed.
+    guiQueue.flush();
 }
 
 template <class Call>
@@ -335,8 +339,61 @@ bool OVListViewImp::isCurrent(const IOVNode::Ptr& node) const
 
 void OVListViewImp::onLibraryNodePrepared(void* context, IOVNode::Ptr requested, IOVNode::Ptr prepared)
 {
-    if (context == this && isCurrent(requested))
+    if (context != this)
+        return;
+    // A stored directory answer comes back as its own node, a failed store with none. The library answers
+    // in the order it was asked, so notes older than the one found will never be answered.
+    const auto note = std::find_if(serverAnswers.begin(), serverAnswers.end(),
+                                   [&](const ServerAnswer& a) {
+                                       return a.requested == requested &&
+                                              (prepared == nullptr || prepared.get() == a.page.node.get());
+                                   });
+    if (note != serverAnswers.end())
+    {
+        const auto answer = *note;
+        serverAnswers.erase(serverAnswers.begin(), note + 1);
+        takeServerAnswer(answer, prepared != nullptr);
+        return;
+    }
+    if (isCurrent(requested))
         callListeners([&](Listener& l) { l.onOVListViewPrepareFinished(requested, prepared); });
+}
+
+void OVListViewImp::onLibraryRequestFailed(juce::String operation, juce::String message)
+{
+    // Sent just before the empty answer of the same failed request.
+    if (operation == "syncRadioState")
+        lastStoreFailure = message;
+}
+
+void OVListViewImp::takeServerAnswer(const ServerAnswer& answer, bool stored)
+{
+    if (!isCurrent(answer.requested) || closed)
+        return;
+    if (!stored)
+    {
+        // The results gathered so far, and the rows showing them, stay as they are.
+        const auto message = lastStoreFailure.isNotEmpty()
+                                 ? lastStoreFailure
+                                 : juce::String("the directory answer could not be stored");
+        lastStoreFailure.clear();
+        callListeners([&](Listener& l) { l.onOVListViewPrepareError(answer.requested, message); });
+        return;
+    }
+    IOVNode::Ptr prepared = answer.page.node.get();
+    if (answer.paged)
+    {
+        const bool showsResults = root != nullptr && root == pagedResults.getNode();
+        auto results = pagedResults.add(answer.page);
+        if (showsResults)
+        {
+            root = results;
+            refreshEntries();
+            callListeners([](Listener& l) { l.onOVListViewRefresh(); });
+        }
+        prepared = results.get();
+    }
+    callListeners([&](Listener& l) { l.onOVListViewPrepareFinished(answer.requested, prepared); });
 }
 
 void OVListViewImp::onLibraryTrackSourcePrepared(void* context, IOVNode::Ptr node, OVTrackSource::Ptr source,
@@ -500,6 +557,39 @@ bool OVListViewImp::doPrepareNode(const IOVNode::Ptr& node)
     return false;
 }
 
+OVListViewImp::ServerAnswer OVListViewImp::readAnswer(const juce::var& json,
+                                                      const std::map<juce::String, juce::String>& params,
+                                                      bool paged)
+{
+    ServerAnswer answer;
+    answer.paged = paged;
+    const auto r = json["r"];
+    if (!paged)
+    {
+        answer.page.node = OVNode::New(OVNodeData::New(0, r["ti"].toString(), {}, {}, {}));
+        addEntries(answer.page.node, r["entries"]);
+        return answer;
+    }
+
+    // The page is an object holding "entities" and "to", or (from the plain station endpoints) the array
+    // of entities itself, with "to" beside it.
+    const auto entities = r.isArray() ? r : r["entities"];
+    answer.page.node = r.isArray() ? OVNode::New(OVNodeData::New(0, {}, {}, {}, {})) : OVNode::New(r);
+    addEntries(answer.page.node, entities);
+    answer.page.received = entities.isArray() ? entities.size() : 0;
+    auto totalIn = [](const juce::var& object)
+    {
+        auto* fields = object.getDynamicObject();
+        return fields != nullptr && fields->hasProperty("to") ? (int) fields->getProperty("to") : -1;
+    };
+    answer.page.total = r.isArray() ? totalIn(json) : totalIn(r);
+    answer.page.startIndex = ServerNodeLookup::startIndexIn(params);
+    const auto length = params.find("mr");
+    answer.page.pageLength = length != params.end() ? length->second.getIntValue() : 0;
+    answer.page.query = PagedResults::queryOf(params);
+    return answer;
+}
+
 bool OVListViewImp::doServerCall(const IOVNode::Ptr& node, const juce::String& url,
                                  std::map<juce::String, juce::String> params, bool paged)
 {
@@ -514,30 +604,18 @@ bool OVListViewImp::doServerCall(const IOVNode::Ptr& node, const juce::String& u
             queueError(node, result.Message());
             return false;
         }
-        const auto answer = json["r"];
-        OVNode::Ptr results;
-        if (paged)
-        {
-            // The page is an object holding "entities", or (from the plain station endpoints) the array
-            // of entities itself.
-            if (answer.isArray())
+        auto answer = readAnswer(json, params, paged);
+        answer.requested = node;
+        answer.page.lookup = node->getData();
+        IOVNode::Ptr page = answer.page.node.get();
+        // Queued before the library is asked, so the GUI holds the note when the library's answer comes.
+        guiQueue.queuef(
+            [self = juce::ReferenceCountedObjectPtr<OVListViewImp>(this), answer = std::move(answer)]
             {
-                results = OVNode::New(OVNodeData::New(0, {}, {}, {}, {}));
-                addEntries(results, answer);
-            }
-            else
-            {
-                results = OVNode::New(answer);
-                addEntries(results, answer["entities"]);
-            }
-            results->addChild(OVNode::New(OVNodeData::New(kindMore, {}, {}, {}, {})));
-        }
-        else
-        {
-            results = OVNode::New(OVNodeData::New(0, answer["ti"].toString(), {}, {}, {}));
-            addEntries(results, answer["entries"]);
-        }
-        library->syncRadioState(this, node, results.get());
+                if (!self->closed)
+                    self->serverAnswers.push_back(answer);
+            });
+        library->syncRadioState(this, node, page);
     }
     catch (const std::exception& e)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <oc_engine/views/OVListView.h>
+#include <oc_engine/views/PagedResults.h>
 
 #include <oc_data/nodes/OVNode.h>
 
@@ -15,7 +16,12 @@ namespace oc
 {
 /** The node list view. Only the pending selections cross between the GUI thread and the worker
     "OVListView"; the rows belong to the GUI thread. Answers are matched to the selection by node
-    identity: an answer for a node that is no longer selected is dropped. */
+    identity: an answer for a node that is no longer selected is dropped.
+
+    Directory answers travel worker -> library (which stores the stations) -> GUI. Before the worker hands
+    a page to the library it queues what the GUI needs to know about that page; since the library answers
+    on the same queue later, the GUI finds that note first and folds the stored page into the gathered
+    results (PagedResults). */
 class OVListViewImp : public OVListView, public ILibrary::Listener, public kt::ThreadWithCallQueue::EntryPoints
 {
 public:
@@ -56,7 +62,8 @@ public:
         int indent = 0;
     };
 
-    OVListViewImp(ILibrary::Ptr library, kt::CallQueue& guiQueue, IOVNode::Ptr node, bool usesSelectionMode);
+    OVListViewImp(ILibrary::Ptr library, kt::GuiCallQueue& guiQueue, IOVNode::Ptr node,
+                  bool usesSelectionMode);
     ~OVListViewImp() override;
 
     // OVListView
@@ -92,12 +99,23 @@ public:
     void onLibraryAddFeed(OVPersonalRadio::Ptr personalRadio, Radio::Ptr radio) override;
     void onLibraryRemoveFeed(OVPersonalRadio::Ptr personalRadio, Radio::Ptr radio) override;
     void onLibraryRemoveTrackSource(OVTrackSource::Ptr source) override;
+    void onLibraryRequestFailed(juce::String operation, juce::String message) override;
 
     // Worker
     bool threadIdle() override;
 
 private:
+    /** A directory answer handed to the library for storing, as the GUI will meet it again. */
+    struct ServerAnswer
+    {
+        IOVNode::Ptr requested;
+        bool paged = false;
+        PagedResults::Page page;
+    };
+
     void refreshEntries();
+    /** [[ gui ]] The library has stored a directory answer (stored false: it failed to). */
+    void takeServerAnswer(const ServerAnswer& answer, bool stored);
     void updateRowsOf(const std::vector<const IOVNodeData*>& payloads);
     /** Whether an answer about node belongs to the selection now shown. */
     bool isCurrent(const IOVNode::Ptr& node) const;
@@ -107,11 +125,14 @@ private:
     bool doPrepareNode(const IOVNode::Ptr& node);
     bool doServerCall(const IOVNode::Ptr& node, const juce::String& url, std::map<juce::String, juce::String> params,
                       bool paged);
+    /** [[ worker ]] Builds the page's node from the answer "r" and tells what the GUI needs to fold it in. */
+    static ServerAnswer readAnswer(const juce::var& json, const std::map<juce::String, juce::String>& params,
+                                   bool paged);
     void queueError(const IOVNode::Ptr& node, const juce::String& message);
     void queueInterrupted(const IOVNode::Ptr& node);
 
     ILibrary::Ptr library;
-    kt::CallQueue& guiQueue;
+    kt::GuiCallQueue& guiQueue;
     OVNode::Ptr root;
     const bool usesSelectionMode;
     kt::ThreadWithCallQueue thread;
@@ -121,6 +142,10 @@ private:
     std::map<const IOVNode*, int> rowOfNode;
     juce::CriticalSection pendingLock;
     std::deque<IOVNode::Ptr> pending;
+    // GUI thread only: answers the library has not stored yet, in the order it will answer them.
+    std::deque<ServerAnswer> serverAnswers;
+    PagedResults pagedResults;
+    juce::String lastStoreFailure;
     bool closed = false;
 };
 } // namespace oc

@@ -5,7 +5,7 @@
 #include <oc_core/audio/IAudioMixerListener.h>
 #include <oc_data/tracks/TrackList.h>
 
-#include <kt_concurrent/threads/CallQueue.h>
+#include <kt_concurrent/threads/GuiCallQueue.h>
 
 namespace oc
 {
@@ -38,10 +38,12 @@ public:
         virtual void onTrackViewShowRow(int row) {}
     };
 
-    /** A new view registered with the library on guiQueue. The mixer's owner registers the view as mixer
-        listener on the same queue (the view is an IAudioMixerListener). */
-    static Ptr New(kt::CallQueue& guiQueue, IAudioMixer::Ptr mixer, ILibrary::Ptr library);
+    /** A new view listening to the library and to the mixer (may be null), both on guiQueue: the mixer
+        tells which stream plays, and the view marks that stream's row. */
+    static Ptr New(kt::GuiCallQueue& guiQueue, IAudioMixer::Ptr mixer, ILibrary::Ptr library);
 
+    /** Stops listening to the mixer and the library, stops the worker and runs what is still queued for
+        the view, so that no event reaches the listener after this returns. */
     virtual void aboutToClose() = 0;
     virtual void setListener(Listener* listener) = 0;
     virtual void selectTrackList(ITrackList::Ptr list) = 0;

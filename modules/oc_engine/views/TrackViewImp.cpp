@@ -2,24 +2,34 @@
 
 namespace oc
 {
-TrackView::Ptr TrackView::New(kt::CallQueue& guiQueue, IAudioMixer::Ptr mixer, ILibrary::Ptr library)
+TrackView::Ptr TrackView::New(kt::GuiCallQueue& guiQueue, IAudioMixer::Ptr mixer, ILibrary::Ptr library)
 {
     return new TrackViewImp(guiQueue, std::move(mixer), std::move(library));
 }
 
-TrackViewImp::TrackViewImp(kt::CallQueue& queue, IAudioMixer::Ptr audioMixer, ILibrary::Ptr owner)
+TrackViewImp::TrackViewImp(kt::GuiCallQueue& queue, IAudioMixer::Ptr audioMixer, ILibrary::Ptr owner)
     : guiQueue(queue), mixer(std::move(audioMixer)), library(std::move(owner)), thread("Track View")
 {
     if (library != nullptr)
         library->addListener(this, guiQueue);
+    if (mixer != nullptr)
+        mixer->AddListener(this, &guiQueue);
     thread.start(this);
 }
 
 TrackViewImp::~TrackViewImp()
 {
-    if (!closed && library != nullptr)
-        library->removeListener(this);
+    if (!closed)
+        stopListening();
     thread.stop(true);
+}
+
+void TrackViewImp::stopListening()
+{
+    if (mixer != nullptr)
+        mixer->RemoveListener(this);
+    if (library != nullptr)
+        library->removeListener(this);
 }
 
 void TrackViewImp::aboutToClose()
@@ -27,10 +37,10 @@ void TrackViewImp::aboutToClose()
     if (closed)
         return;
     closed = true;
-    if (library != nullptr)
-        library->removeListener(this);
-    // Calls already queued to the GUI for this view hold it and find it closed.
+    stopListening();
     thread.stop(true);
+    // Snapshots and events queued before this point run now and find the view closed.
+    guiQueue.flush();
 }
 
 void TrackViewImp::setListener(Listener* newListener)
@@ -149,6 +159,8 @@ void TrackViewImp::setArray(TrackViewSnapshot::Ptr snapshot)
     // A snapshot of a list that is no longer shown arrives late and is dropped.
     if (closed || snapshot->getList() != list.get())
         return;
+    // Built with the stream that played when the rebuild was asked for; another may play by now.
+    snapshot->markPlaying(playing.get());
     {
         const kt::ReadWriteMutex::ScopedWriteLock locked(lock);
         pendingSnapshot = std::move(snapshot);
@@ -159,29 +171,28 @@ void TrackViewImp::setArray(TrackViewSnapshot::Ptr snapshot)
 
 void TrackViewImp::OnCurrentStreamChanged(IAudioStream2::Ptr stream)
 {
+    if (closed)
+        return;
     setPlayingRef(stream != nullptr ? stream->getITrackRef() : nullptr);
 }
 
 void TrackViewImp::setPlayingRef(ITrackRef::Ptr ref)
 {
-    auto old = playing;
     playing = std::move(ref);
-    auto snapshot = current();
-    if (snapshot == nullptr)
+    TrackViewSnapshot::Ptr shown, waiting;
+    {
+        const kt::ReadWriteMutex::ScopedReadLock locked(lock);
+        shown = currentSnapshot;
+        waiting = pendingSnapshot;
+    }
+    if (waiting != nullptr)
+        waiting->markPlaying(playing.get());
+    if (shown == nullptr)
         return;
-    int rows[2] = {-1, -1};
-    if (auto* row = old != nullptr ? snapshot->find(old.get()) : nullptr)
-    {
-        row->setPlaying(false);
-        rows[0] = row->getIndex();
-    }
-    if (auto* row = playing != nullptr ? snapshot->find(playing.get()) : nullptr)
-    {
-        row->setPlaying(true);
-        rows[1] = row->getIndex();
-    }
-    for (int row : rows)
-        updateRow(row);
+    const auto [unmarked, marked] = shown->markPlaying(playing.get());
+    updateRow(unmarked);
+    if (marked != unmarked)
+        updateRow(marked);
 }
 
 bool TrackViewImp::isShown(const ITrackRef::Ptr& ref) const

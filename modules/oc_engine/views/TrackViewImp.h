@@ -15,7 +15,7 @@ class TrackViewImp : public TrackView, public ILibrary::Listener, public kt::Thr
 public:
     using Listener = TrackView::Listener;
 
-    TrackViewImp(kt::CallQueue& guiQueue, IAudioMixer::Ptr mixer, ILibrary::Ptr library);
+    TrackViewImp(kt::GuiCallQueue& guiQueue, IAudioMixer::Ptr mixer, ILibrary::Ptr library);
     ~TrackViewImp() override;
 
     // TrackView
@@ -55,8 +55,9 @@ private:
     /** The last row whose track matches, or -1. */
     int lastRowWhere(const std::function<bool(const ITrack&)>& matches);
     void updateRow(int row);
+    void stopListening();
 
-    kt::CallQueue& guiQueue;
+    kt::GuiCallQueue& guiQueue;
     IAudioMixer::Ptr mixer;
     ILibrary::Ptr library;
     kt::ThreadWithCallQueue thread;

@@ -17,8 +17,9 @@ bool passes(const TrackRef& ref, const TrackViewSnapshot::Settings& settings)
 }
 } // namespace
 
-TrackViewSnapshot::TrackViewSnapshot(const TrackList& source, const Settings& settings, const ITrackRef* playing)
-    : list(&source)
+TrackViewSnapshot::TrackViewSnapshot(const TrackList& source, const Settings& settings,
+                                     const ITrackRef* playing)
+    : list(&source), marked(playing)
 {
     {
         auto locked = source.getState();
@@ -52,6 +53,23 @@ TrackViewSnapshot::TrackViewSnapshot(const TrackList& source, const Settings& se
         rows[i]->index = (int) i;
         byRef[rows[i]->getTrackRef().get()] = rows[i].get();
     }
+}
+
+std::pair<int, int> TrackViewSnapshot::markPlaying(const ITrackRef* ref) const
+{
+    std::pair<int, int> changed{-1, -1};
+    if (auto* row = marked != nullptr ? find(marked) : nullptr)
+    {
+        row->setPlaying(false);
+        changed.first = row->getIndex();
+    }
+    marked = ref;
+    if (auto* row = ref != nullptr ? find(ref) : nullptr)
+    {
+        row->setPlaying(true);
+        changed.second = row->getIndex();
+    }
+    return changed;
 }
 
 const TrackViewSnapshot::Row* TrackViewSnapshot::find(const ITrackRef* ref) const

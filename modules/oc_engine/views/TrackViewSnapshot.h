@@ -5,6 +5,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace oc
@@ -52,9 +53,15 @@ public:
     /** The row of a reference, null when it is not shown. */
     const Row* find(const ITrackRef* ref) const;
 
+    /** [[ gui_thread ]] Moves the playing mark to the row of ref (none for null or a reference not shown).
+        Returns the rows that lost and got the mark, -1 where there is none. */
+    std::pair<int, int> markPlaying(const ITrackRef* ref) const;
+
 private:
     const TrackList* const list;
     std::vector<std::unique_ptr<Row>> rows;
     std::map<const ITrackRef*, const Row*> byRef;
+    // The reference marked now; a snapshot built before the stream changed gets its mark moved.
+    mutable const ITrackRef* marked = nullptr;
 };
 } // namespace oc

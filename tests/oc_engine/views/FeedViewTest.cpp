@@ -77,3 +77,26 @@ TEST_F(FeedViewTest, FeedsAreListedByNameAndFollowTheLibrary)
     EXPECT_EQ(view->getEntryCount(), 0);
     view->aboutToClose();
 }
+
+TEST_F(FeedViewTest, NothingQueuedReachesTheListenerAfterClose)
+{
+    openLibrary();
+    library->addStation("Jazz");
+    oc::Radio::Ptr jazz = dynamic_cast<oc::Radio*>(expectEvent("onLibraryDataAdded").data.get());
+    library->addPersonalRadioInSelection("Mix", jazz);
+    auto mix = expectEvent("onLibraryAddFeed").personalRadio;
+    library->addStation("Blues");
+    oc::Radio::Ptr blues = dynamic_cast<oc::Radio*>(expectEvent("onLibraryDataAdded", 3).data.get());
+    view = oc::FeedView::New(gui, library.get());
+    view->setListener(&heard);
+    view->selectPersonalRadio(mix);
+    gui.synchronize();
+
+    library->addFeed(blues, mix);
+    settle();
+    ASSERT_TRUE(eventually([&] { return !gui.isEmpty(); })) << "the feed event waits on the GUI queue";
+    view->aboutToClose();
+    EXPECT_TRUE(gui.isEmpty()) << "closing ran what was queued";
+    gui.synchronize();
+    EXPECT_FALSE(heard.events.contains("add Blues"));
+}

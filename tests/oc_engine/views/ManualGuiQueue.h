@@ -1,18 +1,15 @@
 #pragma once
 
-#include <kt_concurrent/threads/CallQueue.h>
+#include <kt_concurrent/threads/GuiCallQueue.h>
 
 namespace orvane_test
 {
-/** The GUI queue of a view test: drained by the test thread itself with synchronize(). */
-class ManualGuiQueue : public kt::CallQueue
+/** The GUI queue of a view test: a real GUI call queue, drained by the test thread itself with
+    synchronize() (the tests do not run the message loop). */
+class ManualGuiQueue : public kt::GuiCallQueue
 {
 public:
-    ManualGuiQueue() : CallQueue("GUI") {}
-    using CallQueue::synchronize;
-
-protected:
-    void signal() override {}
-    void reset() override {}
+    using GuiCallQueue::isEmpty;
+    using GuiCallQueue::synchronize;
 };
 } // namespace orvane_test

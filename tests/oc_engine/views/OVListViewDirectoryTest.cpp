@@ -18,10 +18,12 @@ namespace
 class Heard : public oc::OVListView::Listener
 {
 public:
+    void onOVListViewRefresh() override { ++refreshes; }
     void onOVListViewPrepareFinished(oc::IOVNode::Ptr, oc::IOVNode::Ptr prepared) override { pages.push_back(prepared); }
     void onOVListViewPrepareError(oc::IOVNode::Ptr, juce::String message) override { errors.push_back(message); }
     std::vector<oc::IOVNode::Ptr> pages;
     std::vector<juce::String> errors;
+    int refreshes = 0;
 };
 } // namespace
 
@@ -59,6 +61,8 @@ protected:
         openLibrary();
         view = new oc::OVListViewImp(library.get(), gui, nullptr, false);
         view->addListener(&heard);
+        directory = oc::RadioStationsLookup::New("All", {}, {}, {});
+        directoryNode = oc::OVNode::New(oc::OVNodeData::Ptr(directory.get())).get();
     }
 
     void TearDown() override
@@ -78,17 +82,61 @@ protected:
         });
     }
 
+    /** Tells the stand-in how to answer from now on ({"reset": true} clears every behaviour). */
+    void control(const juce::String& command)
+    {
+        oc::OCHttpRequest request;
+        request.SetUrl(server->url("/_control"));
+        request.SetRequestMethod(oc::OCHttp::ePOST);
+        request.SetPostFields(command);
+        request.Perform();
+        ASSERT_TRUE(request.Success());
+    }
+
+    /** Asks for a page of the station directory as a browse panel does, and waits for the answer. */
+    void askForPage(const juce::String& filter, int startIndex)
+    {
+        const auto pagesBefore = heard.pages.size(), errorsBefore = heard.errors.size();
+        directory->setFilterText(filter);
+        directory->setStartIndex(startIndex);
+        view->selectNode(directoryNode);
+        ASSERT_TRUE(pumpUntil(
+            [&] { return heard.pages.size() > pagesBefore || heard.errors.size() > errorsBefore; }));
+    }
+
+    /** The rows as names, "+" for the row of the further results. */
+    juce::StringArray rowNames()
+    {
+        juce::StringArray names;
+        for (int i = 0; i < view->getEntryCount(); ++i)
+        {
+            auto data = view->getEntry(i).getIOVNode()->getData();
+            names.add(data != nullptr && data->getKind() == 16 ? juce::String("+")
+                                                               : view->getEntry(i).getName());
+        }
+        return names;
+    }
+
+    /** The first page shown in the view itself, as the user interface shows a prepared directory. */
+    void showFirstPage()
+    {
+        askForPage({}, 0);
+        ASSERT_FALSE(heard.pages.empty()) << heard.errors[0];
+        view->setNode(heard.pages.back());
+        ASSERT_EQ(view->getEntryCount(), 101);
+    }
+
     std::unique_ptr<FixtureServer> server;
     orvane_test::ManualGuiQueue gui;
     Heard heard;
     juce::ReferenceCountedObjectPtr<oc::OVListViewImp> view;
+    oc::RadioStationsLookup::Ptr directory;
+    oc::IOVNode::Ptr directoryNode;
 };
 
 TEST_F(OVListViewDirectoryTest, APageOfStationsIsSynchronisedAndEndsWithTheMoreRow)
 {
-    auto lookup = oc::RadioStationsLookup::New("All", {}, {}, {});
-    oc::IOVNode::Ptr node = oc::OVNode::New(oc::OVNodeData::Ptr(lookup.get())).get();
-    view->selectNode(node);
+    view->selectNode(directoryNode);
     ASSERT_TRUE(pumpUntil([&] { return !heard.pages.empty() || !heard.errors.empty(); }));
     ASSERT_TRUE(heard.errors.empty()) << heard.errors[0];
 
@@ -116,22 +164,179 @@ TEST_F(OVListViewDirectoryTest, APageOfStationsIsSynchronisedAndEndsWithTheMoreR
 
 TEST_F(OVListViewDirectoryTest, AServerErrorReachesTheListenerUnchanged)
 {
-    auto* control = new juce::DynamicObject();
-    control->setProperty("path", "/api/stations/get");
-    control->setProperty("mode", "message");
-    control->setProperty("s", false);
     const auto message = juce::String::fromUTF8("Das Verzeichnis schl\xc3\xa4" "ft");
-    control->setProperty("m", message);
-    oc::OCHttpRequest request;
-    request.SetUrl(server->url("/_control"));
-    request.SetRequestMethod(oc::OCHttp::ePOST);
-    request.SetPostFields(juce::JSON::toString(juce::var(control)));
-    request.Perform();
-    ASSERT_TRUE(request.Success());
+    auto* command = new juce::DynamicObject();
+    command->setProperty("path", "/api/stations/get");
+    command->setProperty("mode", "message");
+    command->setProperty("s", false);
+    command->setProperty("m", message);
+    control(juce::JSON::toString(juce::var(command)));
 
-    auto lookup = oc::RadioStationsLookup::New("All", {}, {}, {});
-    view->selectNode(oc::OVNode::New(oc::OVNodeData::Ptr(lookup.get())).get());
+    view->selectNode(directoryNode);
     ASSERT_TRUE(pumpUntil([&] { return !heard.errors.empty(); }));
     EXPECT_EQ(heard.errors[0], message);
     EXPECT_TRUE(heard.pages.empty());
+}
+
+TEST_F(OVListViewDirectoryTest, TheNextPageIsAppendedAndAnyOtherPageReplacesTheRows)
+{
+    showFirstPage();
+    const struct
+    {
+        const char* filter;
+        int startIndex;
+        int stations;
+        const char* first;
+        const char* lastStation;
+        bool more;
+        bool sameResults;
+    } steps[] = {
+        {"", 100, 200, "Station 1", "Station 200", true, true},        // the next page
+        {"", 200, 300, "Station 1", "Station 300", false, true},       // the last page: nothing further
+        {"Station 7", 0, 11, "Station 7", "Station 79", false, false}, // a new search
+        {"", 100, 100, "Station 101", "Station 200", true, false},     // a page that does not follow on
+        {"", 0, 100, "Station 1", "Station 100", true, false},         // the first page again
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(juce::String("filter \"") + step.filter + "\" from " + juce::String(step.startIndex));
+        auto before = heard.pages.back();
+        const int refreshes = heard.refreshes;
+        askForPage(step.filter, step.startIndex);
+        ASSERT_TRUE(heard.errors.empty()) << heard.errors.back();
+        EXPECT_EQ(heard.pages.back() == before, step.sameResults);
+        EXPECT_EQ(view->getIOVNode(), heard.pages.back()) << "the view follows the results it shows";
+        EXPECT_GT(heard.refreshes, refreshes);
+
+        const auto names = rowNames();
+        ASSERT_EQ(names.size(), step.stations + (step.more ? 1 : 0));
+        EXPECT_EQ(names[0], step.first);
+        EXPECT_EQ(names[step.stations - 1], step.lastStation);
+        EXPECT_EQ(names.indexOf("+"), step.more ? step.stations : -1)
+            << "one row for further results, at the end";
+    }
+}
+
+TEST_F(OVListViewDirectoryTest, AFailedPageKeepsTheRowsShownAndReportsTheError)
+{
+    showFirstPage();
+    const auto shown = rowNames();
+    const auto shownNode = view->getIOVNode();
+    const struct
+    {
+        const char* cause;
+        std::function<void()> fail;
+        const char* message; // what the listener hears: the server's text unchanged, or the exception's
+        bool exact;
+    } failures[] = {
+        {"server error",
+         [&] {
+             control(
+                 R"({"path": "/api/stations/get", "mode": "message", "s": false, "m": "Seite 2 gibt es nicht"})");
+         },
+         "Seite 2 gibt es nicht", true},
+        {"answer the view cannot read",
+         [&]
+         {
+             control(
+                 R"({"path": "/api/stations/get", "mode": "raw", "status": 200, "content_type": "application/json",
+                         "body": "{\"s\": true, \"m\": \"\", \"r\": {\"t\": 5, \"entities\": []}}"})");
+         },
+         "Node type 5", false},
+        {"page the library cannot store",
+         [&]
+         {
+             control(R"({"reset": true})");
+             seed().db->ExecNonQuery("ALTER TABLE Radio RENAME TO RadioAway");
+         },
+         "no such table", false},
+    };
+    for (const auto& failure : failures)
+    {
+        SCOPED_TRACE(failure.cause);
+        failure.fail();
+        const auto pages = heard.pages.size(), errors = heard.errors.size();
+        const int refreshes = heard.refreshes;
+        askForPage({}, 100);
+        ASSERT_EQ(heard.errors.size(), errors + 1);
+        if (failure.exact)
+            EXPECT_EQ(heard.errors.back(), failure.message);
+        else
+            EXPECT_TRUE(heard.errors.back().contains(failure.message)) << heard.errors.back();
+        EXPECT_EQ(heard.pages.size(), pages);
+        EXPECT_EQ(heard.refreshes, refreshes);
+        EXPECT_EQ(view->getIOVNode(), shownNode);
+        EXPECT_EQ(rowNames(), shown);
+    }
+
+    // The results kept are still the ones the next page continues.
+    seed().db->ExecNonQuery("ALTER TABLE RadioAway RENAME TO Radio");
+    askForPage({}, 100);
+    ASSERT_EQ(heard.errors.size(), 3u);
+    EXPECT_EQ(heard.pages.back(), shownNode);
+    EXPECT_EQ(view->getEntryCount(), 201);
+}
+
+TEST_F(OVListViewDirectoryTest, TheRowForFurtherResultsFollowsTheServersTotal)
+{
+    oc::Options::RadioListsLength(2);
+    auto station = [](int id)
+    {
+        auto* object = new juce::DynamicObject();
+        object->setProperty("t", 1);
+        object->setProperty("id", 5000 + id);
+        object->setProperty("tx", "Answer " + juce::String(id));
+        return juce::var(object);
+    };
+    auto answer = [](const juce::var& r, int total)
+    {
+        auto* object = new juce::DynamicObject();
+        object->setProperty("s", true);
+        object->setProperty("m", "");
+        object->setProperty("r", r);
+        if (total >= 0)
+            object->setProperty("to", total);
+        return juce::var(object);
+    };
+    auto lookupObject = [](const juce::Array<juce::var>& entities, int total)
+    {
+        auto* object = new juce::DynamicObject();
+        object->setProperty("t", 11);
+        object->setProperty("to", total);
+        object->setProperty("entities", entities);
+        return juce::var(object);
+    };
+    const juce::Array<juce::var> two{station(1), station(2)}, one{station(1)};
+    const struct
+    {
+        const char* form;
+        juce::var body;
+        bool more;
+    } cases[] = {
+        {"list, total beyond the page", answer(two, 5), true},
+        {"list, total reached", answer(two, 2), false},
+        {"lookup object, total beyond the page", answer(lookupObject(two, 3), -1), true},
+        {"lookup object, total reached", answer(lookupObject(two, 2), -1), false},
+        {"no total, full page", answer(two, -1), true},
+        {"no total, short page", answer(one, -1), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.form);
+        auto* command = new juce::DynamicObject();
+        command->setProperty("path", "/api/stations/get");
+        command->setProperty("mode", "raw");
+        command->setProperty("status", 200);
+        command->setProperty("content_type", "application/json");
+        command->setProperty("body", juce::JSON::toString(c.body));
+        control(juce::JSON::toString(juce::var(command)));
+
+        const auto errors = heard.errors.size();
+        askForPage({}, 0);
+        ASSERT_EQ(heard.errors.size(), errors) << heard.errors.back();
+        view->setNode(heard.pages.back());
+        auto names = rowNames();
+        EXPECT_EQ(names[0], "Answer 1");
+        EXPECT_EQ(names.contains("+"), c.more) << names.joinIntoString(",");
+    }
 }

@@ -172,3 +172,19 @@ TEST_F(OVListViewTest, ANewerSelectionOvertakesOlderOnesAndTheirLateAnswersAreDr
     ASSERT_EQ(heard.finished.size(), 1u);
     EXPECT_EQ(heard.finished[0].first.get(), picks[2].get());
 }
+
+TEST_F(OVListViewTest, NothingQueuedReachesAListenerAfterClose)
+{
+    openLibrary();
+    auto root = node(0, "root");
+    auto favourites = node(6, "Favorites");
+    root->addChild(favourites);
+    make(root.get());
+
+    view->selectNode(favourites.get());
+    ASSERT_TRUE(eventually([&] { return !gui.isEmpty(); })) << "the library's answer waits on the GUI queue";
+    view->aboutToClose();
+    EXPECT_TRUE(gui.isEmpty()) << "closing ran what was queued";
+    gui.synchronize();
+    EXPECT_TRUE(heard.finished.empty());
+}

@@ -1,7 +1,10 @@
+#include "ManualGuiQueue.h"
 #include "common/Eventually.h"
 #include "common/engine/LibraryFixture.h"
-#include "ManualGuiQueue.h"
+#include "oc_engine/core/EngineFakes.h"
 
+#include <oc_basics/audio/BufferPoolHolder.h>
+#include <oc_core/audio/IAudioStream2.h>
 #include <oc_engine/views/TrackViewImp.h>
 
 using orvane_test::eventually;
@@ -36,7 +39,7 @@ protected:
         openLibrary();
         mainList = listOf(main);
         otherList = listOf(other);
-        view = new oc::TrackViewImp(gui, nullptr, library.get());
+        view = new oc::TrackViewImp(gui, mixer.get(), library.get());
         view->setListener(&rows);
     }
 
@@ -67,6 +70,14 @@ protected:
         view->refreshEntries();
     }
 
+    /** The mixer starts playing a stream of ref (nothing for null) and tells its listener. */
+    void play(const oc::ITrackRef::Ptr& ref)
+    {
+        oc::IAudioStream2::Ptr stream =
+            ref != nullptr ? oc::IAudioStream2::New(ref, pool->getPool(), 1.0f) : nullptr;
+        mixer->deliver([stream](oc::IAudioMixerListener& l) { l.OnCurrentStreamChanged(stream); });
+    }
+
     juce::String titles()
     {
         juce::StringArray result;
@@ -80,6 +91,8 @@ protected:
     }
 
     orvane_test::ManualGuiQueue gui;
+    juce::ReferenceCountedObjectPtr<orvane_test::ScriptedMixer> mixer = new orvane_test::ScriptedMixer();
+    oc::BufferPoolHolder::Ptr pool = oc::BufferPoolHolder::New();
     Rows rows;
     oc::TrackList::Ptr mainList, otherList;
     juce::ReferenceCountedObjectPtr<oc::TrackViewImp> view;
@@ -210,4 +223,51 @@ TEST_F(TrackViewTest, RowsHeldByTheGuiStayWholeWhileTheWorkerRebuilds)
         gui.synchronize();
         view->refreshEntries();
     }
+}
+
+TEST_F(TrackViewTest, TheMixersStreamStaysMarkedWhileRowsComeAndGo)
+{
+    ASSERT_EQ(mixer->listener, view.get()) << "the view hears the mixer";
+    EXPECT_EQ(mixer->listenerQueue, &gui);
+    view->selectTrackList(mainList.get());
+    takeSnapshot();
+    auto refs = view->getAllTrackRefs();
+    ASSERT_EQ(refs.size(), 4u);
+
+    play(refs[2]);
+    gui.synchronize();
+    EXPECT_EQ(titles(), "Yesterday,Waterloo,Friday*,Song 2 (beat)");
+
+    library->appendTracks({refs[0]}, mainList->getOwner(), false, true);
+    takeSnapshot();
+    EXPECT_EQ(titles(), "Yesterday,Waterloo,Friday*,Song 2 (beat),Yesterday");
+    library->deleteTrackRefsFromPlaylist({refs[0], refs[1]});
+    takeSnapshot();
+    EXPECT_EQ(titles(), "Friday*,Song 2 (beat),Yesterday");
+
+    // Another stream starts while a new snapshot, built with the old one marked, is on its way.
+    view->filterAndSort({}, false, 2, true);
+    play(refs[3]);
+    takeSnapshot();
+    gui.synchronize();
+    EXPECT_EQ(titles(), "Friday,Song 2 (beat)*,Yesterday");
+
+    play(nullptr);
+    gui.synchronize();
+    EXPECT_EQ(titles(), "Friday,Song 2 (beat),Yesterday");
+
+    view->aboutToClose();
+    EXPECT_EQ(mixer->listener, nullptr) << "closing stops listening to the mixer";
+}
+
+TEST_F(TrackViewTest, NothingQueuedReachesTheListenerAfterClose)
+{
+    view->selectTrackList(mainList.get());
+    ASSERT_TRUE(eventually([&] { return !gui.isEmpty(); })) << "the snapshot waits on the GUI queue";
+    const int refreshes = rows.refreshes;
+    view->aboutToClose();
+    EXPECT_TRUE(gui.isEmpty()) << "closing ran what was queued";
+    gui.synchronize();
+    EXPECT_EQ(rows.refreshes, refreshes);
+    EXPECT_EQ(view->getEntryCount(), 0);
 }
