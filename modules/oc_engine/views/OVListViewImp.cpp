@@ -577,15 +577,7 @@ OVListViewImp::ServerAnswer OVListViewImp::readAnswer(const juce::var& json,
     answer.page.node = r.isArray() ? OVNode::New(OVNodeData::New(0, {}, {}, {}, {})) : OVNode::New(r);
     addEntries(answer.page.node, entities);
     answer.page.received = entities.isArray() ? entities.size() : 0;
-    auto totalIn = [](const juce::var& object)
-    {
-        auto* fields = object.getDynamicObject();
-        return fields != nullptr && fields->hasProperty("to") ? (int) fields->getProperty("to") : -1;
-    };
-    answer.page.total = r.isArray() ? totalIn(json) : totalIn(r);
     answer.page.startIndex = ServerNodeLookup::startIndexIn(params);
-    const auto length = params.find("mr");
-    answer.page.pageLength = length != params.end() ? length->second.getIntValue() : 0;
     answer.page.query = PagedResults::queryOf(params);
     return answer;
 }

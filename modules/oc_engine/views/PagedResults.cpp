@@ -47,12 +47,7 @@ OVNode::Ptr PagedResults::add(const Page& page)
         removeMoreChild(*node);
     }
     nextIndex = page.startIndex + page.received;
-
-    // Without a total, only a short page tells that the results are complete.
-    const bool moreRemain =
-        page.total >= 0 ? nextIndex < page.total : page.received > 0 && page.received >= page.pageLength;
-    if (moreRemain)
-        node->addChild(OVNode::New(OVNodeData::New(kindMore, "", "", "", "")));
+    node->addChild(OVNode::New(OVNodeData::New(kindMore, "", "", "", "")));
     return node;
 }
 } // namespace oc

@@ -10,8 +10,8 @@ namespace oc
 
     A page that continues the gathered query (same lookup, same parameters apart from the page position
     and length, starting where the last page ended) is appended; any other page (a new search, a new sort,
-    start index 0, a jump) replaces everything. While the server has further results, the node ends with
-    one child of kind 16 that stands for them. [[ gui_thread ]] */
+    start index 0, a jump) replaces everything. Like every paged answer, the node ends with one child of
+    kind 16, after the entities of all pages. [[ gui_thread ]] */
 class PagedResults
 {
 public:
@@ -21,10 +21,8 @@ public:
         IOVNodeData::Ptr lookup;                    // the paged lookup that was asked, compared by identity
         std::map<juce::String, juce::String> query; // its parameters without "si" and "mr"
         int startIndex = 0;
-        int received = 0;   // entities the server sent, counting any that were skipped as malformed
-        int pageLength = 0; // the "mr" asked for
-        int total = -1;     // the server's total, -1 when it did not send one
-        OVNode::Ptr node;   // the page's entities as children
+        int received = 0; // entities the server sent, counting any that were skipped as malformed
+        OVNode::Ptr node; // the page's entities as children
     };
 
     /** The parameters that say which results a query asks for, without the page position and length. */

@@ -188,14 +188,13 @@ TEST_F(OVListViewDirectoryTest, TheNextPageIsAppendedAndAnyOtherPageReplacesTheR
         int stations;
         const char* first;
         const char* lastStation;
-        bool more;
         bool sameResults;
     } steps[] = {
-        {"", 100, 200, "Station 1", "Station 200", true, true},        // the next page
-        {"", 200, 300, "Station 1", "Station 300", false, true},       // the last page: nothing further
-        {"Station 7", 0, 11, "Station 7", "Station 79", false, false}, // a new search
-        {"", 100, 100, "Station 101", "Station 200", true, false},     // a page that does not follow on
-        {"", 0, 100, "Station 1", "Station 100", true, false},         // the first page again
+        {"", 100, 200, "Station 1", "Station 200", true},        // the next page
+        {"", 200, 300, "Station 1", "Station 300", true},        // the last page
+        {"Station 7", 0, 11, "Station 7", "Station 79", false},  // a new search
+        {"", 100, 100, "Station 101", "Station 200", false},     // a page that does not follow on
+        {"", 0, 100, "Station 1", "Station 100", false},         // the first page again
     };
     for (const auto& step : steps)
     {
@@ -209,11 +208,10 @@ TEST_F(OVListViewDirectoryTest, TheNextPageIsAppendedAndAnyOtherPageReplacesTheR
         EXPECT_GT(heard.refreshes, refreshes);
 
         const auto names = rowNames();
-        ASSERT_EQ(names.size(), step.stations + (step.more ? 1 : 0));
+        ASSERT_EQ(names.size(), step.stations + 1);
         EXPECT_EQ(names[0], step.first);
         EXPECT_EQ(names[step.stations - 1], step.lastStation);
-        EXPECT_EQ(names.indexOf("+"), step.more ? step.stations : -1)
-            << "one row for further results, at the end";
+        EXPECT_EQ(names.indexOf("+"), step.stations) << "one row for further results, at the end";
     }
 }
 
@@ -277,7 +275,7 @@ TEST_F(OVListViewDirectoryTest, AFailedPageKeepsTheRowsShownAndReportsTheError)
     EXPECT_EQ(view->getEntryCount(), 201);
 }
 
-TEST_F(OVListViewDirectoryTest, TheRowForFurtherResultsFollowsTheServersTotal)
+TEST_F(OVListViewDirectoryTest, EveryFormOfAnswerEndsWithOneRowForFurtherResults)
 {
     oc::Options::RadioListsLength(2);
     auto station = [](int id)
@@ -307,18 +305,18 @@ TEST_F(OVListViewDirectoryTest, TheRowForFurtherResultsFollowsTheServersTotal)
         return juce::var(object);
     };
     const juce::Array<juce::var> two{station(1), station(2)}, one{station(1)};
+    // What the row is for once everything is shown is the interface's choice; the answer always has it.
     const struct
     {
         const char* form;
         juce::var body;
-        bool more;
     } cases[] = {
-        {"list, total beyond the page", answer(two, 5), true},
-        {"list, total reached", answer(two, 2), false},
-        {"lookup object, total beyond the page", answer(lookupObject(two, 3), -1), true},
-        {"lookup object, total reached", answer(lookupObject(two, 2), -1), false},
-        {"no total, full page", answer(two, -1), true},
-        {"no total, short page", answer(one, -1), false},
+        {"list, total beyond the page", answer(two, 5)},
+        {"list, total reached", answer(two, 2)},
+        {"lookup object, total beyond the page", answer(lookupObject(two, 3), -1)},
+        {"lookup object, total reached", answer(lookupObject(two, 2), -1)},
+        {"no total, full page", answer(two, -1)},
+        {"no total, short page", answer(one, -1)},
     };
     for (const auto& c : cases)
     {
@@ -337,6 +335,6 @@ TEST_F(OVListViewDirectoryTest, TheRowForFurtherResultsFollowsTheServersTotal)
         view->setNode(heard.pages.back());
         auto names = rowNames();
         EXPECT_EQ(names[0], "Answer 1");
-        EXPECT_EQ(names.contains("+"), c.more) << names.joinIntoString(",");
+        EXPECT_EQ(names.indexOf("+"), names.size() - 1) << "one row, at the end: " << names.joinIntoString(",");
     }
 }
