@@ -166,7 +166,12 @@ int main(int argc, char** argv)
             if (!events.waitFor("onLibraryLoaded", 1, 30000))
                 throw std::runtime_error("the library did not load");
             library->setActive(radioID, 1, false, false, true);
-            const auto activated = events.waitFor("onLibraryTrackSourceActivated", 1, 30000);
+            // A listener added after the library loaded first hears the source active then, none in a new
+            // data folder: only an activation that carries a list is the station's.
+            const auto activated = events.waitUntil(
+                [](const oc::LibraryEventRecorder::Event& e)
+                { return e.name == "onLibraryTrackSourceActivated" && e.list != nullptr; },
+                30000);
             if (!activated || activated->list == nullptr)
                 throw std::runtime_error("the station's list did not load");
             oc::Radio::Ptr radio = dynamic_cast<oc::Radio*>(activated->source.get());
