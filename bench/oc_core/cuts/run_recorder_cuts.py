@@ -5,7 +5,7 @@ and the finished recordings' cuts (stream-in offset + out offset, in stream byte
 true song boundaries. Also reports the recorder's CPU time per hour of stream.
 
   run_recorder_cuts.py <folder with truth.json> <orvane-record> [--form F] [--only NAME] [--metaint N]
-                       [--jobs N] [--song-minutes M] [--verbose] [--json FILE]
+                       [--jobs N] [--no-station] [--song-minutes M] [--verbose] [--json FILE]
 
 (bench/oc_core/cuts/run_recorder.sh <build folder> [work folder] [options] makes the programmes first.)
 
@@ -13,7 +13,9 @@ A programme's stream is its excerpts (see make_programmes.py) one after the othe
 song then plays its first 25 s and its last 25 s, and the join inside a song lies 25 s from any boundary,
 outside every search window. The title of song k+1 is announced at the metadata block nearest to the
 truth's announced second of boundary k (metaint bytes apart, 8192 by default, so up to 0.26 s away);
-the first title comes with the first block and never splits.
+the first title comes with the first block and never splits. One more programme, "station" (left out
+with --no-station), plays the free music's songs whole and back to back, as a station does, each title
+change -2..+4 s from its boundary; it is encoded once into <folder>/streams with station.json.
 
 Per form: the mean and maximum |cut - boundary| over the cuts (a cut inside a separating silence counts
 as 0; a crossfade's boundary is its middle), the seconds of the wrong song's audio inside each recording
@@ -24,15 +26,16 @@ disk must hold exactly the stream's bytes from its stream-in offset on; any othe
 
 CPU is orvane-record's user + system time (the whole process: library, database, ICY reading,
 detection, file writes), each programme recorded as one connection at full speed, over the stream's
-duration * 3600. These programmes change songs every 50 s; each is therefore also recorded once without
-its title changes, which gives the CPU per cut, and from both the CPU per hour of a station whose songs
-last --song-minutes (3.5 by default).
+duration * 3600. The excerpt programmes change songs every 50 s, far more often than a station; every
+programme is therefore also recorded once without its title changes, which gives the CPU per cut and
+from both a projection for songs of --song-minutes (3.5 by default); the station programme measures it.
 """
 
 import argparse
 import bisect
 import json
 import os
+import random
 import shutil
 import subprocess
 import sys
@@ -50,39 +53,77 @@ HANG_GUARD = 3600
 
 
 class Programme:
-    """One programme's stream, made of its excerpts, with the stream byte and second of every frame."""
+    """One programme's stream, made of MP3 parts one after the other byte for byte, with the stream byte
+    and second of every frame and the true boundaries."""
 
-    def __init__(self, programme, folder):
-        self.name = "%s_%s" % (programme["name"], programme["form"])
-        self.form = programme["form"]
-        self.rate = programme["rate"]
+    def __init__(self, name, form, rate, path, parts):
+        """parts: (MP3 file, [(from, to, announced) in seconds of that file]) in stream order."""
+        self.name, self.form, self.rate, self.path = name, form, rate, path
         self.boundaries = []  # (from, to, announced) in seconds of the stream
         self.frame_bytes = []  # stream byte of every frame
         self.frame_seconds = []  # second of the stream where every frame's audio begins
         self.announced_bytes = []  # the stream byte of each boundary's announced second
-        self.path = os.path.join(folder, self.name + ".mp3")
         base, first_frame = 0, 0
-        parts = []
-        for b in programme["boundaries"]:
-            offsets, size = frame_offsets(b["file"])
+        for file, boundaries in parts:
+            offsets, size = frame_offsets(file)
             start = first_frame * SAMPLES_PER_FRAME / self.rate
-            self.boundaries.append((start + b["from"], start + b["to"], start + b["announced"]))
-            k = int((b["announced"] * self.rate + DELAY) // SAMPLES_PER_FRAME)
-            self.announced_bytes.append(base + offsets[max(0, min(k, len(offsets) - 1))])
+            for lo, hi, announced in boundaries:
+                self.boundaries.append((start + lo, start + hi, start + announced))
+                k = int((announced * self.rate + DELAY) // SAMPLES_PER_FRAME)
+                self.announced_bytes.append(base + offsets[max(0, min(k, len(offsets) - 1))])
             for i, offset in enumerate(offsets):
                 self.frame_bytes.append(base + offset)
                 self.frame_seconds.append(((first_frame + i) * SAMPLES_PER_FRAME - DELAY) / self.rate)
-            parts.append(b["file"])
             base += size
             first_frame += len(offsets)
         self.size = base
         self.duration = base / BYTES_PER_SECOND
-        if not os.path.exists(self.path) or os.path.getsize(self.path) != self.size:
-            with open(self.path + ".tmp", "wb") as out:
-                for part in parts:
-                    with open(part, "rb") as f:
+        files = [file for file, _ in parts]
+        if files != [path] and (not os.path.exists(path) or os.path.getsize(path) != self.size):
+            with open(path + ".tmp", "wb") as out:
+                for file in files:
+                    with open(file, "rb") as f:
                         shutil.copyfileobj(f, out)
-            os.replace(self.path + ".tmp", self.path)
+            os.replace(path + ".tmp", path)
+
+    @staticmethod
+    def of_excerpts(programme, folder):
+        """A programme of make_programmes.py: its excerpts one after the other."""
+        name = "%s_%s" % (programme["name"], programme["form"])
+        parts = [(b["file"], [(b["from"], b["to"], b["announced"])]) for b in programme["boundaries"]]
+        return Programme(name, programme["form"], programme["rate"], os.path.join(folder, name + ".mp3"), parts)
+
+    @staticmethod
+    def station(work, folder, seed=17):
+        """The free music's songs whole and back to back, as a station plays them (minutes between title
+        changes instead of the excerpts' 50 s), each change announced -2..+4 s from its boundary; None
+        when the music is not installed."""
+        path, truth = os.path.join(folder, "station.mp3"), os.path.join(folder, "station.json")
+        if not (os.path.exists(path) and os.path.exists(truth)):
+            import make_programmes
+            import numpy as np
+            rnd = random.Random(seed)
+            rate = make_programmes.RATE
+            encoder = subprocess.Popen(["ffmpeg", "-v", "error", "-y", "-f", "f32le", "-ar", str(rate), "-ac", "2",
+                                        "-i", "-", "-c:a", "libmp3lame", "-b:a", "128k", "-write_xing", "0",
+                                        "-id3v2_version", "0", path + ".tmp.mp3"], stdin=subprocess.PIPE)
+            boundaries, t = [], 0.0
+            for file in make_programmes.song_files(work):
+                song = make_programmes.trim(make_programmes.decode(file))
+                if len(song) < 60 * rate:  # a jingle, not a song
+                    continue
+                if t > 0:
+                    boundaries.append((t, t, t + rnd.uniform(-2.0, 4.0)))
+                encoder.stdin.write(np.clip(song, -1, 1).astype(np.float32).tobytes())
+                t += len(song) / rate
+            encoder.stdin.close()
+            if encoder.wait() != 0 or not boundaries:
+                return None
+            os.replace(path + ".tmp.mp3", path)
+            with open(truth, "w") as f:
+                json.dump({"rate": rate, "boundaries": boundaries}, f)
+        data = json.load(open(truth))
+        return Programme("station", "station", data["rate"], path, [(path, data["boundaries"])])
 
     def seconds(self, byte):
         """Where the audio of the frame holding a stream byte begins, in seconds of the stream."""
@@ -212,6 +253,8 @@ def main():
     parser.add_argument("--jobs", type=int, default=3, help="programmes recorded at the same time")
     parser.add_argument("--song-minutes", type=float, default=3.5,
                         help="song length for the CPU per hour of a station's programme")
+    parser.add_argument("--no-station", action="store_true",
+                        help="leave out the station programme (the free music's songs whole)")
     parser.add_argument("--verbose", action="store_true", help="every cut with its signed error")
     parser.add_argument("--json", help="also write the figures to this file")
     args = parser.parse_args()
@@ -219,8 +262,14 @@ def main():
     truth = json.load(open(os.path.join(args.folder, "truth.json")))
     streams = os.path.join(args.folder, "streams")
     os.makedirs(streams, exist_ok=True)
-    programmes = [Programme(p, streams) for p in truth["programmes"]
+    programmes = [Programme.of_excerpts(p, streams) for p in truth["programmes"]
                   if (not args.form or p["form"] == args.form) and p["name"].startswith(args.only)]
+    if not args.no_station and args.form in ("", "station") and "station".startswith(args.only):
+        station = Programme.station(args.folder, streams)
+        if station is None:
+            print("no free music installed (run setup.sh): no station programme", file=sys.stderr)
+        else:
+            programmes.append(station)
 
     def run(programme):
         split = record(programme, args.recorder, args.metaint)
@@ -269,7 +318,7 @@ def main():
         "form", "cuts", "mean |e|", "max |e|", "<=0.5 s", "wrong mean", "wrong max", "media", "unjoined",
         "none", "cpu/h"))
     totals = {"cpu": 0.0, "cpu_whole": 0.0, "stream": 0.0, "cuts": 0}
-    for form in ("silence", "back", "crossfade"):
+    for form in ("silence", "back", "crossfade", "station"):
         if form not in forms:
             continue
         f = forms[form]
@@ -293,15 +342,19 @@ def main():
         measured = totals["cpu"] / hours
         whole = totals["cpu_whole"] / hours
         per_cut = (totals["cpu"] - totals["cpu_whole"]) / max(1, totals["cuts"])
-        station = whole + per_cut * 60 / args.song_minutes
+        projected = whole + per_cut * 60 / args.song_minutes
         report.update({"cpu_s_per_stream_hour": measured, "cpu_s_per_stream_hour_no_cuts": whole,
                        "cpu_s_per_cut": per_cut, "song_minutes": args.song_minutes,
-                       "cpu_s_per_stream_hour_station": station})
+                       "cpu_s_per_stream_hour_projected": projected})
         print("\nrecorder CPU (goal: under 7 s per hour of stream):")
-        print("  %.2f s per hour of these programmes (%.1f s over %.2f h, a cut every %.0f s)" % (
+        print("  %.2f s per hour over all programmes (%.1f s over %.2f h, a cut every %.0f s)" % (
             measured, totals["cpu"], hours, totals["stream"] / max(1, totals["cuts"])))
         print("  %.2f s per hour without title changes, %.3f s per cut" % (whole, per_cut))
-        print("  %.2f s per hour of a station with %.1f-minute songs" % (station, args.song_minutes))
+        if "station" in forms:
+            f = forms["station"]
+            print("  %.2f s per hour of the station programme (songs whole, a cut every %.1f min)" % (
+                f["cpu"] / f["stream"] * 3600, f["stream"] / 60 / max(1, f["songs"] - 1)))
+        print("  %.2f s per hour projected for a station with %.1f-minute songs" % (projected, args.song_minutes))
     if args.json:
         with open(args.json, "w") as f:
             json.dump(report, f, indent=1)
