@@ -40,6 +40,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 from concurrent.futures import ThreadPoolExecutor
 
@@ -49,7 +50,7 @@ from run_cuts import DELAY, SAMPLES_PER_FRAME, frame_offsets  # noqa: E402
 HERE = os.path.dirname(os.path.abspath(__file__))
 ICY_SERVER = os.path.join(HERE, "..", "..", "..", "tests", "fixtures", "icy", "icy_server.py")
 BYTES_PER_SECOND = 16000  # 128 kbit/s
-HANG_GUARD = 3600
+HANG_GUARD = 1800  # seconds for one recording at full speed (a few take seconds) before it is killed
 
 
 class Programme:
@@ -191,8 +192,11 @@ def record(programme, recorder, metaint, split=True):
                 proc = subprocess.Popen([recorder, os.path.join(work, "data"), "http://127.0.0.1:%d/stream" % port,
                                          "--name", programme.name, "--once", "--keep-short", "--no-writes"],
                                         stdout=out, stderr=err)
+                guard = threading.Timer(HANG_GUARD, proc.kill)
+                guard.start()
                 # wait4 gives this child's own CPU time, not that of the server or the other programmes.
                 _, status, usage = os.wait4(proc.pid, 0)
+                guard.cancel()
                 proc.returncode = os.waitstatus_to_exitcode(status)
                 wall = time.monotonic() - started
             if proc.returncode != 0:
@@ -272,12 +276,19 @@ def main():
             programmes.append(station)
 
     def run(programme):
-        split = record(programme, args.recorder, args.metaint)
-        whole = record(programme, args.recorder, args.metaint, split=False)
-        return programme, split, whole, evaluate(programme, split.finished)
+        try:
+            split = record(programme, args.recorder, args.metaint)
+            whole = record(programme, args.recorder, args.metaint, split=False)
+        except RuntimeError as e:
+            return programme, str(e)
+        return programme, (split, whole, evaluate(programme, split.finished))
 
     with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        results = list(pool.map(run, programmes))
+        outcomes = list(pool.map(run, programmes))
+    failed = [(programme, outcome) for programme, outcome in outcomes if isinstance(outcome, str)]
+    results = [(programme,) + outcome for programme, outcome in outcomes if not isinstance(outcome, str)]
+    for programme, reason in failed:
+        print("%s: not measured: %s" % (programme.name, reason.strip()), file=sys.stderr)
 
     forms, report = {}, {"programmes": [], "forms": {}}
     print("%-20s %5s %5s %7s %7s %8s %8s %7s %8s" % ("programme", "songs", "media", "stream", "wall", "cpu",
@@ -356,9 +367,11 @@ def main():
                 f["cpu"] / f["stream"] * 3600, f["stream"] / 60 / max(1, f["songs"] - 1)))
         print("  %.2f s per hour projected for a station with %.1f-minute songs" % (projected, args.song_minutes))
     if args.json:
+        report["failed"] = [programme.name for programme, _ in failed]
         with open(args.json, "w") as f:
             json.dump(report, f, indent=1)
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
