@@ -2,10 +2,11 @@
 // prints every capture event as one JSON line. Reconnects after a disconnection until it is killed
 // (or, with --once, ends after the first connection).
 //
-//   orvane-record DATA URL [--name NAME] [--once] [--window MS] [--keep-short]
+//   orvane-record DATA URL [--name NAME] [--once] [--window MS] [--keep-short] [--no-writes]
 //
 // --window sets the search window of the cut; --keep-short keeps recordings shorter than the
-// setting's minimum length (the library deletes them otherwise).
+// setting's minimum length (the library deletes them otherwise); --no-writes leaves out the line per
+// write, so that a CPU measurement counts the recorder's work and not the printing.
 //
 // The station is the data folder's first radio row, made on the first run and named NAME ("Recorded
 // Station" by default).
@@ -42,11 +43,11 @@ juce::String jsonLine(std::initializer_list<std::pair<const char*, juce::var>> p
     return juce::JSON::toString(juce::var(object), true);
 }
 
-/** Prints the capture's events, and every write of a medium as its size so far. */
+/** Prints the capture's events, and (when asked) every write of a medium as its size so far. */
 class Printer : public oc::IShoutcastStreamer::Listener, public oc::ITrackMedia::Listener
 {
 public:
-    explicit Printer(kt::CallQueue& q) : queue(q) {}
+    Printer(kt::CallQueue& q, bool writes) : queue(q), printWrites(writes) {}
 
     void onShoutcastStreamerConnected(juce::String url, juce::String name, juce::String, juce::String, int br,
                                       int metaint) override
@@ -55,13 +56,15 @@ public:
     }
     void onShoutcastStreamerNewMedia(juce::String, oc::TrackMedia::Ptr media) override
     {
-        media->addListener(this, queue);
+        if (printWrites)
+            media->addListener(this, queue);
         printLine(jsonLine({{"event", "new"}, {"file", media->getFile().getFullPathName()},
                             {"streamIn", media->getStreamInOffset()}, {"in", media->getInOffset()}}));
     }
     void onShoutcastStreamerMediaFinished(juce::String, oc::TrackMedia::Ptr media) override
     {
-        media->removeListener(this);
+        if (printWrites)
+            media->removeListener(this);
         printLine(jsonLine({{"event", "finished"}, {"file", media->getFile().getFullPathName()},
                             {"streamIn", media->getStreamInOffset()}, {"in", media->getInOffset()},
                             {"out", media->getOutOffset()}}));
@@ -82,6 +85,7 @@ public:
 
 private:
     kt::CallQueue& queue;
+    const bool printWrites;
 };
 
 juce::int64 radioNamed(const juce::String& name)
@@ -103,7 +107,8 @@ int main(int argc, char** argv)
 {
     if (argc < 3)
     {
-        std::cerr << "usage: orvane-record DATA URL [--name NAME] [--once] [--window MS] [--keep-short]" << std::endl;
+        std::cerr << "usage: orvane-record DATA URL [--name NAME] [--once] [--window MS] [--keep-short] [--no-writes]"
+                  << std::endl;
         return 2;
     }
     const juce::File data = juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]);
@@ -112,6 +117,7 @@ int main(int argc, char** argv)
     bool once = false;
     int windowMs = 30000;
     bool keepShort = false;
+    bool printWrites = true;
     for (int i = 3; i < argc; ++i)
     {
         const juce::String arg(argv[i]);
@@ -121,6 +127,8 @@ int main(int argc, char** argv)
             name = argv[++i];
         else if (arg == "--keep-short")
             keepShort = true;
+        else if (arg == "--no-writes")
+            printWrites = false;
         else if (arg == "--window" && i + 1 < argc)
             windowMs = juce::String(argv[++i]).getIntValue();
         else
@@ -147,42 +155,52 @@ int main(int argc, char** argv)
         oc::OCHttp::Init();
         const auto radioID = radioNamed(name);
 
-        juce::ReferenceCountedObjectPtr<oc::VoteProvider> vote = new oc::VoteProvider();
-        juce::ReferenceCountedObjectPtr<oc::LibraryImp> library =
-            new oc::LibraryImp(oc::Options::DatabaseFile().getFullPathName(), *vote);
-        oc::LibraryEventRecorder events(library.get());
-        if (!events.waitFor("onLibraryLoaded", 1, 30000))
-            throw std::runtime_error("the library did not load");
-        library->setActive(radioID, 1, false, false, true);
-        const auto activated = events.waitFor("onLibraryTrackSourceActivated", 1, 30000);
-        if (!activated || activated->list == nullptr)
-            throw std::runtime_error("the station's list did not load");
-        oc::Radio::Ptr radio = dynamic_cast<oc::Radio*>(activated->source.get());
-
-        kt::ThreadWithCallQueue printing("Printer");
-        printing.start(nullptr);
-        Printer printer(printing);
-        oc::OCHttpShoutcastRecorder::StreamerListeners listeners;
-        listeners.add(&printer, printing);
-
-        // The capture runs on this thread, as on a station's capture thread, without the stream list.
-        for (;;)
+        // The library, its lists and the recordings they hold go before the settings close: a recording
+        // decides on its own release whether it is to be deleted, and with the settings closed it would
+        // judge by the defaults, deleting what --keep-short keeps.
         {
-            oc::OCHttpShoutcastRecorder::Ptr connection = new oc::OCHttpShoutcastRecorder(
-                nullptr, library.get(), radio, activated->list, {}, true, false, listeners);
-            connection->SetUrl(url);
-            connection->setRecordingParameters(windowMs, 0, 0, 0, 1000, 20);
-            connection->Perform();
-            if (once)
-                break;
-            juce::Thread::sleep(1000);
+            juce::ReferenceCountedObjectPtr<oc::VoteProvider> vote = new oc::VoteProvider();
+            juce::ReferenceCountedObjectPtr<oc::LibraryImp> library =
+                new oc::LibraryImp(oc::Options::DatabaseFile().getFullPathName(), *vote);
+            oc::LibraryEventRecorder events(library.get());
+            if (!events.waitFor("onLibraryLoaded", 1, 30000))
+                throw std::runtime_error("the library did not load");
+            library->setActive(radioID, 1, false, false, true);
+            // A listener added after the library loaded first hears the source active then, none in a new
+            // data folder: only an activation that carries a list is the station's.
+            const auto activated = events.waitUntil(
+                [](const oc::LibraryEventRecorder::Event& e)
+                { return e.name == "onLibraryTrackSourceActivated" && e.list != nullptr; },
+                30000);
+            if (!activated || activated->list == nullptr)
+                throw std::runtime_error("the station's list did not load");
+            oc::Radio::Ptr radio = dynamic_cast<oc::Radio*>(activated->source.get());
+
+            kt::ThreadWithCallQueue printing("Printer");
+            printing.start(nullptr);
+            Printer printer(printing, printWrites);
+            oc::OCHttpShoutcastRecorder::StreamerListeners listeners;
+            listeners.add(&printer, printing);
+
+            // The capture runs on this thread, as on a station's capture thread, without the stream list.
+            for (;;)
+            {
+                oc::OCHttpShoutcastRecorder::Ptr connection = new oc::OCHttpShoutcastRecorder(
+                    nullptr, library.get(), radio, activated->list, {}, true, false, listeners);
+                connection->SetUrl(url);
+                connection->setRecordingParameters(windowMs, 0, 0, 0, 1000, 20);
+                connection->Perform();
+                if (once)
+                    break;
+                juce::Thread::sleep(1000);
+            }
+            // The last events are still queued to the printer; they are printed before it stops.
+            juce::WaitableEvent printed;
+            printing.queuef([&printed] { printed.signal(); });
+            printed.wait(10000);
+            listeners.remove(&printer);
+            printing.stop(true);
         }
-        // The last events are still queued to the printer; they are printed before it stops.
-        juce::WaitableEvent printed;
-        printing.queuef([&printed] { printed.signal(); });
-        printed.wait(10000);
-        listeners.remove(&printer);
-        printing.stop(true);
         oc::Options::Save();
         oc::Options::Close();
     }

@@ -49,7 +49,8 @@ def trim(song, floor_db=-50.0):
     return song[loud[0] * block : (loud[-1] + 1) * block]
 
 
-def real_songs(work):
+def song_files(work):
+    """The free music's files, the Nexuiz songs unpacked into the work folder."""
     songs = []
     pk3 = "/usr/share/games/nexuiz/data/music.pk3"
     if os.path.exists(pk3):
@@ -62,8 +63,12 @@ def real_songs(work):
     asc = "/usr/share/games/asc/music"
     if os.path.isdir(asc):
         songs += [os.path.join(asc, f) for f in sorted(os.listdir(asc)) if f.endswith(".mp3")]
+    return songs
+
+
+def real_songs(work):
     with ThreadPoolExecutor(max_workers=4) as pool:
-        return list(pool.map(lambda s: ends(trim(decode(s))), songs))
+        return list(pool.map(lambda s: ends(trim(decode(s))), song_files(work)))
 
 
 EDGE = 40 * RATE

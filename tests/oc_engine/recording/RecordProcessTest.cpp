@@ -50,6 +50,15 @@ public:
     }
     /** SIGKILL: no destructor, no flush, no clean-up runs in the child. */
     void kill9() { process.kill(); }
+    /** Waits for the child to end by itself and for its last line to be read; false on the hang guard. */
+    bool waitForExit(int timeoutMs)
+    {
+        if (!process.waitForProcessToFinish(timeoutMs))
+            return false;
+        if (reader.joinable())
+            reader.join();
+        return true;
+    }
 
 private:
     void readAll()
@@ -78,13 +87,11 @@ private:
     mutable std::mutex mutex;
     std::vector<juce::var> lines;
 };
-} // namespace
 
-TEST(RecordProcess, AKilledRecordingKeepsItsLibraryAndItsMedia)
+/** The ICY server's configuration for one stream of the audio file with three titles (at 0, 9.5 s and
+    18 s of a 128 kbit/s stream), served at `rate` bytes per second (0: full speed). */
+juce::var threeSongStation(const juce::File& audio, int rate)
 {
-    orvane_test::TempFolder folder;
-    const auto data = folder.getChild("data");
-    const auto audio = orvane_test::makeProgramme(folder, "p", {{300, 8, 0.5, 0.5}, {450, 8, 0.3, 0.5}, {600, 40, 0.4, 0}});
     auto titles = juce::Array<juce::var>();
     const std::pair<double, const char*> changes[] = {{0, "A - One"}, {9.5, "B - Two"}, {18.0, "C - Three"}};
     for (const auto& [at, text] : changes)
@@ -100,12 +107,31 @@ TEST(RecordProcess, AKilledRecordingKeepsItsLibraryAndItsMedia)
     route->setProperty("audio", source);
     route->setProperty("metaint", 4000);
     route->setProperty("titles", titles);
-    route->setProperty("rate", 64000); // four times as fast as it plays
+    route->setProperty("rate", rate);
     auto* routes = new juce::DynamicObject();
     routes->setProperty("/stream", route);
     auto* config = new juce::DynamicObject();
     config->setProperty("routes", routes);
-    orvane_test::IcyTestServer server{juce::var(config)};
+    return juce::var(config);
+}
+
+/** How many entries the station's list holds when a fresh library loads the data folder. */
+juce::String stationList(const juce::File& data)
+{
+    juce::String listing;
+    orvane_test::runProcess({tool("orvane-library").getFullPathName(), data.getFullPathName(), "list", "1", "1"},
+                            &listing);
+    return listing;
+}
+} // namespace
+
+TEST(RecordProcess, AKilledRecordingKeepsItsLibraryAndItsMedia)
+{
+    orvane_test::TempFolder folder;
+    const auto data = folder.getChild("data");
+    const auto audio = orvane_test::makeProgramme(folder, "p", {{300, 8, 0.5, 0.5}, {450, 8, 0.3, 0.5}, {600, 40, 0.4, 0}});
+    // Four times as fast as it plays.
+    orvane_test::IcyTestServer server{threeSongStation(audio, 64000)};
 
     juce::String lastFile;
     juce::int64 lastSize = 0;
@@ -161,12 +187,34 @@ TEST(RecordProcess, AKilledRecordingKeepsItsLibraryAndItsMedia)
         return check.trim();
     };
     EXPECT_EQ(integrity(), "ok");
-    juce::String listing;
-    ASSERT_EQ(orvane_test::runProcess({tool("orvane-library").getFullPathName(), data.getFullPathName(), "list", "1",
-                                       "1"},
-                                      &listing),
-              0)
-        << listing;
+    const auto listing = stationList(data);
     EXPECT_TRUE(listing.contains("\"list\": {\"id\": 1, \"count\": 2}")) << listing;
     EXPECT_EQ(integrity(), "ok");
+}
+
+// A recording shorter than the minimum length that --keep-short keeps must still be there after the
+// driver ends normally: the recordings are released while the settings that keep them are still open.
+TEST(RecordProcess, ARecordingKeptShortOutlivesTheDriver)
+{
+    orvane_test::TempFolder folder;
+    const auto data = folder.getChild("data");
+    const auto audio = orvane_test::makeProgramme(folder, "p", {{300, 8, 0.5, 0.5}, {450, 8, 0.3, 0.5}, {600, 8, 0.4, 0}});
+    orvane_test::IcyTestServer server{threeSongStation(audio, 0)};
+
+    Driver recording({tool("orvane-record").getFullPathName(), data.getFullPathName(), server.url("/stream"),
+                      "--window", "6000", "--keep-short", "--once", "--no-writes"});
+    ASSERT_TRUE(recording.isStarted());
+    ASSERT_TRUE(recording.waitForExit(60000));
+
+    // The first recording of a connection and the one the disconnection ends are partial and go; the
+    // middle one, cut at both ends, stays.
+    std::vector<juce::var> finished;
+    for (const auto& e : recording.events())
+        if (e["event"] == "finished")
+            finished.push_back(e);
+    ASSERT_EQ(finished.size(), 3u);
+    const juce::File middle(finished[1]["file"].toString());
+    EXPECT_TRUE(middle.existsAsFile()) << middle.getFullPathName();
+    const auto listing = stationList(data);
+    EXPECT_TRUE(listing.contains("\"list\": {\"id\": 1, \"count\": 1}")) << listing;
 }
