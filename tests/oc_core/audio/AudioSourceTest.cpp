@@ -272,6 +272,7 @@ TEST_F(SourceInMixerTest, HandsOverGaplesslyWithinOneReceivedStream)
     for (int i = 0; i < capture.getNumSamples(); ++i)
         ASSERT_NEAR(capture.getSample(0, i), streamSignal(i), 1e-6f) << i;
     EXPECT_GT(b->position.load(), 0);
+    EXPECT_EQ(b->continuedFrom.load(), a.get()) << "an exact hand-over carries the resampling over";
     EXPECT_EQ(a->stopListeningCount.load(), 1);
     EXPECT_FLOAT_EQ(b->preparedFadeIn.load(), 0.0f);
     EXPECT_EQ(source->getStream().get(), b.get());

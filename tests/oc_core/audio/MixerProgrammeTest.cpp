@@ -126,10 +126,15 @@ struct CutCase
     double deviceRate;
 };
 
-std::string nameOf(const ::testing::TestParamInfo<CutCase>& info)
+std::string nameOf(const CutCase& c)
 {
-    return std::string(info.param.codec == Codec::mp3 ? "mp3" : "aac") + "_to_"
-           + std::to_string((int) info.param.deviceRate);
+    return std::string(c.codec == Codec::mp3 ? "mp3" : "aac") + "_to_" + std::to_string((int) c.deviceRate);
+}
+
+/** Test names, and the parameter as CTest lists it, stay the same from one build to the next. */
+void PrintTo(const CutCase& c, std::ostream* os)
+{
+    *os << nameOf(c);
 }
 
 class MixerProgrammeGaplessTest : public MixerProgrammeTest, public ::testing::WithParamInterface<CutCase>
@@ -250,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(ReceivedStreams, MixerProgrammeGaplessTest,
                                            CutCase{Codec::mp3, 116 * 1152, false, 48000.0},
                                            CutCase{Codec::aac, 130 * 1024, true, 44100.0},
                                            CutCase{Codec::aac, 130 * 1024, true, 48000.0}),
-                         nameOf);
+                         [](const auto& info) { return nameOf(info.param); });
 
 TEST_F(MixerProgrammeTest, TwoStationsCrossfadeOverFourSecondsWithoutAGap)
 {
