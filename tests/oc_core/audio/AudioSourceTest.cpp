@@ -280,6 +280,51 @@ TEST_F(SourceInMixerTest, HandsOverGaplesslyWithinOneReceivedStream)
     EXPECT_EQ(events.streams.back().get(), b.get());
 }
 
+TEST_F(SourceInMixerTest, TheCurrentStreamPlaysOnPastItsOutPointUntilItMeetsTheSuccessorsBlock)
+{
+    // The successor has already read its first block, which ends at byte 1536 of the received stream; the
+    // current stream's out point (700) lies inside that block and its blocks end at 512, 1024, 1536.
+    auto m1 = medium(radio, 3, 0);
+    auto m2 = medium(radio, 3, 600);
+    auto a = streamOver(m1);
+    auto b = streamOver(m2);
+    b->position = 936;
+    juce::ReferenceCountedObjectPtr<AudioSourceImpl> source(new AudioSourceImpl(a.get(), transport));
+    mixer->SetCurrentSource(source.get(), 0.0f, 0.0f);
+    transport->setStreams(a.get(), b.get());
+    ASSERT_TRUE(dev().renderBlocks(1));
+    source->onTrackMediaEndChanged(m1.get(), 700, 700, 700, true);
+    ASSERT_TRUE(dev().renderBlocks(9));
+
+    EXPECT_EQ(a->position.load(), 1536) << "handed over where both streams stand on the same byte";
+    EXPECT_EQ(b->continuedFrom.load(), a.get());
+    const auto capture = dev().getCapture();
+    for (int i = 0; i < capture.getNumSamples(); ++i)
+        ASSERT_NEAR(capture.getSample(0, i), streamSignal(i), 1e-6f) << i;
+}
+
+TEST_F(SourceInMixerTest, StreamsWhoseBlocksNeverMeetHandOverOnceTheCurrentOneHasPassedTheSuccessor)
+{
+    // The successor stands ahead at 1500 and can only land on multiples of 5 bytes; the current stream
+    // passes 1500 at 1536, where the successor cannot land.
+    auto m1 = medium(radio, 3, 0);
+    auto m2 = medium(radio, 3, 600);
+    auto a = streamOver(m1);
+    auto b = streamOver(m2);
+    b->bytesPerFrame = 5;
+    b->position = 180;
+    juce::ReferenceCountedObjectPtr<AudioSourceImpl> source(new AudioSourceImpl(a.get(), transport));
+    mixer->SetCurrentSource(source.get(), 0.0f, 0.0f);
+    transport->setStreams(a.get(), b.get());
+    ASSERT_TRUE(dev().renderBlocks(1));
+    source->onTrackMediaEndChanged(m1.get(), 700, 700, 700, true);
+    ASSERT_TRUE(dev().renderBlocks(9));
+
+    EXPECT_EQ(a->position.load(), 1536) << "no waiting for a landing that never comes";
+    EXPECT_EQ(source->getStream().get(), b.get());
+    EXPECT_EQ(b->continuedFrom.load(), nullptr) << "an inexact hand-over keeps the successor's own output";
+}
+
 TEST_F(SourceInMixerTest, ACrossfadeAllocatesNothingOnTheAudioThread)
 {
     if (!ScopedAllocationCount::available())
