@@ -167,6 +167,21 @@ protected:
 
     VirtualAudioIODevice& dev() { return *virtualDevice(mixer->getDeviceManager()); }
 
+    /** Plays a with b announced as its successor: one block, then a's medium finishes with its out point
+        at outOffset, then the given number of blocks more. */
+    juce::ReferenceCountedObjectPtr<AudioSourceImpl> playInto(FakeStream::Ptr a, FakeStream::Ptr b,
+                                                             TrackMedia::Ptr m1, juce::int64 outOffset,
+                                                             int blocks)
+    {
+        juce::ReferenceCountedObjectPtr<AudioSourceImpl> source(new AudioSourceImpl(a.get(), transport));
+        mixer->SetCurrentSource(source.get(), 0.0f, 0.0f);
+        transport->setStreams(a.get(), b.get());
+        EXPECT_TRUE(dev().renderBlocks(1));
+        source->onTrackMediaEndChanged(m1.get(), outOffset, outOffset, outOffset, true);
+        EXPECT_TRUE(dev().renderBlocks(blocks));
+        return source;
+    }
+
     SteppedVirtualDevice device{2, 48000.0, 512, 48000 * 30};
     juce::ReferenceCountedObjectPtr<AudioMixerImpl> mixer;
     MixerEvents events;
@@ -259,12 +274,7 @@ TEST_F(SourceInMixerTest, HandsOverGaplesslyWithinOneReceivedStream)
     auto m2 = medium(radio, 3, 60000);
     auto a = streamOver(m1);
     auto b = streamOver(m2);
-    juce::ReferenceCountedObjectPtr<AudioSourceImpl> source(new AudioSourceImpl(a.get(), transport));
-    mixer->SetCurrentSource(source.get(), 0.0f, 0.0f);
-    transport->setStreams(a.get(), b.get());
-    ASSERT_TRUE(dev().renderBlocks(1));
-    source->onTrackMediaEndChanged(m1.get(), 100000, 100000, 100000, true);
-    ASSERT_TRUE(dev().renderBlocks(200));
+    const auto source = playInto(a, b, m1, 100000, 200);
 
     // The output is the received stream's signal, sample for sample, across the hand-over.
     const auto capture = dev().getCapture();
@@ -280,50 +290,63 @@ TEST_F(SourceInMixerTest, HandsOverGaplesslyWithinOneReceivedStream)
     EXPECT_EQ(events.streams.back().get(), b.get());
 }
 
-TEST_F(SourceInMixerTest, TheCurrentStreamPlaysOnPastItsOutPointUntilItMeetsTheSuccessorsBlock)
+namespace
 {
-    // The successor has already read its first block, which ends at byte 1536 of the received stream; the
-    // current stream's out point (700) lies inside that block and its blocks end at 512, 1024, 1536.
+/** A successor that has read its first block before the current stream reached the cut: where it stands
+    in the received stream, and whether it can land on the byte where the current stream's blocks end. */
+struct SuccessorAhead
+{
+    const char* name;
+    juce::int64 bytesPerFrame;
+    juce::int64 position;
+    bool lands;
+};
+
+/** Stable test names for CTest. */
+void PrintTo(const SuccessorAhead& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SuccessorAheadTest : public SourceInMixerTest, public ::testing::WithParamInterface<SuccessorAhead>
+{
+};
+} // namespace
+
+TEST_P(SuccessorAheadTest, TheCurrentStreamPlaysOnPastItsOutPointAndHandsOverWhereItMeetsOrPassesIt)
+{
+    // The current stream's blocks end at bytes 512, 1024, 1536 ... of the received stream and its out point
+    // (700) lies inside the successor's first block, which starts at 600.
     auto m1 = medium(radio, 3, 0);
     auto m2 = medium(radio, 3, 600);
     auto a = streamOver(m1);
     auto b = streamOver(m2);
-    b->position = 936;
-    juce::ReferenceCountedObjectPtr<AudioSourceImpl> source(new AudioSourceImpl(a.get(), transport));
-    mixer->SetCurrentSource(source.get(), 0.0f, 0.0f);
-    transport->setStreams(a.get(), b.get());
-    ASSERT_TRUE(dev().renderBlocks(1));
-    source->onTrackMediaEndChanged(m1.get(), 700, 700, 700, true);
-    ASSERT_TRUE(dev().renderBlocks(9));
+    b->bytesPerFrame = GetParam().bytesPerFrame;
+    b->position = GetParam().position;
+    const auto source = playInto(a, b, m1, 700, 9);
 
-    EXPECT_EQ(a->position.load(), 1536) << "handed over where both streams stand on the same byte";
+    EXPECT_EQ(a->position.load(), 1536) << "handed over in the block that reached or passed the successor";
+    EXPECT_EQ(source->getStream().get(), b.get());
+    if (!GetParam().lands)
+    {
+        EXPECT_EQ(b->continuedFrom.load(), nullptr) << "an inexact hand-over keeps the successor's own output";
+        return;
+    }
     EXPECT_EQ(b->continuedFrom.load(), a.get());
     const auto capture = dev().getCapture();
     for (int i = 0; i < capture.getNumSamples(); ++i)
         ASSERT_NEAR(capture.getSample(0, i), streamSignal(i), 1e-6f) << i;
 }
 
-TEST_F(SourceInMixerTest, StreamsWhoseBlocksNeverMeetHandOverOnceTheCurrentOneHasPassedTheSuccessor)
-{
-    // The successor stands ahead at 1500 and can only land on multiples of 5 bytes; the current stream
-    // passes 1500 at 1536, where the successor cannot land.
-    auto m1 = medium(radio, 3, 0);
-    auto m2 = medium(radio, 3, 600);
-    auto a = streamOver(m1);
-    auto b = streamOver(m2);
-    b->bytesPerFrame = 5;
-    b->position = 180;
-    juce::ReferenceCountedObjectPtr<AudioSourceImpl> source(new AudioSourceImpl(a.get(), transport));
-    mixer->SetCurrentSource(source.get(), 0.0f, 0.0f);
-    transport->setStreams(a.get(), b.get());
-    ASSERT_TRUE(dev().renderBlocks(1));
-    source->onTrackMediaEndChanged(m1.get(), 700, 700, 700, true);
-    ASSERT_TRUE(dev().renderBlocks(9));
-
-    EXPECT_EQ(a->position.load(), 1536) << "no waiting for a landing that never comes";
-    EXPECT_EQ(source->getStream().get(), b.get());
-    EXPECT_EQ(b->continuedFrom.load(), nullptr) << "an inexact hand-over keeps the successor's own output";
-}
+INSTANTIATE_TEST_SUITE_P(
+    SourceInMixer, SuccessorAheadTest,
+    ::testing::Values(
+        // Its first block ends at 1536, where the current stream's third block ends too.
+        SuccessorAhead{"MeetsOnTheSameByte", 1, 936, true},
+        // It stands at 1500 and lands only on multiples of 5 bytes: the current stream passes it at 1536
+        // and the two never meet.
+        SuccessorAhead{"BlocksThatNeverMeet", 5, 180, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SourceInMixerTest, ACrossfadeAllocatesNothingOnTheAudioThread)
 {
