@@ -340,8 +340,9 @@ TEST(AudioStream2AudioThread, FillAllocatesNothingOverASongWithASeek)
 TEST(AudioStream2AudioThread, ASuccessorAtTheSameByteContinuesThePreviousOutputWithoutAllocating)
 {
     // Each stream measures its own loudness from its own start, so their gain steps fall elsewhere.
+    const bool loudnessControl = Options::DynamicReplayGainAdjustment();
     Options::DynamicReplayGainAdjustment(false);
-    const juce::ScopeGuard restore{[] { Options::DynamicReplayGainAdjustment(true); }};
+    const juce::ScopeGuard restore{[&] { Options::DynamicReplayGainAdjustment(loudnessControl); }};
     TempFolder temp;
     const auto file = encode(makeWave(temp.getFile(), "s", 4.0, 44100, 2), Codec::mp3);
     const auto copy = file.getSiblingFile("successor.mp3");

@@ -140,13 +140,16 @@ void PrintTo(const CutCase& c, std::ostream* os)
 class MixerProgrammeGaplessTest : public MixerProgrammeTest, public ::testing::WithParamInterface<CutCase>
 {
 protected:
-    MixerProgrammeGaplessTest() : MixerProgrammeTest(GetParam().deviceRate)
+    MixerProgrammeGaplessTest()
+        : MixerProgrammeTest(GetParam().deviceRate), loudnessControl(Options::DynamicReplayGainAdjustment())
     {
         // The loudness control measures each stream on its own, so a successor's measurement starts at its
         // in point and its later steps fall elsewhere than the whole stream's; here only the audio counts.
         Options::DynamicReplayGainAdjustment(false);
     }
-    ~MixerProgrammeGaplessTest() override { Options::DynamicReplayGainAdjustment(true); }
+    ~MixerProgrammeGaplessTest() override { Options::DynamicReplayGainAdjustment(loudnessControl); }
+
+    const bool loudnessControl;
 
     /** A file holding the bytes [from, to) of another. */
     static juce::File slice(const juce::File& file, const juce::String& name, juce::int64 from, juce::int64 to)
