@@ -44,8 +44,17 @@ function(orvane_module_tests module)
     if(ARG_FILTER)
         set(filter TEST_FILTER ${ARG_FILTER})
     endif()
-    gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 ${filter} PROPERTIES LABELS "${module};${ARG_LABELS}"
-                         TIMEOUT 300)
+    gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 ${filter} TEST_LIST ${exe}_MODULE_TESTS
+                         PROPERTIES TIMEOUT 300)
+    # gtest_discover_tests hands its PROPERTIES through several unquoted expansions, which split a list of
+    # labels into separate arguments (only the first stays a label). So the labels are set by a script
+    # that CTest runs after the discovered tests exist, naming them through the discovery's test list.
+    set(labels ${module} ${ARG_LABELS})
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${exe}_labels.cmake)
+    file(WRITE ${script} "if(${exe}_MODULE_TESTS)\n"
+                         "  set_tests_properties(\${${exe}_MODULE_TESTS} PROPERTIES LABELS \"${labels}\")\n"
+                         "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
 # The bundle resources (schema scripts, translation tables, images) beside each executable.

@@ -36,6 +36,11 @@ public:
     virtual bool SetInputPos(juce::int64 streamPosition) = 0;
     /** Drops what is waiting so that at most frames frames remain. */
     virtual void SkipToBufferFill(int frames) = 0;
+    /** At a gapless hand-over, with both streams at the same byte of the received stream: continues the
+        previous stream's resampling (its converter state and the resampled frames it has not rendered
+        yet), so that the output runs on sample for sample even when the device rate differs from the
+        medium's. Nothing changes when the two cannot share it. */
+    virtual void ContinueOutputOf(AudioStream2& previous) = 0;
     /** Renders into the buffer (replacing or adding); returns the frames written. Never blocks: a medium
         still being written gives fewer frames (the rest cleared in replace mode). */
     virtual int FillBufferImpl(juce::AudioSampleBuffer& buffer, bool replace) = 0;

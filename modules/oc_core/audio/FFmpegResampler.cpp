@@ -73,16 +73,37 @@ public:
         block.Update(input->StartFrame(), converted, input->InputStart(), input->InputEnd(), input->Tag());
     }
 
+    bool ContinueFrom(IResampler& previous) override
+    {
+        auto* other = dynamic_cast<FFmpegResamplerImpl*>(&previous);
+        if (other == nullptr || other == this || !other->initialised || other->outputRate != outputRate
+            || other->outputChannels != outputChannels || other->monoInput != isMonoInput()
+            || other->sourceRate != rateOfSource())
+            return false;
+        // The previous resampler is dropped with its stream; it gets this one's state in exchange.
+        std::swap(context, other->context);
+        std::swap(initialised, other->initialised);
+        std::swap(sourceRate, other->sourceRate);
+        std::swap(monoInput, other->monoInput);
+        return true;
+    }
+
 private:
-    void configure()
+    bool isMonoInput() const
     {
         // The block's own channel count guards against a source that has not reported its format yet.
-        const bool mono =
-            (source->FormatDetected() && source->NumberOfChannels() == 1) || input->NumberOfChannels() == 1;
+        return (source->FormatDetected() && source->NumberOfChannels() == 1) || input->NumberOfChannels() == 1;
+    }
+
+    int rateOfSource() const { return source->FormatDetected() ? source->SampleRate() : outputRate; }
+
+    void configure()
+    {
+        monoInput = isMonoInput();
         AVChannelLayout inLayout, outLayout;
-        av_channel_layout_default(&inLayout, mono ? 1 : 2);
+        av_channel_layout_default(&inLayout, monoInput ? 1 : 2);
         av_channel_layout_default(&outLayout, outputChannels);
-        sourceRate = source->FormatDetected() ? source->SampleRate() : outputRate;
+        sourceRate = rateOfSource();
         const int result = swr_alloc_set_opts2(&context, &outLayout, AV_SAMPLE_FMT_FLTP, outputRate,
                                                &inLayout, AV_SAMPLE_FMT_FLTP, sourceRate, 0, nullptr);
         av_channel_layout_uninit(&inLayout);
@@ -97,6 +118,7 @@ private:
     int outputChannels;
     int outputRate;
     int sourceRate = 44100;
+    bool monoInput = false;
     OrvaAudioBlock* input;
     SwrContext* context = nullptr;
     bool initialised = false;

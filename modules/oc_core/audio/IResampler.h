@@ -20,5 +20,11 @@ public:
 
     virtual void Read(OrvaAudioBlock& block) = 0;
     virtual void UpdateSampleRate(float rate) = 0;
+
+    /** Carries on where another resampler stands that has converted the same signal up to the same input
+        position (the stream before a gapless hand-over): its filter history and phase move here, so the
+        output continues sample for sample. False, and nothing changes, when the two convert between
+        different rates or channel counts. */
+    virtual bool ContinueFrom(IResampler& previous) = 0;
 };
 } // namespace oc

@@ -167,6 +167,21 @@ protected:
 
     VirtualAudioIODevice& dev() { return *virtualDevice(mixer->getDeviceManager()); }
 
+    /** Plays a with b announced as its successor: one block, then a's medium finishes with its out point
+        at outOffset, then the given number of blocks more. */
+    juce::ReferenceCountedObjectPtr<AudioSourceImpl> playInto(FakeStream::Ptr a, FakeStream::Ptr b,
+                                                             TrackMedia::Ptr m1, juce::int64 outOffset,
+                                                             int blocks)
+    {
+        juce::ReferenceCountedObjectPtr<AudioSourceImpl> source(new AudioSourceImpl(a.get(), transport));
+        mixer->SetCurrentSource(source.get(), 0.0f, 0.0f);
+        transport->setStreams(a.get(), b.get());
+        EXPECT_TRUE(dev().renderBlocks(1));
+        source->onTrackMediaEndChanged(m1.get(), outOffset, outOffset, outOffset, true);
+        EXPECT_TRUE(dev().renderBlocks(blocks));
+        return source;
+    }
+
     SteppedVirtualDevice device{2, 48000.0, 512, 48000 * 30};
     juce::ReferenceCountedObjectPtr<AudioMixerImpl> mixer;
     MixerEvents events;
@@ -259,12 +274,7 @@ TEST_F(SourceInMixerTest, HandsOverGaplesslyWithinOneReceivedStream)
     auto m2 = medium(radio, 3, 60000);
     auto a = streamOver(m1);
     auto b = streamOver(m2);
-    juce::ReferenceCountedObjectPtr<AudioSourceImpl> source(new AudioSourceImpl(a.get(), transport));
-    mixer->SetCurrentSource(source.get(), 0.0f, 0.0f);
-    transport->setStreams(a.get(), b.get());
-    ASSERT_TRUE(dev().renderBlocks(1));
-    source->onTrackMediaEndChanged(m1.get(), 100000, 100000, 100000, true);
-    ASSERT_TRUE(dev().renderBlocks(200));
+    const auto source = playInto(a, b, m1, 100000, 200);
 
     // The output is the received stream's signal, sample for sample, across the hand-over.
     const auto capture = dev().getCapture();
@@ -272,12 +282,71 @@ TEST_F(SourceInMixerTest, HandsOverGaplesslyWithinOneReceivedStream)
     for (int i = 0; i < capture.getNumSamples(); ++i)
         ASSERT_NEAR(capture.getSample(0, i), streamSignal(i), 1e-6f) << i;
     EXPECT_GT(b->position.load(), 0);
+    EXPECT_EQ(b->continuedFrom.load(), a.get()) << "an exact hand-over carries the resampling over";
     EXPECT_EQ(a->stopListeningCount.load(), 1);
     EXPECT_FLOAT_EQ(b->preparedFadeIn.load(), 0.0f);
     EXPECT_EQ(source->getStream().get(), b.get());
     events.drain();
     EXPECT_EQ(events.streams.back().get(), b.get());
 }
+
+namespace
+{
+/** A successor that has read its first block before the current stream reached the cut: where it stands
+    in the received stream, and whether it can land on the byte where the current stream's blocks end. */
+struct SuccessorAhead
+{
+    const char* name;
+    juce::int64 bytesPerFrame;
+    juce::int64 position;
+    bool lands;
+};
+
+/** Stable test names for CTest. */
+void PrintTo(const SuccessorAhead& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SuccessorAheadTest : public SourceInMixerTest, public ::testing::WithParamInterface<SuccessorAhead>
+{
+};
+} // namespace
+
+TEST_P(SuccessorAheadTest, TheCurrentStreamPlaysOnPastItsOutPointAndHandsOverWhereItMeetsOrPassesIt)
+{
+    // The current stream's blocks end at bytes 512, 1024, 1536 ... of the received stream and its out point
+    // (700) lies inside the successor's first block, which starts at 600.
+    auto m1 = medium(radio, 3, 0);
+    auto m2 = medium(radio, 3, 600);
+    auto a = streamOver(m1);
+    auto b = streamOver(m2);
+    b->bytesPerFrame = GetParam().bytesPerFrame;
+    b->position = GetParam().position;
+    const auto source = playInto(a, b, m1, 700, 9);
+
+    EXPECT_EQ(a->position.load(), 1536) << "handed over in the block that reached or passed the successor";
+    EXPECT_EQ(source->getStream().get(), b.get());
+    if (!GetParam().lands)
+    {
+        EXPECT_EQ(b->continuedFrom.load(), nullptr) << "an inexact hand-over keeps the successor's own output";
+        return;
+    }
+    EXPECT_EQ(b->continuedFrom.load(), a.get());
+    const auto capture = dev().getCapture();
+    for (int i = 0; i < capture.getNumSamples(); ++i)
+        ASSERT_NEAR(capture.getSample(0, i), streamSignal(i), 1e-6f) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SourceInMixer, SuccessorAheadTest,
+    ::testing::Values(
+        // Its first block ends at 1536, where the current stream's third block ends too.
+        SuccessorAhead{"MeetsOnTheSameByte", 1, 936, true},
+        // It stands at 1500 and lands only on multiples of 5 bytes: the current stream passes it at 1536
+        // and the two never meet.
+        SuccessorAhead{"BlocksThatNeverMeet", 5, 180, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SourceInMixerTest, ACrossfadeAllocatesNothingOnTheAudioThread)
 {

@@ -2,6 +2,8 @@
 #include "PlaybackMedia.h"
 #include "StreamPlayer.h"
 
+#include <oc_basics/settings/Options.h>
+
 #include <common/TempFolder.h>
 #include <gtest/gtest.h>
 
@@ -330,4 +332,66 @@ TEST(AudioStream2AudioThread, FillAllocatesNothingOverASongWithASeek)
     EXPECT_LT(rendered, 5 * 48000) << "the seek skipped most of the song";
     EXPECT_EQ(allocations, 0);
     EXPECT_GT(player.events.positions.size(), 10u) << "position reports left the audio thread meanwhile";
+}
+
+// A gapless hand-over on the audio-device thread: the successor, a recording that begins inside the
+// previous one, moves to the byte where the previous stream stands and continues its resampled output.
+// The two together play what one stream of the whole file plays, and the hand-over allocates nothing.
+TEST(AudioStream2AudioThread, ASuccessorAtTheSameByteContinuesThePreviousOutputWithoutAllocating)
+{
+    // Each stream measures its own loudness from its own start, so their gain steps fall elsewhere.
+    const bool loudnessControl = Options::DynamicReplayGainAdjustment();
+    Options::DynamicReplayGainAdjustment(false);
+    const juce::ScopeGuard restore{[&] { Options::DynamicReplayGainAdjustment(loudnessControl); }};
+    TempFolder temp;
+    const auto file = encode(makeWave(temp.getFile(), "s", 4.0, 44100, 2), Codec::mp3);
+    const auto copy = file.getSiblingFile("successor.mp3");
+    ASSERT_TRUE(file.copyFileTo(copy));
+    auto medium = finishedMedium(file, Codec::mp3);
+    auto later = finishedMedium(copy, Codec::mp3);
+    later->updateBeginFromSamplePos(10, 30 * 1152);
+
+    const float rate = 48000.0f;
+    const auto whole = StreamPlayer(medium, rate).play();
+    StreamPlayer previous(medium, rate), successor(later, rate);
+    auto played = previous.play(2 * 48000);
+    const juce::int64 position = previous.stream->CurrentInputEnd();
+    ASSERT_GT(position, later->getInOffset());
+    // The successor's decode-ahead may still be behind: the mixer tries again in the next block.
+    ASSERT_TRUE(orvane_test::eventually([&] { return successor.stream->SetInputPos(position); }, 30000));
+
+    juce::AudioSampleBuffer buffer(2, 512);
+    std::vector<float> rest(whole.size(), 0.0f);
+    size_t filled = 0;
+    long allocations = 0;
+    {
+        const ScopedAllocationCount count;
+        successor.stream->SkipToBufferFill(previous.stream->CurrentBufferFill());
+        successor.stream->ContinueOutputOf(*previous.stream);
+        allocations += count.count();
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!successor.stream->EOS() && filled + 512 <= rest.size() && std::chrono::steady_clock::now() < deadline)
+    {
+        int n;
+        {
+            const ScopedAllocationCount count;
+            n = successor.stream->FillBufferImpl(buffer, true);
+            allocations += count.count();
+        }
+        std::copy_n(buffer.getReadPointer(0), n, rest.begin() + (std::ptrdiff_t) filled);
+        filled += (size_t) n;
+        if (n < 512) // the decode-ahead is behind; a device would play silence meanwhile
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        successor.queue.synchronize();
+    }
+    played.insert(played.end(), rest.begin(), rest.begin() + (std::ptrdiff_t) filled);
+
+    ASSERT_GT(played.size(), (size_t) 3 * 48000);
+    float worst = 0.0f;
+    for (size_t i = 0; i < std::min(played.size(), whole.size()); ++i)
+        worst = std::max(worst, std::abs(played[i] - whole[i]));
+    EXPECT_LT(worst, 1e-6f);
+    if (ScopedAllocationCount::available())
+        EXPECT_EQ(allocations, 0);
 }

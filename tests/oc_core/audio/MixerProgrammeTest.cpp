@@ -1,6 +1,6 @@
 // A recorded programme played end to end through the mixer and the Virtual device, with real streams of
-// an MP3 made at test time: a gapless hand-over between two media cut from one received stream, and a
-// crossfade between two stations.
+// MP3 and AAC made at test time: a gapless hand-over between two recordings cut from one received stream,
+// and a crossfade between two stations.
 #include "MixerTestKit.h"
 #include "PlaybackMedia.h"
 
@@ -20,33 +20,35 @@ using namespace orvane_test;
 
 namespace
 {
-constexpr double deviceRate = 48000.0;
-
+/** Plays recorded programmes on the Virtual device, paced ahead of real time, and captures the output. */
 class MixerProgrammeTest : public ::testing::Test
 {
 protected:
-    MixerProgrammeTest()
-        : device(
-              []
+    explicit MixerProgrammeTest(double rate = 48000.0)
+        : deviceRate(rate),
+          device(
+              [rate]
               {
                   VirtualAudioIODevice::Setup setup;
                   setup.pacing = VirtualAudioIODevice::Pacing::realTime;
                   setup.speed = 2.0; // ahead of real time, still well behind the decode-ahead on a loaded machine
-                  setup.defaultSampleRate = deviceRate;
-                  setup.captureCapacityFrames = (int) deviceRate * 40;
+                  setup.defaultSampleRate = rate;
+                  setup.captureCapacityFrames = (int) rate * 40;
                   return setup;
               }())
     {
         Options::Volume(1.0f);
     }
 
-    /** A medium of the received stream: the whole file, with its own in and out points. */
-    TrackMedia::Ptr cutOf(const juce::File& file, Radio::Ptr radio, juce::int64 tag)
+    /** A medium of a station's received stream, as the recorder leaves it: the file, the stream's tag and
+        where the file begins in the received stream. */
+    TrackMedia::Ptr recordingOf(const juce::File& file, Codec codec, Radio::Ptr radio, juce::int64 tag,
+                                juce::int64 streamIn)
     {
-        auto m = TrackMedia::New(radio, file.getFullPathName(), "audio/mpeg");
+        auto m = TrackMedia::New(radio, file.getFullPathName(), contentTypeOf(codec));
         m->setPinned(true);
         m->setStreamTag(tag);
-        m->setStreamInOffset(0);
+        m->setStreamInOffset(streamIn);
         return m;
     }
 
@@ -64,6 +66,13 @@ protected:
         auto* dev = virtualDevice(mixer->getDeviceManager());
         EXPECT_NE(dev, nullptr);
         dev->clearCapture();
+        // A running device forgets its capture only before its next block: wait for that block, or the
+        // programme's first frames could be rendered into the block whose capture is then forgotten.
+        if (dev->isPlaying())
+        {
+            const auto rendered = dev->getBlocksRendered();
+            EXPECT_TRUE(eventually([&] { return dev->getBlocksRendered() >= rendered + 2; }));
+        }
         mixer->SetPlay(true);
         mixer->SetCurrentSource(source, 0.0f, 0.0f);
         const bool ended = eventually(
@@ -99,106 +108,165 @@ protected:
         return 0;
     }
 
-    void removeIndexes()
-    {
-        for (const auto& f : temp.getFile().findChildFiles(juce::File::findFiles, false, "*.sei"))
-            f.deleteFile();
-    }
-
+    const double deviceRate;
     TempFolder temp;
     AudioDeviceTypeRegistry::ScopedVirtualOnly device;
     AudioBufferPoolTemplate<OrvaAudioBlock> pool;
     FakeTransport::Ptr transport{new FakeTransport()};
 };
+
+/** One way of cutting a received stream: its codec, the frame (in the medium's samples) at which the
+    recorder cut it, whether the second recording's preroll begins on a frame boundary, and the output
+    device's rate. */
+struct CutCase
+{
+    Codec codec;
+    juce::int64 cutFrame;
+    bool prerollOnFrame;
+    double deviceRate;
+};
+
+std::string nameOf(const CutCase& c)
+{
+    return std::string(c.codec == Codec::mp3 ? "mp3" : "aac") + "_to_" + std::to_string((int) c.deviceRate);
+}
+
+/** Test names, and the parameter as CTest lists it, stay the same from one build to the next. */
+void PrintTo(const CutCase& c, std::ostream* os)
+{
+    *os << nameOf(c);
+}
+
+class MixerProgrammeGaplessTest : public MixerProgrammeTest, public ::testing::WithParamInterface<CutCase>
+{
+protected:
+    MixerProgrammeGaplessTest()
+        : MixerProgrammeTest(GetParam().deviceRate), loudnessControl(Options::DynamicReplayGainAdjustment())
+    {
+        // The loudness control measures each stream on its own, so a successor's measurement starts at its
+        // in point and its later steps fall elsewhere than the whole stream's; here only the audio counts.
+        Options::DynamicReplayGainAdjustment(false);
+    }
+    ~MixerProgrammeGaplessTest() override { Options::DynamicReplayGainAdjustment(loudnessControl); }
+
+    const bool loudnessControl;
+
+    /** A file holding the bytes [from, to) of another. */
+    static juce::File slice(const juce::File& file, const juce::String& name, juce::int64 from, juce::int64 to)
+    {
+        juce::MemoryBlock bytes;
+        file.loadFileAsData(bytes);
+        const auto out = file.getSiblingFile(name + file.getFileExtension());
+        out.replaceWithData(static_cast<const char*>(bytes.getData()) + from, (size_t) (to - from));
+        return out;
+    }
+
+    /** Whether the output pauses for a run of silent samples between its first and last sound: the decode-
+        ahead fell behind the device on a loaded machine, which says nothing about a hand-over. */
+    static bool hasDropout(const juce::AudioBuffer<float>& b)
+    {
+        int run = 0;
+        for (int i = soundStart(b), end = soundEnd(b); i < end; ++i)
+            if ((run = b.getSample(0, i) == 0.0f ? run + 1 : 0) >= 32)
+                return true;
+        return false;
+    }
+
+    /** Plays the source made afresh by make, again when a run was disturbed by a dropout (at most three
+        times). */
+    template <class Make>
+    juce::AudioBuffer<float> playWithoutDropout(Make&& make)
+    {
+        juce::AudioBuffer<float> out;
+        for (int attempt = 0; attempt < 3; ++attempt)
+            if (!hasDropout(out = playToEnd(make())))
+                return out;
+        ADD_FAILURE() << "the output dropped out in every run";
+        return out;
+    }
+};
 } // namespace
 
-TEST_F(MixerProgrammeTest, TwoMediaCutFromOneReceivedStreamPlayAsTheWholeStream)
+TEST_P(MixerProgrammeGaplessTest, TwoRecordingsCutFromOneReceivedStreamPlayAsTheWholeStreamSampleForSample)
 {
-    const auto mp3 = encode(makeWave(temp.getFile(), "programme", 8.0, 44100, 2), Codec::mp3);
-    ASSERT_TRUE(mp3.existsAsFile());
+    const auto codec = GetParam().codec;
+    const auto received = encode(makeWave(temp.getFile(), "received", 6.0, 44100, 2), codec);
+    ASSERT_TRUE(received.existsAsFile());
 
-    // The whole received stream, played alone: the reference.
-    const auto whole = finishedMedium(mp3, Codec::mp3);
-    const auto reference = playToEnd(IAudioSource::New(streamOf(whole), transport));
+    // The recorder cuts the received stream at a frame boundary. The first recording goes on past the cut
+    // (its out point lies inside the file); the second begins with a preroll taken from some byte before
+    // the cut, and its in point is the cut.
+    auto probe = TrackMedia::New(nullptr, received.getFullPathName(), contentTypeOf(codec));
+    probe->setPinned(true);
+    probe->updateBeginFromSamplePos(10, GetParam().cutFrame);
+    const juce::int64 cut = probe->getInOffset();
+    const juce::int64 prerollStart = GetParam().prerollOnFrame ? probe->getPrimeOffset() : cut - 5001;
+    ASSERT_GT(prerollStart, 0);
+    const juce::int64 size = received.getSize();
+    const auto firstFile = slice(received, "first", 0, cut + 9001);
+    const auto secondFile = slice(received, "second", prerollStart, size);
 
-    // The same stream as two recordings of one station: the first ends, the second begins at one frame
-    // boundary near 4 s.
-    auto radio = Radio::New();
-    auto first = cutOf(mp3, radio, 5);
-    auto second = cutOf(mp3, radio, 5);
-    second->updateBeginFromSamplePos(10, 153 * 1152);
-    ASSERT_GT(second->getInOffset(), 0);
-    // Each medium indexes the file afresh (a medium finished from an index left by another keeps no out
-    // point).
-    removeIndexes();
-    first->finishWriting(second->getInOffset());
-    removeIndexes();
-    second->finishWriting(mp3.getSize());
-    ASSERT_EQ(first->getOutOffset(), second->getInOffset());
+    const auto makeProgramme = [&]
+    {
+        // Each run finishes its recordings afresh (a medium finished from a stored index keeps no out
+        // point).
+        firstFile.withFileExtension("sei").deleteFile();
+        secondFile.withFileExtension("sei").deleteFile();
+        auto radio = Radio::New();
+        auto first = recordingOf(firstFile, codec, radio, 5, 0);
+        first->finishWriting(cut);
+        auto second = recordingOf(secondFile, codec, radio, 5, prerollStart);
+        second->updateBegin(10, cut - prerollStart);
+        second->finishWriting(secondFile.getSize());
+        EXPECT_EQ(first->getStreamInOffset() + first->getOutOffset(),
+                  second->getStreamInOffset() + second->getInOffset());
+        auto a = streamOf(first);
+        auto programmeTransport = FakeTransport::Ptr(new FakeTransport());
+        programmeTransport->setStreams(a, streamOf(second));
+        return IAudioSource::New(a, programmeTransport);
+    };
+    const auto programme = playWithoutDropout(makeProgramme);
 
-    auto a = streamOf(first);
-    auto b = streamOf(second);
-    auto programmeTransport = FakeTransport::Ptr(new FakeTransport());
-    programmeTransport->setStreams(a, b);
-    const auto programme = playToEnd(IAudioSource::New(a, programmeTransport));
+    // The reference: the whole received stream played alone, through the same resampling.
+    const auto whole = finishedMedium(received, codec);
+    const auto reference = playWithoutDropout([&] { return IAudioSource::New(streamOf(whole), transport); });
 
+    // The captures start after however long the decode-ahead took: align them on the signal's start.
     const int referenceStart = soundStart(reference);
-    const int start = soundStart(programme);
-    const int length = soundEnd(reference) - referenceStart;
-    ASSERT_GT(length, (int) deviceRate * 7);
-    EXPECT_NEAR(soundEnd(programme) - start, length, 1152 * 2) << "no gap and no repeat";
+    const int shift = soundStart(programme) - referenceStart;
+    const int referenceEnd = soundEnd(reference);
+    ASSERT_GT(referenceEnd - referenceStart, (int) (deviceRate * 5));
+    EXPECT_EQ(soundEnd(programme) - shift, referenceEnd) << "no gap and no repeat";
 
-    // The captures start after however long the decode-ahead took: align them on the signal itself.
-    const auto worstDifference = [&](int from, int to, int shift)
-    {
-        double worst = 0.0;
-        for (int i = from; i < to; ++i)
-            worst = std::max(worst, (double) std::abs(programme.getSample(0, i + shift) - reference.getSample(0, i)));
-        return worst;
-    };
-    const auto align = [&](int from, int guess)
-    {
-        int best = guess;
-        double bestError = 1e30;
-        for (int shift = guess - 1024; shift <= guess + 1024; ++shift)
-        {
-            double error = 0.0;
-            for (int i = from; i < from + 4800; ++i)
-            {
-                const double d = programme.getSample(0, i + shift) - reference.getSample(0, i);
-                error += d * d;
-            }
-            if (error < bestError)
-                bestError = error, best = shift;
-        }
-        return best;
-    };
-
-    // The first recording is the stream's first half, sample for sample ...
-    const int headFrom = referenceStart + 4800;
-    const int headShift = align(headFrom, start - referenceStart);
-    EXPECT_LT(worstDifference(headFrom, headFrom + (int) deviceRate * 3, headShift), 1e-4);
-    // ... and the second continues it with the rest of the stream, within a fraction of an MP3 frame (the
-    // two streams read in blocks of their own, so the hand-over may not land on the very same byte).
-    const int tailFrom = soundEnd(reference) - (int) deviceRate * 3;
-    const int tailShift = align(tailFrom, soundEnd(programme) - soundEnd(reference));
-    EXPECT_NEAR(tailShift, headShift, 1152) << "the hand-over lost or repeated a frame at most";
-    double cross = 0.0, energyP = 0.0, energyR = 0.0;
-    for (int i = tailFrom; i < tailFrom + (int) deviceRate * 2; ++i)
-    {
-        const double p = programme.getSample(0, i + tailShift), r = reference.getSample(0, i);
-        cross += p * r, energyP += p * p, energyR += r * r;
-    }
-    EXPECT_GT(cross / std::sqrt(energyP * energyR), 0.95) << "the second recording plays the stream's rest";
+    // Sample for sample over the whole span, the hand-over included.
+    int worstAt = referenceStart;
+    float worst = 0.0f;
+    const int end = juce::jmin(referenceEnd, programme.getNumSamples() - shift);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = referenceStart; i < end; ++i)
+            if (const float d = std::abs(programme.getSample(ch, i + shift) - reference.getSample(ch, i)); d > worst)
+                worst = d, worstAt = i;
+    EXPECT_LT(worst, 1e-4f) << "worst " << (worstAt - referenceStart) / deviceRate << " s after the sound began; "
+                            << "the cut lies near " << (double) GetParam().cutFrame / 44100.0 << " s";
 }
+
+INSTANTIATE_TEST_SUITE_P(ReceivedStreams, MixerProgrammeGaplessTest,
+                         // An ADTS preroll that begins inside a frame may show the decoder a false header in
+                         // the frame's rest; that resynchronisation belongs to the decoder, not to the
+                         // hand-over, so the AAC prerolls begin on a frame.
+                         ::testing::Values(CutCase{Codec::mp3, 116 * 1152, false, 44100.0},
+                                           CutCase{Codec::mp3, 116 * 1152, false, 48000.0},
+                                           CutCase{Codec::aac, 130 * 1024, true, 44100.0},
+                                           CutCase{Codec::aac, 130 * 1024, true, 48000.0}),
+                         [](const auto& info) { return nameOf(info.param); });
 
 TEST_F(MixerProgrammeTest, TwoStationsCrossfadeOverFourSecondsWithoutAGap)
 {
     const auto first = encode(makeWave(temp.getFile(), "first", 6.0, 44100, 2), Codec::mp3);
     const auto second = encode(makeWave(temp.getFile(), "second", 6.0, 44100, 2), Codec::mp3);
     ASSERT_TRUE(first.existsAsFile() && second.existsAsFile());
-    auto one = cutOf(first, Radio::New(), 1);
-    auto two = cutOf(second, Radio::New(), 1);
+    auto one = recordingOf(first, Codec::mp3, Radio::New(), 1, 0);
+    auto two = recordingOf(second, Codec::mp3, Radio::New(), 1, 0);
     one->finishWriting(first.getSize());
     two->finishWriting(second.getSize());
 

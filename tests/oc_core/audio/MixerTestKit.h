@@ -85,6 +85,7 @@ public:
         return inputStart + position * bytesPerFrame == streamPosition;
     }
     void SkipToBufferFill(int) override {}
+    void ContinueOutputOf(oc::AudioStream2& previous) override { continuedFrom = &previous; }
     int FillBufferImpl(juce::AudioSampleBuffer& buffer, bool replace) override
     {
         const int frames = buffer.getNumSamples();
@@ -149,6 +150,7 @@ public:
     std::atomic<float> fadeOutSeconds{-1.0f};
     std::atomic<int> prepareCount{0}, stopCount{0}, crossfadeCount{0}, stopListeningCount{0};
     float minimumGain = 0.0f;
+    std::atomic<oc::AudioStream2*> continuedFrom{nullptr};
     oc::Fade fade;
     oc::OrvaAudioBlock work;
 };

@@ -144,3 +144,53 @@ TEST(Resampler, SameRateLeavesTheContextAlone)
     const auto after = readBlocks(*touched, 10);
     EXPECT_NEAR((double) after.size(), 10 * 1184, 64.0);
 }
+
+TEST(Resampler, ASuccessorContinuesTheConversionWhereThePreviousOneStands)
+{
+    for (const int outputRate : {48000, 44100, 32000})
+    {
+        SCOPED_TRACE(outputRate);
+        AudioBufferPoolTemplate<OrvaAudioBlock> pool;
+        ScriptedSource whole(2, 44100);
+        const auto reference = readBlocks(*FFmpegResampler::New(&whole, pool, 2, outputRate), 10);
+
+        // The previous stream converts blocks 0 to 3; its successor, started cold, converts block 3 of the
+        // same signal too (so both stand on the same input position), then takes over.
+        ScriptedSource previousSource(2, 44100), successorSource(2, 44100);
+        auto previous = FFmpegResampler::New(&previousSource, pool, 2, outputRate);
+        auto successor = FFmpegResampler::New(&successorSource, pool, 2, outputRate);
+        auto played = readBlocks(*previous, 4);
+        successorSource.position = 3 * 1184;
+        readBlocks(*successor, 1);
+        ASSERT_TRUE(successor->ContinueFrom(*previous));
+        const auto rest = readBlocks(*successor, 6);
+        played.insert(played.end(), rest.begin(), rest.end());
+
+        ASSERT_EQ(played.size(), reference.size());
+        for (size_t i = 0; i < reference.size(); ++i)
+            ASSERT_EQ(played[i], reference[i]) << i;
+    }
+}
+
+TEST(Resampler, OnlyAConversionBetweenTheSameRatesAndChannelsIsContinued)
+{
+    AudioBufferPoolTemplate<OrvaAudioBlock> pool;
+    ScriptedSource stereo(2, 44100), otherStereo(2, 44100), mono(1, 44100), otherRate(2, 48000);
+    auto previous = FFmpegResampler::New(&stereo, pool, 2, 48000);
+    readBlocks(*previous, 2);
+
+    auto atAnotherDeviceRate = FFmpegResampler::New(&otherStereo, pool, 2, 44100);
+    auto fromMono = FFmpegResampler::New(&mono, pool, 2, 48000);
+    auto fromAnotherRate = FFmpegResampler::New(&otherRate, pool, 2, 48000);
+    for (auto* successor : {atAnotherDeviceRate.get(), fromMono.get(), fromAnotherRate.get()})
+    {
+        readBlocks(*successor, 1);
+        EXPECT_FALSE(successor->ContinueFrom(*previous));
+    }
+    // A resampler that has converted nothing has no state to hand on.
+    ScriptedSource fresh(2, 44100);
+    auto unused = FFmpegResampler::New(&fresh, pool, 2, 48000);
+    EXPECT_FALSE(previous->ContinueFrom(*unused));
+    // The refused ones still convert on their own.
+    EXPECT_FALSE(readBlocks(*fromMono, 1).empty());
+}

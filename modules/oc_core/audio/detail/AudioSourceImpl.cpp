@@ -168,6 +168,7 @@ void AudioSourceImpl::onTrackMediaEndChanged(ITrackMedia::Ptr media, juce::int64
 void AudioSourceImpl::UpdateSuccessor()
 {
     gaplessReady = false;
+    successorAheadAt = -1;
     if (currentMedium == nullptr || successorMedium == nullptr || currentMedium == successorMedium)
         return;
     if (currentMedium->getFeed() == nullptr || currentMedium->getFeed() != successorMedium->getFeed()
@@ -222,21 +223,27 @@ bool AudioSourceImpl::beginProcess(int)
         bool exact = true;
         if (successorPosition > currentPosition)
         {
-            // The two streams read in blocks of their own, so the current one may never land exactly where
-            // the successor stands. Once it can go no further, hand over where the successor is rather than
-            // wait forever (keeping what the successor holds: a repeated fraction of a block at worst).
-            const bool currentAtEnd =
-                currentStream->EOS() || (currentFacts.finished && currentPosition >= currentFacts.streamEnd);
-            if (!currentAtEnd)
+            // Keep playing the current stream (past its out point: the recording goes on beyond the cut)
+            // until it reaches the block the successor holds.
+            successorAheadAt = successorPosition;
+            return true;
+        }
+        if (successorPosition < currentPosition && !successor->SetInputPos(currentPosition))
+        {
+            // Both streams read the same frames, so they normally meet on one byte. Streams whose blocks
+            // never end on the same byte would leapfrog until the current one runs out: once the current
+            // one has gone past where the successor stood, hand over where the successor now is (a
+            // fraction of a block repeated at worst).
+            const bool passedSuccessor = successorAheadAt != -1 && currentPosition > successorAheadAt;
+            if (!passedSuccessor)
                 return true;
             exact = false;
         }
-        else if (successorPosition < currentPosition && !successor->SetInputPos(currentPosition))
-        {
-            return true;
-        }
         if (exact)
+        {
             successor->SkipToBufferFill(currentStream->CurrentBufferFill());
+            successor->ContinueOutputOf(*currentStream);
+        }
         successor->SetMinimumGainFactor(currentStream->GetMinimumGainFactor());
 
         const bool sameMedium = currentMedium == successorMedium;
@@ -253,6 +260,7 @@ bool AudioSourceImpl::beginProcess(int)
         listeningCurrent = sameMedium ? listeningCurrent : listeningSuccessor;
         listeningSuccessor = false;
         crossfadeStarted = gaplessReady = false;
+        successorAheadAt = -1;
 
         mixer->AddCurrentStreamImpl(currentStream);
         mixer->RemoveStreamImpl(old);

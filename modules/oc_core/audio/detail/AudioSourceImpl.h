@@ -67,6 +67,8 @@ private:
     MediaFacts currentFacts, successorFacts;
     bool crossfadeStarted = false;
     bool gaplessReady = false;
+    /** Where in the received stream the successor last stood ahead of the current stream (-1: not yet). */
+    juce::int64 successorAheadAt = -1;
     kt::ManualCallQueue* callQueue = nullptr;
     AudioMixer* mixer = nullptr;
     bool listeningCurrent = false;

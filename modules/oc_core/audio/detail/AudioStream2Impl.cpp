@@ -2,6 +2,7 @@
 #include <oc_core/audio/detail/AudioStream2Impl.h>
 #include <oc_core/audio/detail/CurrentThreadPriority.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace oc
@@ -358,6 +359,28 @@ bool AudioStream2Impl::SetInputPos(juce::int64 streamPosition)
 void AudioStream2Impl::SkipToBufferFill(int frames)
 {
     workBlock->Advance(juce::jmax(0, workBlock->Fill() - frames));
+}
+
+void AudioStream2Impl::ContinueOutputOf(AudioStream2& previous)
+{
+    auto* other = dynamic_cast<AudioStream2Impl*>(&previous);
+    if (other == nullptr || other == this || !initialised.load() || !other->initialised.load())
+        return;
+    const OrvaAudioBlock& waiting = *other->workBlock;
+    const int frames = waiting.Fill();
+    if (workBlock->Capacity() < frames || workBlock->NumberOfChannels() != waiting.NumberOfChannels())
+        return;
+    if (!resampler->ContinueFrom(*other->resampler))
+        return;
+    // This stream converted the same input block on its own, from a cold start; what the previous stream
+    // made of it belongs to the converter state that now continues here. The positions stay this
+    // medium's.
+    const auto startFrame = workBlock->StartFrame(), inputStart = workBlock->InputStart(),
+               inputEnd = workBlock->InputEnd(), tag = workBlock->Tag();
+    workBlock->Reset();
+    for (int ch = 0; ch < workBlock->NumberOfChannels(); ++ch)
+        std::copy_n(waiting.Channel(ch), frames, workBlock->Channel(ch));
+    workBlock->Update(startFrame, frames, inputStart, inputEnd, tag);
 }
 
 //==================================================================================================

@@ -52,6 +52,7 @@ public:
     void StopImpl() override;
     bool SetInputPos(juce::int64 streamPosition) override;
     void SkipToBufferFill(int frames) override;
+    void ContinueOutputOf(AudioStream2& previous) override;
     int FillBufferImpl(juce::AudioSampleBuffer& buffer, bool replace) override;
     void SetMinimumGainFactor(float factor) override { threaded.SetMinimumGainFactor(factor); }
     float GetMinimumGainFactor() override { return threaded.GetMinimumGainFactor(); }
