@@ -41,6 +41,13 @@ public:
         its onset instead) or the songs' powers cannot be told apart. */
     static std::optional<size_t> CrossfadeMiddle(const Features& features, size_t area, double windowsPerSecond);
 
+    /** Per window: how much of the change of band power in the seconds around it a crossfade centred there
+        explains, 0 .. 1. Two songs mixed with crossing gains give powers on a line between their own, so
+        the stretch before, the fade and the stretch after fit one model; inside a song the sound moves in
+        other ways, or only for a moment. Bands count relative to their mean over the range, so that the
+        loud bass does not decide alone. */
+    static std::vector<double> CrossfadeFit(const std::vector<std::vector<float>>& power, double windowsPerSecond);
+
     /** Per window: how much quieter it is than the seconds around it, 0 .. 1. */
     static std::vector<double> Quietness(const std::vector<double>& loudnessDb, double windowsPerSecond);
 
