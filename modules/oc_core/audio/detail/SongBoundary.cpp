@@ -190,6 +190,28 @@ std::vector<double> SongBoundary::CrossfadeFit(const std::vector<std::vector<flo
     return out;
 }
 
+std::optional<size_t> SongBoundary::BestCrossfadeCentre(const std::vector<std::vector<float>>& power,
+                                                        size_t from, size_t to, double wps)
+{
+    const auto seconds = [wps](double s) { return std::max<size_t>(1, (size_t) std::lround(s * wps)); };
+    const MixModel model(power, seconds(0.25));
+    size_t centre = from;
+    double best = -1.0;
+    for (size_t c = from; c < to && c < model.size(); ++c)
+        for (double length = 2.0; length <= 7.0; length += 0.5)
+        {
+            const double explained = model.Explained(c, seconds(length) / 2, seconds(3.0));
+            if (explained > best)
+            {
+                best = explained;
+                centre = c;
+            }
+        }
+    if (best < 0.0)
+        return std::nullopt;
+    return centre;
+}
+
 std::vector<double> SongBoundary::Novelty(const std::vector<std::vector<float>>& vectors, size_t halfWidth,
                                           size_t minWidth)
 {
@@ -321,9 +343,10 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
     change = Smoothed(change, seconds(0.25));
     // A crossfade hides the change of sound in a slow mix that the before-and-after comparison smears over
     // seconds; how well a crossfade explains the band powers finds its middle.
+    std::vector<double> fit;
     if (!f.power.empty() && f.power.size() == n)
     {
-        const auto fit = CrossfadeFit(f.power, wps);
+        fit = CrossfadeFit(f.power, wps);
         const double largest = *std::max_element(fit.begin(), fit.end());
         if (largest > 0.0)
             for (size_t k = 0; k < n; ++k)
@@ -361,7 +384,15 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
     for (size_t k = from; k < to; ++k)
         if (db[k] < db[quietest])
             quietest = k;
-    if (quiet[quietest] >= 0.99)
+    // A pause between songs is short; seconds on end of near silence are a song's own quiet intro or ending,
+    // heard inside a crossfade too, and the cut then follows the songs' sound instead.
+    size_t pauseFrom = quietest, pauseTo = quietest;
+    while (pauseFrom > 0 && quiet[pauseFrom - 1] >= 0.99)
+        --pauseFrom;
+    while (pauseTo + 1 < n && quiet[pauseTo + 1] >= 0.99)
+        ++pauseTo;
+    const bool pause = pauseTo - pauseFrom + 1 <= seconds(3.0);
+    if (quiet[quietest] >= 0.99 && pause)
     {
         size_t first = quietest, last = quietest;
         const double limit = db[quietest] + 6.0;
@@ -372,8 +403,14 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
         return first + (last - first + 1) / 2;
     }
 
+    // The progress of the band powers tells a crossfade from a cut; the crossfade that explains the
+    // powers best, over the seconds the area may be off, places its middle.
     if (const auto middle = CrossfadeMiddle(f, best, wps))
-        return *middle;
+    {
+        const size_t reach = seconds(2.0);
+        return BestCrossfadeCentre(f.power, best > reach ? best - reach : 0, std::min(n, best + reach + 1), wps)
+            .value_or(*middle);
+    }
 
     // No silence: the change of sound on the scale of half a second, with a sudden change of loudness (the
     // new song's first note, or the old one's last), close to the area.

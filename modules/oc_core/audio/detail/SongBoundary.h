@@ -48,6 +48,11 @@ public:
         loud bass does not decide alone. */
     static std::vector<double> CrossfadeFit(const std::vector<std::vector<float>>& power, double windowsPerSecond);
 
+    /** The window among [from, to) where a crossfade of two to seven seconds explains the band powers
+        around it best; nothing when no crossfade with its songs beside it fits into the range. */
+    static std::optional<size_t> BestCrossfadeCentre(const std::vector<std::vector<float>>& power, size_t from,
+                                                     size_t to, double windowsPerSecond);
+
     /** Per window: how much quieter it is than the seconds around it, 0 .. 1. */
     static std::vector<double> Quietness(const std::vector<double>& loudnessDb, double windowsPerSecond);
 
