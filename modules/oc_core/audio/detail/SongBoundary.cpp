@@ -87,7 +87,7 @@ public:
     /** The share of the spread over [c - half - context, c + half + context) that a crossfade of 2 x half
         windows centred on c explains: one song's mean power before, the other's after, and equal-power
         gains (cos², sin²) between them. Negative when the stretch does not fit into the range. */
-    double Explained(size_t c, size_t half, size_t context) const
+    double Explained(size_t c, size_t half, size_t context)
     {
         if (dims == 0 || c < half + context || c + half + context > n)
             return -1.0;
@@ -96,6 +96,13 @@ public:
         if (!(total > 0.0))
             return 0.0;
         double residual = spread(a0, a1) + spread(b0, b1);
+        first.resize(dims);
+        second.resize(dims);
+        for (size_t d = 0; d < dims; ++d)
+        {
+            first[d] = (sum[a1 * dims + d] - sum[a0 * dims + d]) / (double) context;
+            second[d] = (sum[b1 * dims + d] - sum[b0 * dims + d]) / (double) context;
+        }
         const double fade = (double) (b0 - a1);
         for (size_t k = a1; k < b0; ++k)
         {
@@ -103,9 +110,7 @@ public:
             const double w = s * s;
             for (size_t d = 0; d < dims; ++d)
             {
-                const double first = (sum[a1 * dims + d] - sum[a0 * dims + d]) / (double) context;
-                const double second = (sum[b1 * dims + d] - sum[b0 * dims + d]) / (double) context;
-                const double e = x[k * dims + d] - ((1.0 - w) * first + w * second);
+                const double e = x[k * dims + d] - ((1.0 - w) * first[d] + w * second[d]);
                 residual += e * e;
             }
         }
@@ -129,6 +134,8 @@ private:
 
     size_t n, dims;
     std::vector<double> x, sum, squares;
+    /** The two songs' mean powers of the last fit. */
+    std::vector<double> first, second;
 };
 } // namespace
 
@@ -160,7 +167,7 @@ std::vector<double> SongBoundary::Quietness(const std::vector<double>& loudnessD
 std::vector<double> SongBoundary::CrossfadeFit(const std::vector<std::vector<float>>& power, double wps)
 {
     const auto seconds = [wps](double s) { return std::max<size_t>(1, (size_t) std::lround(s * wps)); };
-    const MixModel model(power, seconds(0.25));
+    MixModel model(power, seconds(0.25));
     const size_t n = model.size();
     std::vector<double> out(n, 0.0);
     if (n == 0)
@@ -194,7 +201,7 @@ std::optional<size_t> SongBoundary::BestCrossfadeCentre(const std::vector<std::v
                                                         size_t from, size_t to, double wps)
 {
     const auto seconds = [wps](double s) { return std::max<size_t>(1, (size_t) std::lround(s * wps)); };
-    const MixModel model(power, seconds(0.25));
+    MixModel model(power, seconds(0.25));
     size_t centre = from;
     double best = -1.0;
     for (size_t c = from; c < to && c < model.size(); ++c)
