@@ -7,6 +7,9 @@ namespace oc::detail
 {
 namespace
 {
+/** Within a second of the area, a change of loudness between two tenths of a second below this is no cut. */
+constexpr double gradualDb = 6.0;
+
 /** Scores cannot use the loudness of digital silence as it is (-inf or -200 dB would swamp every mean). */
 constexpr double loudnessFloorDb = -90.0;
 
@@ -391,14 +394,13 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
     for (size_t k = from; k < to; ++k)
         if (db[k] < db[quietest])
             quietest = k;
-    // A pause between songs is short; seconds on end of near silence are a song's own quiet intro or ending,
-    // heard inside a crossfade too, and the cut then follows the songs' sound instead.
-    size_t pauseFrom = quietest, pauseTo = quietest;
-    while (pauseFrom > 0 && quiet[pauseFrom - 1] >= 0.99)
-        --pauseFrom;
-    while (pauseTo + 1 < n && quiet[pauseTo + 1] >= 0.99)
-        ++pauseTo;
-    const bool pause = pauseTo - pauseFrom + 1 <= seconds(3.0);
+    // A pause between songs is short; seconds of near silence around it are a song's own quiet intro or
+    // ending, heard inside a crossfade too, and the cut then follows the songs' sound instead.
+    const size_t around = seconds(3.0);
+    const auto quietWindows = std::count_if(quiet.begin() + (long) (quietest > around ? quietest - around : 0),
+                                            quiet.begin() + (long) std::min(n, quietest + around + 1),
+                                            [](double q) { return q >= 0.99; });
+    const bool pause = (size_t) quietWindows <= seconds(3.0);
     if (quiet[quietest] >= 0.99 && pause)
     {
         size_t first = quietest, last = quietest;
@@ -410,30 +412,37 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
         return first + (last - first + 1) / 2;
     }
 
-    // The progress of the band powers tells a crossfade from a cut; the crossfade that explains the
-    // powers best, over the seconds the area may be off, places its middle.
-    if (const auto middle = CrossfadeMiddle(f, best, wps))
+    // A cut shows as a sudden change of loudness, the new song's first note or the old one's last; a
+    // crossfade moves the loudness gradually. The progress of the band powers from one song's to the
+    // other's tells a crossfade too. The crossfade that explains the powers best, over the seconds the area
+    // may be off, then places its middle.
+    const auto prefix = prefixOf(db);
+    const size_t rise = seconds(0.1);
+    const auto jumpAt = [&](size_t k)
+    { return meanOf(prefix, k, std::min(n, k + rise)) - meanOf(prefix, k >= rise ? k - rise : 0, k); };
+    double jump = 0.0;
+    for (size_t k = from; k < to; ++k)
+        jump = std::max(jump, std::fabs(jumpAt(k)));
+    const auto middle = CrossfadeMiddle(f, best, wps);
+    if (middle || jump < gradualDb)
     {
-        const size_t reach = seconds(2.0);
-        return BestCrossfadeCentre(f.power, best > reach ? best - reach : 0, std::min(n, best + reach + 1), wps)
-            .value_or(*middle);
+        const size_t wide = seconds(2.0);
+        return BestCrossfadeCentre(f.power, best > wide ? best - wide : 0, std::min(n, best + wide + 1), wps)
+            .value_or(middle.value_or(best));
     }
 
     // No silence: the change of sound on the scale of half a second, with a sudden change of loudness (the
     // new song's first note, or the old one's last), close to the area.
     const auto shapeShort = Novelty(f.shape, seconds(0.5), seconds(0.25));
     const auto harmonyShort = Novelty(f.chroma, seconds(0.5), seconds(0.25));
-    const auto prefix = prefixOf(db);
     const size_t near = seconds(0.75);
     const size_t lo = best > near ? best - near : 0;
     const size_t hi = std::min(n, best + near + 1);
-    const size_t rise = seconds(0.1);
     size_t chosen = best;
     double chosenScore = -1.0;
     for (size_t k = lo; k < hi; ++k)
     {
-        const double gain = meanOf(prefix, k, std::min(n, k + rise)) - meanOf(prefix, k >= rise ? k - rise : 0, k);
-        const double onset = std::clamp(std::fabs(gain) / 20.0, 0.0, 1.0);
+        const double onset = std::clamp(std::fabs(jumpAt(k)) / 20.0, 0.0, 1.0);
         const double d = ((double) k - (double) best) / (double) near;
         const double score = (0.5 * shapeShort[k] + 0.5 * harmonyShort[k] + 0.5 * onset) * (1.0 - 0.5 * d * d);
         if (score > chosenScore)
