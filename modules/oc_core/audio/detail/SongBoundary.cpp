@@ -424,12 +424,13 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
     for (size_t k = from; k < to; ++k)
         jump = std::max(jump, std::fabs(jumpAt(k)));
     const auto middle = CrossfadeMiddle(f, best, wps);
+    const size_t wide = seconds(2.0);
     if (middle || jump < gradualDb)
-    {
-        const size_t wide = seconds(2.0);
-        return BestCrossfadeCentre(f.power, best > wide ? best - wide : 0, std::min(n, best + wide + 1), wps)
-            .value_or(middle.value_or(best));
-    }
+        if (const auto centre =
+                BestCrossfadeCentre(f.power, best > wide ? best - wide : 0, std::min(n, best + wide + 1), wps))
+            return *centre;
+    if (middle)
+        return *middle;
 
     // No silence: the change of sound on the scale of half a second, with a sudden change of loudness (the
     // new song's first note, or the old one's last), close to the area.
