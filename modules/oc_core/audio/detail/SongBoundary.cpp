@@ -7,6 +7,10 @@ namespace oc::detail
 {
 namespace
 {
+/** Decoded digital silence, the floor of a pause in a stream; music, even a quiet intro, stays above it
+    but for single windows. */
+constexpr double digitalSilenceDb = -85.0;
+
 /** Within a second of the area, a change of loudness between two tenths of a second below this is no cut. */
 constexpr double gradualDb = 6.0;
 
@@ -395,12 +399,19 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
         if (db[k] < db[quietest])
             quietest = k;
     // A pause between songs is short; seconds of near silence around it are a song's own quiet intro or
-    // ending, heard inside a crossfade too, and the cut then follows the songs' sound instead.
+    // ending, heard inside a crossfade too, and the cut then follows the songs' sound instead. Digital
+    // silence held for a moment is a pause all the same: a quiet passage only dips into it.
     const size_t around = seconds(3.0);
     const auto quietWindows = std::count_if(quiet.begin() + (long) (quietest > around ? quietest - around : 0),
                                             quiet.begin() + (long) std::min(n, quietest + around + 1),
                                             [](double q) { return q >= 0.99; });
-    const bool pause = (size_t) quietWindows <= seconds(3.0);
+    size_t silentFrom = quietest, silentTo = quietest;
+    while (silentFrom > 0 && db[silentFrom - 1] <= digitalSilenceDb)
+        --silentFrom;
+    while (silentTo + 1 < n && db[silentTo + 1] <= digitalSilenceDb)
+        ++silentTo;
+    const size_t silent = db[quietest] <= digitalSilenceDb ? silentTo - silentFrom + 1 : 0;
+    const bool pause = (size_t) quietWindows <= around || (silent >= seconds(0.15) && silent <= around);
     if (quiet[quietest] >= 0.99 && pause)
     {
         size_t first = quietest, last = quietest;
