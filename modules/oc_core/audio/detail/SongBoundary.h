@@ -10,9 +10,11 @@ namespace oc::detail
 
     Loudness change alone mostly finds a drum entry or a crescendo inside a song. A boundary instead shows
     as a stretch much quieter than its surroundings, as a change of sound (timbre and harmony) between the
-    seconds before and after it, and lies near the announced title change; the choice weighs the three, so
-    that a quiet passage far from the announcement does not win. Plain numbers in, window position out, so
-    that it can be checked without a decoder.
+    seconds before and after it, as band powers that one crossfade from one song's to the other's
+    explains, and lies near the announced title change; the choice weighs these, so that a quiet passage
+    far from the announcement does not win. Inside the area found, a short pause holds the cut in its
+    middle, a gradual change is placed at the middle of the crossfade that fits it best, and a cut at its
+    onset. Plain numbers in, window position out, so that it can be checked without a decoder.
 */
 class SongBoundary
 {
