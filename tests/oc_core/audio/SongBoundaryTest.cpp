@@ -52,6 +52,9 @@ TEST(SongBoundary, WeighsQuietnessChangeOfSoundAndTheAnnouncement)
         {"crescendo", {{600, -30, 1}, {150, -12, 1}, {750, -14, 3}}, 650, 748, 752},
         // A silence between the songs holds the cut inside it.
         {"silence", {{700, -20, 1}, {40, -120, 1}, {760, -20, 2}}, 800, 701, 739},
+        // Song A ends on four seconds of near silence, then a short pause of digital silence: seconds of
+        // quiet are no pause, but the digital silence still is.
+        {"pause after a quiet ending", {{600, -20, 1}, {200, -62, 1}, {20, -120, 1}, {680, -20, 2}}, 800, 801, 819},
     };
     for (const auto& c : cases)
     {
