@@ -15,8 +15,9 @@ class IFrameIndex;
 /** Finds the real boundary between two songs inside a stretch of a recorded stream.
 
     By default the range is decoded once into endpoint windows, and the boundary is the window where a
-    stretch much quieter than its surroundings, a change of sound between the seconds before and after,
-    and closeness to the announced title change weigh most (detail::SongBoundary). The loudness-only
+    stretch much quieter than its surroundings, a change of sound between the seconds before and after, a
+    crossfade from one song's band powers to the other's, and closeness to the announced title change
+    weigh most (detail::SongBoundary). The loudness-only
     method (coarse area windows for the largest change of loudness, then fine windows for the strongest
     change moved back toward quieter windows) stays for comparison: in real music its largest change is
     mostly inside a song. Every frame position is on the decoder's own timeline, the one its frame index

@@ -188,6 +188,29 @@ TEST(EndpointDetection, ALoudnessJumpInsideASongDoesNotTakeTheCut)
     EXPECT_LT(loudness.frame, 10 * rate) << "the loudness-only method takes the jump at 5 s";
 }
 
+TEST(EndpointDetection, ALongEqualPowerCrossfadeIsCutInItsMiddle)
+{
+    // Song A, a chord over pink noise, crossfades into song B, a higher chord over brown noise, with
+    // equal-power gains over 5 s from 12.5 s to 17.5 s. No silence and no sudden change: the cut goes to
+    // the middle of the fade, where both songs are heard equally.
+    orvane_test::TempFolder folder;
+    const juce::String a = "-f lavfi -i sine=frequency=220:sample_rate=44100:duration=17.5 -f lavfi -i "
+                           "anoisesrc=color=pink:sample_rate=44100:duration=17.5:seed=5 ";
+    const juce::String b = "-f lavfi -i sine=frequency=660:sample_rate=44100:duration=17.5 -f lavfi -i "
+                           "anoisesrc=color=brown:sample_rate=44100:duration=17.5:seed=7";
+    const juce::String graph = "[0:a][1:a]amix=inputs=2:weights=3 1[a];[2:a][3:a]amix=inputs=2:weights=1 2[b];"
+                               "[a][b]acrossfade=d=5:c1=qsin:c2=qsin";
+    for (const bool aac : {false, true})
+    {
+        const auto file = encode(folder, "longfade", a + b, graph, aac);
+        const auto d = detect(file, aac);
+        ASSERT_TRUE(d.found) << (aac ? "AAC" : "MP3");
+        const juce::int64 codecDelay = aac ? 1024 : 576 + 529;
+        EXPECT_NEAR((double) d.frame, 15.0 * rate + codecDelay, 0.5 * rate)
+            << (aac ? "AAC" : "MP3") << " cut at " << d.frame / (double) rate << " s";
+    }
+}
+
 TEST(EndpointDetection, AacRangesNotStartingOnAFrameCutAtTheSamePlace)
 {
     // The recorder's ranges start anywhere inside an ADTS frame; the decoder may then decode its first

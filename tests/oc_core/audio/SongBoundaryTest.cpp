@@ -52,6 +52,9 @@ TEST(SongBoundary, WeighsQuietnessChangeOfSoundAndTheAnnouncement)
         {"crescendo", {{600, -30, 1}, {150, -12, 1}, {750, -14, 3}}, 650, 748, 752},
         // A silence between the songs holds the cut inside it.
         {"silence", {{700, -20, 1}, {40, -120, 1}, {760, -20, 2}}, 800, 701, 739},
+        // Song A ends on four seconds of near silence, then a short pause of digital silence: seconds of
+        // quiet are no pause, but the digital silence still is.
+        {"pause after a quiet ending", {{600, -20, 1}, {200, -62, 1}, {20, -120, 1}, {680, -20, 2}}, 800, 801, 819},
     };
     for (const auto& c : cases)
     {
@@ -119,4 +122,116 @@ TEST(SongBoundary, CrossfadeMiddleIsWhereTheGainsCross)
     EXPECT_FALSE(SongBoundary::CrossfadeMiddle(features(true), 700, wps).has_value());
     // Without the songs on either side (an area at the range's edge) nothing is claimed.
     EXPECT_FALSE(SongBoundary::CrossfadeMiddle(features(false), 30, wps).has_value());
+}
+
+namespace
+{
+/** Two songs as the detection sees them: each a band-power profile and a pitch class, with a beat that
+    moves its power every half second; the gains (power weights) of the two per window give the mix. */
+struct Mix
+{
+    SongBoundary::Features f;
+
+    void add(double gainA, double gainB)
+    {
+        const size_t k = f.power.size();
+        const double beatA = 1.0 + 0.5 * std::sin(2.0 * M_PI * (double) k / 25.0);
+        const double beatB = 1.0 + 0.5 * std::cos(2.0 * M_PI * (double) k / 23.0);
+        std::vector<float> power(20);
+        double total = 0.0;
+        for (size_t d = 0; d < power.size(); ++d)
+        {
+            const double a = d < 8 ? 1.0 : 0.05;  // song A: low bands
+            const double b = d >= 10 ? 0.8 : 0.05; // song B: high bands
+            power[d] = (float) (gainA * beatA * a + gainB * beatB * b);
+            total += power[d];
+        }
+        std::vector<float> shape(20), chroma(12, 0.0f);
+        for (size_t d = 0; d < shape.size(); ++d)
+            shape[d] = total > 0.0 ? (float) std::sqrt(power[d] / total) : 0.0f;
+        if (gainA + gainB > 0.0)
+        {
+            chroma[0] = (float) (gainA / (gainA + gainB));
+            chroma[7] = (float) (gainB / (gainA + gainB));
+        }
+        f.power.push_back(power);
+        f.shape.push_back(shape);
+        f.chroma.push_back(chroma);
+        f.loudnessDb.push_back(10.0 * std::log10(std::max(total, 1e-12)) - 30.0);
+    }
+
+    /** n windows of A, an equal-power crossfade of fade windows (cos², sin² of the fade), then B up to
+        total windows at gain b. */
+    static Mix Crossfade(size_t n, size_t middle, size_t fade, double b = 1.0)
+    {
+        Mix m;
+        for (size_t k = 0; k < n; ++k)
+        {
+            double share = k < middle ? 0.0 : 1.0;
+            if (k + fade / 2 >= middle && k < middle + fade / 2)
+            {
+                const double x = ((double) (k + fade / 2 - middle) + 0.5) / (double) fade * M_PI / 2.0;
+                share = std::sin(x) * std::sin(x);
+            }
+            m.add(1.0 - share, b * share);
+        }
+        return m;
+    }
+};
+} // namespace
+
+TEST(SongBoundary, CrossfadeFitPeaksInTheMiddleOfACrossfade)
+{
+    // 30 s: song A, a 4 s crossfade around 18 s, song B; inside song A, at 6 s, a second of the same sound
+    // four times as loud (a drum break). The crossfade explains the powers around its middle almost
+    // wholly; the break and the steady parts of a song, with only their beat, much less.
+    auto m = Mix::Crossfade(1500, 900, 200);
+    for (size_t k = 300; k < 350; ++k)
+        for (auto& p : m.f.power[k])
+            p *= 4.0f;
+    const auto fit = SongBoundary::CrossfadeFit(m.f.power, wps);
+    ASSERT_EQ(fit.size(), 1500u);
+    const auto peak = (size_t) (std::max_element(fit.begin(), fit.end()) - fit.begin());
+    EXPECT_NEAR((double) peak, 900.0, 10.0);
+    EXPECT_GT(fit[900], 0.9);
+    for (const size_t k : {300, 325, 350, 600, 1200})
+        EXPECT_LT(fit[k], 0.5) << k;
+
+    // Within a search range the best centre is the middle too; no crossfade with its songs beside it fits
+    // into the first second.
+    const auto centre = SongBoundary::BestCrossfadeCentre(m.f.power, 820, 1000, wps);
+    ASSERT_TRUE(centre.has_value());
+    EXPECT_NEAR((double) *centre, 900.0, 5.0);
+    EXPECT_FALSE(SongBoundary::BestCrossfadeCentre(m.f.power, 0, 50, wps).has_value());
+    EXPECT_FALSE(SongBoundary::BestCrossfadeCentre({}, 0, 50, wps).has_value());
+}
+
+TEST(SongBoundary, CrossfadesAreCutInTheirMiddle)
+{
+    struct Case
+    {
+        const char* name;
+        size_t fade;     // windows
+        double b;        // power of song B against song A
+        double announced;
+    };
+    const Case cases[] = {
+        {"five seconds, same level", 250, 1.0, 900},
+        {"three seconds, B quieter", 150, 0.3, 620},
+        // Song B opens with seconds of near silence: a quiet stretch after the fade, not a pause between
+        // the songs, so the cut stays in the fade's middle instead of the quiet intro's.
+        {"into a quiet intro", 250, 1e-5, 850},
+    };
+    for (const auto& c : cases)
+    {
+        const auto m = Mix::Crossfade(1500, 750, c.fade, c.b);
+        const auto k = SongBoundary::Choose(m.f, c.announced, wps);
+        EXPECT_NEAR((double) k, 750.0, 25.0) << c.name;
+    }
+
+    // A cut from one song to the other, 10 dB quieter, is placed by its onset.
+    Mix cut;
+    for (size_t k = 0; k < 1500; ++k)
+        cut.add(k < 750 ? 1.0 : 0.0, k < 750 ? 0.0 : 0.1);
+    EXPECT_NEAR((double) SongBoundary::Choose(cut.f, 800, wps), 750.0, 3.0);
 }

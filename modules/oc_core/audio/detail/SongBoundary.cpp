@@ -7,6 +7,13 @@ namespace oc::detail
 {
 namespace
 {
+/** Decoded digital silence, the floor of a pause in a stream; music, even a quiet intro, stays above it
+    but for single windows. */
+constexpr double digitalSilenceDb = -85.0;
+
+/** Within a second of the area, a change of loudness between two tenths of a second below this is no cut. */
+constexpr double gradualDb = 6.0;
+
 /** Scores cannot use the loudness of digital silence as it is (-inf or -200 dB would swamp every mean). */
 constexpr double loudnessFloorDb = -90.0;
 
@@ -39,6 +46,104 @@ std::vector<double> Smoothed(const std::vector<double>& values, size_t reach)
         out[k] = meanOf(prefix, k >= reach ? k - reach : 0, std::min(n, k + reach + 1));
     return out;
 }
+
+/** Band powers of a range prepared for fitting crossfades: each band relative to its mean over the range,
+    smoothed over a quarter of a second so that single notes and beats weigh less than the songs, with
+    prefix sums for the mean and spread of any stretch. */
+class MixModel
+{
+public:
+    MixModel(const std::vector<std::vector<float>>& power, size_t smoothing)
+        : n(power.size()), dims(power.empty() ? 0 : power.front().size())
+    {
+        std::vector<double> mean(dims, 0.0);
+        for (const auto& p : power)
+            for (size_t d = 0; d < dims && d < p.size(); ++d)
+                mean[d] += p[d];
+        std::vector<double> raw(n * dims, 0.0);
+        for (size_t k = 0; k < n; ++k)
+            for (size_t d = 0; d < dims && d < power[k].size(); ++d)
+                raw[k * dims + d] = mean[d] > 0.0 && std::isfinite(power[k][d]) ? power[k][d] * (double) n / mean[d] : 0.0;
+        std::vector<double> rawPrefix((n + 1) * dims, 0.0);
+        for (size_t k = 0; k < n; ++k)
+            for (size_t d = 0; d < dims; ++d)
+                rawPrefix[(k + 1) * dims + d] = rawPrefix[k * dims + d] + raw[k * dims + d];
+        x.assign(n * dims, 0.0);
+        for (size_t k = 0; k < n; ++k)
+        {
+            const size_t from = k >= smoothing ? k - smoothing : 0, to = std::min(n, k + smoothing + 1);
+            for (size_t d = 0; d < dims; ++d)
+                x[k * dims + d] = (rawPrefix[to * dims + d] - rawPrefix[from * dims + d]) / (double) (to - from);
+        }
+        sum.assign((n + 1) * dims, 0.0);
+        squares.assign(n + 1, 0.0);
+        for (size_t k = 0; k < n; ++k)
+        {
+            double sq = 0.0;
+            for (size_t d = 0; d < dims; ++d)
+            {
+                sum[(k + 1) * dims + d] = sum[k * dims + d] + x[k * dims + d];
+                sq += x[k * dims + d] * x[k * dims + d];
+            }
+            squares[k + 1] = squares[k] + sq;
+        }
+    }
+
+    size_t size() const { return n; }
+
+    /** The share of the spread over [c - half - context, c + half + context) that a crossfade of 2 x half
+        windows centred on c explains: one song's mean power before, the other's after, and equal-power
+        gains (cos², sin²) between them. Negative when the stretch does not fit into the range. */
+    double Explained(size_t c, size_t half, size_t context)
+    {
+        if (dims == 0 || c < half + context || c + half + context > n)
+            return -1.0;
+        const size_t a0 = c - half - context, a1 = c - half, b0 = c + half, b1 = c + half + context;
+        const double total = spread(a0, b1);
+        if (!(total > 0.0))
+            return 0.0;
+        double residual = spread(a0, a1) + spread(b0, b1);
+        first.resize(dims);
+        second.resize(dims);
+        for (size_t d = 0; d < dims; ++d)
+        {
+            first[d] = (sum[a1 * dims + d] - sum[a0 * dims + d]) / (double) context;
+            second[d] = (sum[b1 * dims + d] - sum[b0 * dims + d]) / (double) context;
+        }
+        const double fade = (double) (b0 - a1);
+        for (size_t k = a1; k < b0; ++k)
+        {
+            const double s = std::sin(0.5 * M_PI * ((double) (k - a1) + 0.5) / fade);
+            const double w = s * s;
+            for (size_t d = 0; d < dims; ++d)
+            {
+                const double e = x[k * dims + d] - ((1.0 - w) * first[d] + w * second[d]);
+                residual += e * e;
+            }
+        }
+        return std::clamp(1.0 - residual / total, 0.0, 1.0);
+    }
+
+private:
+    /** Sum of squared distances from the mean over [from, to). */
+    double spread(size_t from, size_t to) const
+    {
+        if (to <= from)
+            return 0.0;
+        double meanSquare = 0.0;
+        for (size_t d = 0; d < dims; ++d)
+        {
+            const double s = sum[to * dims + d] - sum[from * dims + d];
+            meanSquare += s * s;
+        }
+        return std::max(0.0, squares[to] - squares[from] - meanSquare / (double) (to - from));
+    }
+
+    size_t n, dims;
+    std::vector<double> x, sum, squares;
+    /** The two songs' mean powers of the last fit. */
+    std::vector<double> first, second;
+};
 } // namespace
 
 std::vector<double> SongBoundary::Quietness(const std::vector<double>& loudnessDb, double windowsPerSecond)
@@ -64,6 +169,61 @@ std::vector<double> SongBoundary::Quietness(const std::vector<double>& loudnessD
         out[k] = std::clamp(q, 0.0, 1.0);
     }
     return out;
+}
+
+std::vector<double> SongBoundary::CrossfadeFit(const std::vector<std::vector<float>>& power, double wps)
+{
+    const auto seconds = [wps](double s) { return std::max<size_t>(1, (size_t) std::lround(s * wps)); };
+    MixModel model(power, seconds(0.25));
+    const size_t n = model.size();
+    std::vector<double> out(n, 0.0);
+    if (n == 0)
+        return out;
+    // Crossfades last three to six seconds; three seconds of each song beside it show the songs. Every
+    // tenth of a second is fitted, the windows between take the nearer fits' line.
+    const size_t step = seconds(0.1), context = seconds(3.0);
+    std::vector<size_t> centres;
+    std::vector<double> fits;
+    for (size_t c = 0; c < n; c += step)
+    {
+        double best = 0.0;
+        for (const double length : {3.0, 4.0, 5.0, 6.0})
+            best = std::max(best, model.Explained(c, seconds(length) / 2, context));
+        centres.push_back(c);
+        fits.push_back(best);
+    }
+    for (size_t i = 0; i < centres.size(); ++i)
+    {
+        const size_t next = i + 1 < centres.size() ? centres[i + 1] : n;
+        for (size_t k = centres[i]; k < next; ++k)
+        {
+            const double t = (double) (k - centres[i]) / (double) (next - centres[i]);
+            out[k] = i + 1 < centres.size() ? (1.0 - t) * fits[i] + t * fits[i + 1] : fits[i];
+        }
+    }
+    return out;
+}
+
+std::optional<size_t> SongBoundary::BestCrossfadeCentre(const std::vector<std::vector<float>>& power,
+                                                        size_t from, size_t to, double wps)
+{
+    const auto seconds = [wps](double s) { return std::max<size_t>(1, (size_t) std::lround(s * wps)); };
+    MixModel model(power, seconds(0.25));
+    size_t centre = from;
+    double best = -1.0;
+    for (size_t c = from; c < to && c < model.size(); ++c)
+        for (double length = 2.0; length <= 7.0; length += 0.5)
+        {
+            const double explained = model.Explained(c, seconds(length) / 2, seconds(3.0));
+            if (explained > best)
+            {
+                best = explained;
+                centre = c;
+            }
+        }
+    if (best < 0.0)
+        return std::nullopt;
+    return centre;
 }
 
 std::vector<double> SongBoundary::Novelty(const std::vector<std::vector<float>>& vectors, size_t halfWidth,
@@ -195,6 +355,17 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
             change[k] += 0.25 * (shape[k] + harmony[k]);
     }
     change = Smoothed(change, seconds(0.25));
+    // A crossfade hides the change of sound in a slow mix that the before-and-after comparison smears over
+    // seconds; how well a crossfade explains the band powers finds its middle.
+    std::vector<double> fit;
+    if (!f.power.empty() && f.power.size() == n)
+    {
+        fit = CrossfadeFit(f.power, wps);
+        const double largest = *std::max_element(fit.begin(), fit.end());
+        if (largest > 0.0)
+            for (size_t k = 0; k < n; ++k)
+                change[k] += fit[k] / largest;
+    }
 
     // Stations announce a title some seconds early or late; the weight only fades with distance, so that
     // a clear boundary well away from the announcement still wins over nothing in particular near it.
@@ -227,7 +398,21 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
     for (size_t k = from; k < to; ++k)
         if (db[k] < db[quietest])
             quietest = k;
-    if (quiet[quietest] >= 0.99)
+    // A pause between songs is short; seconds of near silence around it are a song's own quiet intro or
+    // ending, heard inside a crossfade too, and the cut then follows the songs' sound instead. Digital
+    // silence held for a moment is a pause all the same: a quiet passage only dips into it.
+    const size_t around = seconds(3.0);
+    const auto quietWindows = std::count_if(quiet.begin() + (long) (quietest > around ? quietest - around : 0),
+                                            quiet.begin() + (long) std::min(n, quietest + around + 1),
+                                            [](double q) { return q >= 0.99; });
+    size_t silentFrom = quietest, silentTo = quietest;
+    while (silentFrom > 0 && db[silentFrom - 1] <= digitalSilenceDb)
+        --silentFrom;
+    while (silentTo + 1 < n && db[silentTo + 1] <= digitalSilenceDb)
+        ++silentTo;
+    const size_t silent = db[quietest] <= digitalSilenceDb ? silentTo - silentFrom + 1 : 0;
+    const bool pause = (size_t) quietWindows <= around || (silent >= seconds(0.15) && silent <= around);
+    if (quiet[quietest] >= 0.99 && pause)
     {
         size_t first = quietest, last = quietest;
         const double limit = db[quietest] + 6.0;
@@ -238,24 +423,38 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
         return first + (last - first + 1) / 2;
     }
 
-    if (const auto middle = CrossfadeMiddle(f, best, wps))
+    // A cut shows as a sudden change of loudness, the new song's first note or the old one's last; a
+    // crossfade moves the loudness gradually. The progress of the band powers from one song's to the
+    // other's tells a crossfade too. The crossfade that explains the powers best, over the seconds the area
+    // may be off, then places its middle.
+    const auto prefix = prefixOf(db);
+    const size_t rise = seconds(0.1);
+    const auto jumpAt = [&](size_t k)
+    { return meanOf(prefix, k, std::min(n, k + rise)) - meanOf(prefix, k >= rise ? k - rise : 0, k); };
+    double jump = 0.0;
+    for (size_t k = from; k < to; ++k)
+        jump = std::max(jump, std::fabs(jumpAt(k)));
+    const auto middle = CrossfadeMiddle(f, best, wps);
+    const size_t wide = seconds(2.0);
+    if (middle || jump < gradualDb)
+        if (const auto centre =
+                BestCrossfadeCentre(f.power, best > wide ? best - wide : 0, std::min(n, best + wide + 1), wps))
+            return *centre;
+    if (middle)
         return *middle;
 
     // No silence: the change of sound on the scale of half a second, with a sudden change of loudness (the
     // new song's first note, or the old one's last), close to the area.
     const auto shapeShort = Novelty(f.shape, seconds(0.5), seconds(0.25));
     const auto harmonyShort = Novelty(f.chroma, seconds(0.5), seconds(0.25));
-    const auto prefix = prefixOf(db);
     const size_t near = seconds(0.75);
     const size_t lo = best > near ? best - near : 0;
     const size_t hi = std::min(n, best + near + 1);
-    const size_t rise = seconds(0.1);
     size_t chosen = best;
     double chosenScore = -1.0;
     for (size_t k = lo; k < hi; ++k)
     {
-        const double gain = meanOf(prefix, k, std::min(n, k + rise)) - meanOf(prefix, k >= rise ? k - rise : 0, k);
-        const double onset = std::clamp(std::fabs(gain) / 20.0, 0.0, 1.0);
+        const double onset = std::clamp(std::fabs(jumpAt(k)) / 20.0, 0.0, 1.0);
         const double d = ((double) k - (double) best) / (double) near;
         const double score = (0.5 * shapeShort[k] + 0.5 * harmonyShort[k] + 0.5 * onset) * (1.0 - 0.5 * d * d);
         if (score > chosenScore)

@@ -10,9 +10,11 @@ namespace oc::detail
 
     Loudness change alone mostly finds a drum entry or a crescendo inside a song. A boundary instead shows
     as a stretch much quieter than its surroundings, as a change of sound (timbre and harmony) between the
-    seconds before and after it, and lies near the announced title change; the choice weighs the three, so
-    that a quiet passage far from the announcement does not win. Plain numbers in, window position out, so
-    that it can be checked without a decoder.
+    seconds before and after it, as band powers that one crossfade from one song's to the other's
+    explains, and lies near the announced title change; the choice weighs these, so that a quiet passage
+    far from the announcement does not win. Inside the area found, a short pause holds the cut in its
+    middle, a gradual change is placed at the middle of the crossfade that fits it best, and a cut at its
+    onset. Plain numbers in, window position out, so that it can be checked without a decoder.
 */
 class SongBoundary
 {
@@ -40,6 +42,18 @@ public:
         middle is where they have come half the way. Nothing when the change is sudden (a cut, placed by
         its onset instead) or the songs' powers cannot be told apart. */
     static std::optional<size_t> CrossfadeMiddle(const Features& features, size_t area, double windowsPerSecond);
+
+    /** Per window: how much of the change of band power in the seconds around it a crossfade centred there
+        explains, 0 .. 1. Two songs mixed with crossing gains give powers on a line between their own, so
+        the stretch before, the fade and the stretch after fit one model; inside a song the sound moves in
+        other ways, or only for a moment. Bands count relative to their mean over the range, so that the
+        loud bass does not decide alone. */
+    static std::vector<double> CrossfadeFit(const std::vector<std::vector<float>>& power, double windowsPerSecond);
+
+    /** The window among [from, to) where a crossfade of two to seven seconds explains the band powers
+        around it best; nothing when no crossfade with its songs beside it fits into the range. */
+    static std::optional<size_t> BestCrossfadeCentre(const std::vector<std::vector<float>>& power, size_t from,
+                                                     size_t to, double windowsPerSecond);
 
     /** Per window: how much quieter it is than the seconds around it, 0 .. 1. */
     static std::vector<double> Quietness(const std::vector<double>& loudnessDb, double windowsPerSecond);
