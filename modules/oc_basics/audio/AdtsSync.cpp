@@ -52,6 +52,11 @@ AdtsSync::Chain AdtsSync::followChain(const juce::uint8* bytes, size_t size, siz
 
 AdtsSync::Result AdtsSync::find(const juce::uint8* bytes, size_t size, bool inputEnded)
 {
+    // A candidate whose chain runs past the bytes at hand is undecided. A false header claims a frame of
+    // any length up to 8191 bytes, so a later candidate whose chain holds is preferred to it: the two
+    // cannot both be frames, and the chain is the stronger evidence.
+    constexpr size_t noCandidate = ~(size_t) 0;
+    size_t undecided = noCandidate;
     size_t at = 0;
     while (at < size)
     {
@@ -61,19 +66,17 @@ AdtsSync::Result AdtsSync::find(const juce::uint8* bytes, size_t size, bool inpu
         at = (size_t) (sync - bytes);
         if (inputEnded && at + headerBytes > size)
             break; // too short for a header, and nothing more comes
-        switch (followChain(bytes, size, at))
-        {
-            case Chain::holds:
-                return {Verdict::found, at};
-            case Chain::cutShort:
-                // Nothing after it contradicts this candidate: at the end it is the input's first frame,
-                // otherwise only more bytes can tell.
-                return {inputEnded ? Verdict::found : Verdict::needMore, at};
-            case Chain::broken:
-                ++at;
-                break;
-        }
+        const Chain chain = followChain(bytes, size, at);
+        if (chain == Chain::holds)
+            return {Verdict::found, at};
+        if (chain == Chain::cutShort && undecided == noCandidate)
+            undecided = at;
+        ++at;
     }
+    if (undecided != noCandidate)
+        // Nothing after it contradicts this candidate: at the end it is the input's first frame (an input
+        // of one or two frames, or one whose last frame is cut), otherwise only more bytes can tell.
+        return {inputEnded ? Verdict::found : Verdict::needMore, undecided};
     return {inputEnded ? Verdict::none : Verdict::needMore, size};
 }
 } // namespace oc

@@ -33,9 +33,10 @@ public:
         size_t position;
     };
 
-    /** Looks through bytes [0, size). inputEnded says that no more bytes will follow; then a chain that
-        agrees up to the last byte (a file of one or two frames, or one whose last frame is cut) is trusted,
-        since nothing contradicts it. */
+    /** Looks through bytes [0, size) for the first candidate whose chain holds. Without one, the first
+        candidate whose chain agrees up to the last byte is undecided: needMore while the input may grow,
+        and trusted once inputEnded says that no more bytes follow (an input of one or two frames, or one
+        whose last frame is cut), since nothing contradicts it. */
     static Result find(const juce::uint8* bytes, size_t size, bool inputEnded);
 
 private:
