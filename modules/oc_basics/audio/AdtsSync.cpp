@@ -25,8 +25,8 @@ bool AdtsSync::readHeader(const juce::uint8* b, Header& header)
         return false;
     header.frameLength = length;
     // MPEG version, layer, CRC flag, profile, sampling index, channel configuration: fixed for a stream.
-    header.fixedFields = ((juce::uint32) (b[1] & 0x0F) << 16) | ((juce::uint32) (b[2] & 0xFD) << 8) |
-                         (juce::uint32) (b[3] & 0xC0);
+    header.fixedFields = ((juce::uint32)(b[1] & 0x0F) << 16) | ((juce::uint32)(b[2] & 0xFD) << 8) |
+                         (juce::uint32)(b[3] & 0xC0);
     return true;
 }
 

@@ -1,5 +1,5 @@
-#include <oc_basics/audio/FFmpegDecoderImpl.h>
 #include <oc_basics/audio/AdtsSync.h>
+#include <oc_basics/audio/FFmpegDecoderImpl.h>
 #include <oc_basics/exceptions/OrvaException.h>
 #include <oc_basics/tracer/CTracer.h>
 
@@ -178,7 +178,7 @@ int64_t FFmpegDecoderImpl::SeekFunc(void* opaque, int64_t offset, int whence)
     if ((whence & AVSEEK_SIZE) != 0)
         return -1; // the size of a growing file is not known
     // The demuxer's position is the reader's, less what the frame search read that it has not had yet.
-    const juce::int64 unread = (juce::int64) (self->searched.size() - self->searchedHandedOut);
+    const juce::int64 unread = (juce::int64)(self->searched.size() - self->searchedHandedOut);
     switch (whence & ~AVSEEK_FORCE)
     {
         case SEEK_SET:

@@ -620,7 +620,7 @@ std::vector<juce::int64> cutPoints(const std::vector<orvane_test::ProbedPacket>&
         starts.push_back(s);
     juce::Random random(0x5eed);
     for (int i = 0; i < randomOnes; ++i)
-        starts.push_back((juce::int64) (random.nextDouble() * (double) fileSize));
+        starts.push_back((juce::int64)(random.nextDouble() * (double) fileSize));
     return starts;
 }
 } // namespace
@@ -696,7 +696,8 @@ TEST(Decoder, AacCutAnywhereDecodesFromTheNextRealFrame)
             ASSERT_EQ(index->Size(), framesPerSlice + 1) << index->getDump();
             for (size_t i = 0; i < framesPerSlice; ++i)
             {
-                ASSERT_EQ((*index)[(int) i].InputOffset(), packets[first + i].position - start) << "frame " << i;
+                ASSERT_EQ((*index)[(int) i].InputOffset(), packets[first + i].position - start)
+                    << "frame " << i;
                 ASSERT_EQ((*index)[(int) i].FrameOffset(),
                           packets[first + i].frameOffset - packets[first].frameOffset)
                     << "frame " << i;
@@ -727,10 +728,12 @@ TEST(Decoder, AacRecordingCutInsideAFrameWaitsWhileItHoldsTooFewFrames)
     juce::MemoryBlock whole;
     file.loadFileAsData(whole);
     const juce::int64 start = packets[100].position - 40; // inside packet 99
-    juce::MemoryBlock bytes(static_cast<const char*>(whole.getData()) + start, whole.getSize() - (size_t) start);
+    juce::MemoryBlock bytes(static_cast<const char*>(whole.getData()) + start,
+                            whole.getSize() - (size_t) start);
     juce::ReferenceCountedObjectPtr<GrowingReader> reader(new GrowingReader(bytes));
     // The rest of packet 99, packet 100 and half of packet 101.
-    reader->release((size_t) (packets[101].position - start + (packets[102].position - packets[101].position) / 2));
+    reader->release(
+        (size_t) (packets[101].position - start + (packets[102].position - packets[101].position) / 2));
 
     DecodeThread thread(oc::Decoder::Create("audio/aac", reader.get()));
     thread.startThread();
@@ -742,7 +745,7 @@ TEST(Decoder, AacRecordingCutInsideAFrameWaitsWhileItHoldsTooFewFrames)
     reader->release(bytes.getSize());
     reader->finish();
     ASSERT_TRUE(thread.waitForThreadToExit(10000));
-    EXPECT_EQ(thread.samples.load(), (juce::int64) (packets.size() - 100) * 1024);
+    EXPECT_EQ(thread.samples.load(), (juce::int64)(packets.size() - 100) * 1024);
     auto index = thread.decoder->FrameIndex();
     ASSERT_FALSE(index->Empty());
     EXPECT_EQ(index->Front().InputOffset(), 40);
