@@ -65,7 +65,9 @@ private:
     /** Reads from the reader, waiting while a recording grows; ReadFunc's answer codes. */
     int readInput(juce::uint8* buffer, int size);
     /** Reads up to the first trustworthy ADTS frame and keeps the bytes read from it on for the demuxer.
-        Returns that frame's position in the input, or -1 when the thread was told to stop meanwhile. */
+        A recording still too short to decide waits for more bytes like any read of a growing file; at the
+        input's end what agrees with the last byte is trusted. Returns that frame's position in the input
+        (where the search gave up, when it found none), or -1 when the thread was told to stop meanwhile. */
     juce::int64 findFirstTrustedFrame();
     void dropSearched();
     void releaseFormat();
