@@ -1,8 +1,12 @@
+#include <oc_basics/audio/AdtsSync.h>
 #include <oc_basics/audio/FFmpegDecoderImpl.h>
 #include <oc_basics/exceptions/OrvaException.h>
 #include <oc_basics/tracer/CTracer.h>
 
 #include <kt_concurrent/threads/InterruptibleThread.h>
+
+#include <algorithm>
+#include <cstring>
 
 extern "C"
 {
@@ -56,9 +60,16 @@ void FFmpegDecoderImpl::releaseFormat()
         av_freep(&io->buffer);
         avio_context_free(&io);
     }
+    dropSearched();
     streamIndex = -1;
     opened = false;
     unusable = false;
+}
+
+void FFmpegDecoderImpl::dropSearched()
+{
+    searched.clear();
+    searchedHandedOut = 0;
 }
 
 bool FFmpegDecoderImpl::shouldStopWaiting()
@@ -81,30 +92,75 @@ int FFmpegDecoderImpl::ReadFunc(void* opaque, juce::uint8* buffer, int size)
     auto* self = static_cast<FFmpegDecoderImpl*>(opaque);
     if (self->reader == nullptr || size <= 0)
         return AVERROR_EOF;
+    if (self->searchedHandedOut < self->searched.size())
+    {
+        const size_t n = std::min((size_t) size, self->searched.size() - self->searchedHandedOut);
+        std::memcpy(buffer, self->searched.data() + self->searchedHandedOut, n);
+        self->searchedHandedOut += n;
+        return (int) n;
+    }
+    return self->readInput(buffer, size);
+}
+
+int FFmpegDecoderImpl::readInput(juce::uint8* buffer, int size)
+{
     for (;;)
     {
-        const size_t n = self->reader->Read(buffer, (size_t) size);
+        const size_t n = reader->Read(buffer, (size_t) size);
         if (n > 0)
             return (int) n;
-        if (self->reader->EOS())
+        if (reader->EOS())
             return AVERROR_EOF;
         // The file is still being recorded. Stop waiting when our thread is told to stop, or joining it
         // would hang until the recording ends.
         if (shouldStopWaiting())
         {
-            self->stopped = true;
+            stopped = true;
             return AVERROR_EXIT;
         }
         // An interrupt (a call waiting for the thread) ends the wait wherever the reader stands, or a
         // stalled station would hold its worker's queue. A packet cut short by it is dropped and read
         // again when decoding goes on (see Scan). While the input is being opened only a stop ends it.
-        if (self->opened && takeInterrupt())
+        if (opened && takeInterrupt())
         {
-            self->interrupted = true;
-            self->interruptedAt = self->reader->Position();
+            interrupted = true;
+            interruptedAt = reader->Position();
             return AVERROR(EAGAIN);
         }
         juce::Thread::sleep(growingFileWaitMs);
+    }
+}
+
+juce::int64 FFmpegDecoderImpl::findFirstTrustedFrame()
+{
+    // The bytes are read, not sought past, so that a live ring (which cannot seek) works alike; those
+    // from the trusted frame on are handed to the demuxer before the reader's next ones.
+    searched.clear();
+    searchedHandedOut = 0;
+    juce::int64 searchedFrom = reader->Position();
+    bool ended = false;
+    for (;;)
+    {
+        const size_t kept = searched.size();
+        searched.resize(kept + ioBufferSize);
+        const int n = readInput(searched.data() + kept, ioBufferSize);
+        searched.resize(kept + (size_t) std::max(0, n));
+        if (n == AVERROR_EXIT)
+            return -1;
+        ended = n <= 0;
+
+        const auto result = AdtsSync::find(searched.data(), searched.size(), ended);
+        // Whatever lies before the result's position is settled: not the start of a trustworthy frame.
+        searched.erase(searched.begin(), searched.begin() + (std::ptrdiff_t) result.position);
+        searchedFrom += (juce::int64) result.position;
+        if (result.verdict != AdtsSync::Verdict::needMore)
+            return searchedFrom;
+        if (searchedFrom >= syncSearchLimit)
+        {
+            // No ADTS stream this far in: the demuxer gets the input from here and judges it itself.
+            CTracer::Instance().Write(CTracer::WARNING, "FFmpegDecoder: no ADTS frame found to start from");
+            return searchedFrom;
+        }
     }
 }
 
@@ -121,12 +177,16 @@ int64_t FFmpegDecoderImpl::SeekFunc(void* opaque, int64_t offset, int whence)
     auto* self = static_cast<FFmpegDecoderImpl*>(opaque);
     if ((whence & AVSEEK_SIZE) != 0)
         return -1; // the size of a growing file is not known
+    // The demuxer's position is the reader's, less what the frame search read that it has not had yet.
+    const juce::int64 unread = (juce::int64)(self->searched.size() - self->searchedHandedOut);
     switch (whence & ~AVSEEK_FORCE)
     {
         case SEEK_SET:
+            self->dropSearched();
             return self->reader->Seek(offset);
         case SEEK_CUR:
-            return self->reader->Seek(offset + self->reader->Position());
+            self->dropSearched();
+            return self->reader->Seek(offset + self->reader->Position() - unread);
         case SEEK_END:
             return -1;
         default:
@@ -146,6 +206,13 @@ bool FFmpegDecoderImpl::setup()
     };
 
     releaseFormat();
+    if (reader == nullptr)
+        return fail("FFmpegDecoder::setup Could not open input");
+    // A recording rarely starts on a frame: the demuxer would take a false sync word in the rest of the
+    // cut frame for a header and decode noise from there.
+    const juce::int64 firstFrame = findFirstTrustedFrame();
+    if (firstFrame < 0)
+        return fail("FFmpegDecoder::setup Could not open input");
     auto* ioBuffer = static_cast<unsigned char*>(av_malloc(ioBufferSize));
     io = ioBuffer != nullptr
              ? avio_alloc_context(ioBuffer, ioBufferSize, 0, this, &FFmpegDecoderImpl::ReadFunc, nullptr,
@@ -158,6 +225,8 @@ bool FFmpegDecoderImpl::setup()
             av_free(ioBuffer);
         return fail("FFmpegDecoder::setup Could not open input");
     }
+    // Packet positions then count from the input's start, skipped bytes included.
+    io->pos = firstFrame;
     format->pb = io;
     format->flags |= AVFMT_FLAG_CUSTOM_IO;
     format->probesize = probeSize;

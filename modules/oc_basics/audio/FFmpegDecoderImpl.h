@@ -3,6 +3,7 @@
 #include <oc_basics/audio/FFmpegDecoder.h>
 
 #include <cstdint>
+#include <vector>
 
 extern "C"
 {
@@ -24,6 +25,8 @@ public:
     static constexpr juce::int64 probeSize = 0x500000;
     /** How long reading waits before it looks again at a file that is still growing. */
     static constexpr int growingFileWaitMs = 250;
+    /** How far the search for the first trustworthy ADTS frame reads before it leaves the rest to FFmpeg. */
+    static constexpr juce::int64 syncSearchLimit = probeSize;
 
     explicit FFmpegDecoderImpl(IFileReader::Ptr reader);
     ~FFmpegDecoderImpl() override;
@@ -59,6 +62,14 @@ public:
     static bool takeInterrupt();
 
 private:
+    /** Reads from the reader, waiting while a recording grows; ReadFunc's answer codes. */
+    int readInput(juce::uint8* buffer, int size);
+    /** Reads up to the first trustworthy ADTS frame and keeps the bytes read from it on for the demuxer.
+        A recording still too short to decide waits for more bytes like any read of a growing file; at the
+        input's end what agrees with the last byte is trusted. Returns that frame's position in the input
+        (where the search gave up, when it found none), or -1 when the thread was told to stop meanwhile. */
+    juce::int64 findFirstTrustedFrame();
+    void dropSearched();
     void releaseFormat();
     void setupResampling();
     juce::int64 toFrame(juce::int64 timestamp, long rate) const;
@@ -70,6 +81,9 @@ private:
     int streamIndex = -1;
     bool formatDetected = false;
     IFrameIndex::Ptr index;
+    /** Bytes read by the frame search from the trusted frame on; the demuxer gets them first. */
+    std::vector<juce::uint8> searched;
+    size_t searchedHandedOut = 0;
     AVFormatContext* format = nullptr;
     AVIOContext* io = nullptr;
     AVCodecContext* codec = nullptr;

@@ -49,10 +49,12 @@ AudioFiles::AudioFiles()
 
     aac = folder.getChild("tone.aac");
     monoAac = folder.getChild("mono.aac");
+    // Without perceptual noise substitution: its noise comes from the decoder's own random generator, so
+    // with it no decode that starts at a later frame could match the whole file's samples.
     run({"/usr/bin/ffmpeg", "-y", "-hide_banner", "-loglevel", "error", "-i", wav.getFullPathName(), "-c:a",
-         "aac", "-b:a", "128k", "-f", "adts", aac.getFullPathName()});
+         "aac", "-aac_pns", "0", "-b:a", "128k", "-f", "adts", aac.getFullPathName()});
     run({"/usr/bin/ffmpeg", "-y", "-hide_banner", "-loglevel", "error", "-i", monoWav.getFullPathName(),
-         "-c:a", "aac", "-b:a", "48k", "-f", "adts", monoAac.getFullPathName()});
+         "-c:a", "aac", "-aac_pns", "0", "-b:a", "48k", "-f", "adts", monoAac.getFullPathName()});
 
     truncatedMp3 = folder.getChild("truncated.mp3");
     truncatedAac = folder.getChild("truncated.aac");
@@ -97,5 +99,18 @@ std::vector<ProbedPacket> AudioFiles::probePackets(const juce::File& file, int s
         packets.push_back({pos, pts * num * sampleRate / den});
     }
     return packets;
+}
+
+std::vector<juce::uint8> adtsFrame(int sampleRateIndex, int channels, int length)
+{
+    std::vector<juce::uint8> frame((size_t) length, 0);
+    frame[0] = 0xFF;
+    frame[1] = 0xF1;
+    frame[2] = (juce::uint8)(0x40 | (sampleRateIndex << 2) | (channels >> 2));
+    frame[3] = (juce::uint8)(((channels & 3) << 6) | ((length >> 11) & 3));
+    frame[4] = (juce::uint8)((length >> 3) & 0xFF);
+    frame[5] = (juce::uint8)(((length & 7) << 5) | 0x1F);
+    frame[6] = 0xFC;
+    return frame;
 }
 } // namespace orvane_test

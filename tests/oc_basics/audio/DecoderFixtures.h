@@ -31,4 +31,7 @@ private:
     AudioFiles();
     TempFolder folder;
 };
+
+/** One ADTS frame of the given total length: header (no CRC, AAC LC) and zero bytes. */
+std::vector<juce::uint8> adtsFrame(int sampleRateIndex, int channels, int length);
 } // namespace orvane_test

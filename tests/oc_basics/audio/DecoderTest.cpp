@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cmath>
 
+using orvane_test::adtsFrame;
 using orvane_test::AudioFiles;
 
 namespace
@@ -271,23 +272,6 @@ TEST(Decoder, BrokenInputReportsFailureWithoutCrashing)
         }
     }
 }
-
-namespace
-{
-/** One ADTS frame of the given total length: header (no CRC, AAC LC) and zero bytes. */
-std::vector<juce::uint8> adtsFrame(int sampleRateIndex, int channels, int length)
-{
-    std::vector<juce::uint8> frame((size_t) length, 0);
-    frame[0] = 0xFF;
-    frame[1] = 0xF1;
-    frame[2] = (juce::uint8)(0x40 | (sampleRateIndex << 2) | (channels >> 2));
-    frame[3] = (juce::uint8)(((channels & 3) << 6) | ((length >> 11) & 3));
-    frame[4] = (juce::uint8)((length >> 3) & 0xFF);
-    frame[5] = (juce::uint8)(((length & 7) << 5) | 0x1F);
-    frame[6] = 0xFC;
-    return frame;
-}
-} // namespace
 
 // Input from which FFmpeg learns no sample rate or no channels ends the audio; it must not throw out of
 // Scan or Decode, whose callers (media scans, end-point detection) would be left half-way.
@@ -610,4 +594,160 @@ TEST(Decoder, AacWaitEndsOnInterruptWhereverTheReaderStandsAndResumes)
         loop.quit = true;
         thread.join();
     }
+}
+
+namespace
+{
+std::vector<float> decodeAll(oc::Decoder& decoder)
+{
+    std::vector<float> samples;
+    juce::uint8* data = nullptr;
+    size_t bytes = 0;
+    while (decoder.Decode(&data, &bytes))
+    {
+        const auto* floats = reinterpret_cast<const float*>(data);
+        samples.insert(samples.end(), floats, floats + bytes / sizeof(float));
+    }
+    return samples;
+}
+
+/** The start bytes to cut at: every byte of the two frames from packet `from` on, and some at random. */
+std::vector<juce::int64> cutPoints(const std::vector<orvane_test::ProbedPacket>& packets, size_t from,
+                                   juce::int64 fileSize, int randomOnes)
+{
+    std::vector<juce::int64> starts;
+    for (auto s = packets[from].position; s < packets[from + 2].position; ++s)
+        starts.push_back(s);
+    juce::Random random(0x5eed);
+    for (int i = 0; i < randomOnes; ++i)
+        starts.push_back((juce::int64)(random.nextDouble() * (double) fileSize));
+    return starts;
+}
+} // namespace
+
+// A recording starts wherever the recorder cut the received stream. From any byte, decoding starts at the
+// next real frame, places it and the ones after it where they are in the file, and gives their audio: the
+// very first frame's output differs, as AAC overlaps each frame with the previous one's second half, which
+// a decoder starting there has not seen; from the frame after it the samples are the whole file's exactly.
+TEST(Decoder, AacCutAnywhereDecodesFromTheNextRealFrame)
+{
+    constexpr size_t framesPerSlice = 12;
+    struct Case
+    {
+        const char* name;
+        juce::File AudioFiles::*file;
+        int rate;
+        size_t everyByteFrom; // packet whose and whose successor's every byte is a start
+    };
+    const Case cases[] = {
+        {"aac, first two frames", &AudioFiles::aac, 44100, 0},
+        {"aac, two frames inside", &AudioFiles::aac, 44100, 200},
+        {"mono 22050 aac, two frames inside", &AudioFiles::monoAac, 22050, 50},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto& file = AudioFiles::get().*c.file;
+        const auto packets = AudioFiles::probePackets(file, c.rate);
+        ASSERT_GT(packets.size(), c.everyByteFrom + framesPerSlice + 2);
+        juce::MemoryBlock block;
+        file.loadFileAsData(block);
+        const auto* fileBytes = static_cast<const juce::uint8*>(block.getData());
+
+        auto whole = open(file, "audio/aac");
+        const auto reference = decodeAll(*whole);
+        ASSERT_EQ(reference.size(), packets.size() * 1024 * 2);
+
+        int differingFirstFrames = 0;
+        int ringCases = 0;
+        for (const auto start : cutPoints(packets, c.everyByteFrom, (juce::int64) block.getSize(), 40))
+        {
+            SCOPED_TRACE("start byte " + std::to_string(start));
+            // The next real frame, and the slice ending on a frame boundary some frames later.
+            size_t first = 0;
+            while (packets[first].position < start)
+                ++first;
+            if (first + framesPerSlice >= packets.size())
+                continue;
+            const juce::int64 end = packets[first + framesPerSlice].position;
+            const std::vector<juce::uint8> slice(fileBytes + start, fileBytes + end);
+
+            // Every seventh start is read through a live ring's reader, which cannot seek.
+            const bool ring = start % 7 == 0;
+            oc::IFileReader::Ptr reader;
+            if (ring)
+            {
+                juce::ReferenceCountedObjectPtr<GrowingReader> ringReader(
+                    new RingReader(juce::MemoryBlock(slice.data(), slice.size())));
+                ringReader->release(slice.size());
+                ringReader->finish();
+                reader = ringReader.get();
+                ++ringCases;
+            }
+            else
+            {
+                reader = oc::MemoryReader::Create(slice);
+            }
+            auto decoder = oc::Decoder::Create("audio/aac", reader);
+            ASSERT_TRUE(decoder->setup());
+            const auto samples = decodeAll(*decoder);
+
+            auto index = decoder->FrameIndex();
+            ASSERT_EQ(index->Size(), framesPerSlice + 1) << index->getDump();
+            for (size_t i = 0; i < framesPerSlice; ++i)
+            {
+                ASSERT_EQ((*index)[(int) i].InputOffset(), packets[first + i].position - start)
+                    << "frame " << i;
+                ASSERT_EQ((*index)[(int) i].FrameOffset(),
+                          packets[first + i].frameOffset - packets[first].frameOffset)
+                    << "frame " << i;
+            }
+            EXPECT_EQ(index->Back().InputOffset(), end - start);
+
+            ASSERT_EQ(samples.size(), framesPerSlice * 1024 * 2);
+            const size_t frameFloats = 1024 * 2;
+            const auto* expected = reference.data() + first * frameFloats;
+            if (!std::equal(samples.begin(), samples.begin() + (std::ptrdiff_t) frameFloats, expected))
+                ++differingFirstFrames;
+            for (size_t i = frameFloats; i < samples.size(); ++i)
+                ASSERT_EQ(samples[i], expected[i]) << "sample " << i / 2 << " of the slice";
+        }
+        EXPECT_GT(ringCases, 0);
+        // The overlap makes the first frame differ where the previous frame carried sound.
+        if (c.everyByteFrom > 0)
+            EXPECT_GT(differingFirstFrames, 0);
+    }
+}
+
+// A recording that has only just begun may hold less than the frames the search needs to trust one: the
+// decoder waits for more bytes, as it does for any growing file, rather than skipping the frame it has.
+TEST(Decoder, AacRecordingCutInsideAFrameWaitsWhileItHoldsTooFewFrames)
+{
+    const auto& file = AudioFiles::get().aac;
+    const auto packets = AudioFiles::probePackets(file, 44100);
+    juce::MemoryBlock whole;
+    file.loadFileAsData(whole);
+    const juce::int64 start = packets[100].position - 40; // inside packet 99
+    juce::MemoryBlock bytes(static_cast<const char*>(whole.getData()) + start,
+                            whole.getSize() - (size_t) start);
+    juce::ReferenceCountedObjectPtr<GrowingReader> reader(new GrowingReader(bytes));
+    // The rest of packet 99, packet 100 and half of packet 101.
+    reader->release(
+        (size_t) (packets[101].position - start + (packets[102].position - packets[101].position) / 2));
+
+    DecodeThread thread(oc::Decoder::Create("audio/aac", reader.get()));
+    thread.startThread();
+    ASSERT_TRUE(waitFor([&] { return reader->emptyReads() > 0; }, 10000));
+    juce::Thread::sleep(300);
+    EXPECT_FALSE(thread.done);
+    EXPECT_EQ(thread.samples.load(), 0);
+
+    reader->release(bytes.getSize());
+    reader->finish();
+    ASSERT_TRUE(thread.waitForThreadToExit(10000));
+    EXPECT_EQ(thread.samples.load(), (juce::int64)(packets.size() - 100) * 1024);
+    auto index = thread.decoder->FrameIndex();
+    ASSERT_FALSE(index->Empty());
+    EXPECT_EQ(index->Front().InputOffset(), 40);
+    EXPECT_EQ((*index)[1].InputOffset(), packets[101].position - start);
 }

@@ -116,13 +116,11 @@ protected:
 };
 
 /** One way of cutting a received stream: its codec, the frame (in the medium's samples) at which the
-    recorder cut it, whether the second recording's preroll begins on a frame boundary, and the output
-    device's rate. */
+    recorder cut it, and the output device's rate. */
 struct CutCase
 {
     Codec codec;
     juce::int64 cutFrame;
-    bool prerollOnFrame;
     double deviceRate;
 };
 
@@ -195,12 +193,12 @@ TEST_P(MixerProgrammeGaplessTest, TwoRecordingsCutFromOneReceivedStreamPlayAsThe
 
     // The recorder cuts the received stream at a frame boundary. The first recording goes on past the cut
     // (its out point lies inside the file); the second begins with a preroll taken from some byte before
-    // the cut, and its in point is the cut.
+    // the cut (inside a frame, as the recorder cuts at any byte), and its in point is the cut.
     auto probe = TrackMedia::New(nullptr, received.getFullPathName(), contentTypeOf(codec));
     probe->setPinned(true);
     probe->updateBeginFromSamplePos(10, GetParam().cutFrame);
     const juce::int64 cut = probe->getInOffset();
-    const juce::int64 prerollStart = GetParam().prerollOnFrame ? probe->getPrimeOffset() : cut - 5001;
+    const juce::int64 prerollStart = cut - 5001;
     ASSERT_GT(prerollStart, 0);
     const juce::int64 size = received.getSize();
     const auto firstFile = slice(received, "first", 0, cut + 9001);
@@ -251,13 +249,10 @@ TEST_P(MixerProgrammeGaplessTest, TwoRecordingsCutFromOneReceivedStreamPlayAsThe
 }
 
 INSTANTIATE_TEST_SUITE_P(ReceivedStreams, MixerProgrammeGaplessTest,
-                         // An ADTS preroll that begins inside a frame may show the decoder a false header in
-                         // the frame's rest; that resynchronisation belongs to the decoder, not to the
-                         // hand-over, so the AAC prerolls begin on a frame.
-                         ::testing::Values(CutCase{Codec::mp3, 116 * 1152, false, 44100.0},
-                                           CutCase{Codec::mp3, 116 * 1152, false, 48000.0},
-                                           CutCase{Codec::aac, 130 * 1024, true, 44100.0},
-                                           CutCase{Codec::aac, 130 * 1024, true, 48000.0}),
+                         ::testing::Values(CutCase{Codec::mp3, 116 * 1152, 44100.0},
+                                           CutCase{Codec::mp3, 116 * 1152, 48000.0},
+                                           CutCase{Codec::aac, 130 * 1024, 44100.0},
+                                           CutCase{Codec::aac, 130 * 1024, 48000.0}),
                          [](const auto& info) { return nameOf(info.param); });
 
 TEST_F(MixerProgrammeTest, TwoStationsCrossfadeOverFourSecondsWithoutAGap)
