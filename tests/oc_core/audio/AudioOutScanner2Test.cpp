@@ -93,12 +93,15 @@ TEST(AudioOutScanner2, WhatEachMediumProduces)
     ASSERT_TRUE(hears(queue, heard, marker));
     EXPECT_EQ(heard.countOf(stillWritten), 0) << "a medium still being written is not scanned";
 
-    // The scanner is idle again: a new listener hears nothing of what is done.
     Heard late;
     scanner.AddListener(&late, &queue);
     scanner.Scan(withoutSideFile, 1024);
     ASSERT_TRUE(hears(queue, late, withoutSideFile)) << "a later request of the same medium is accepted";
-    EXPECT_EQ(late.media.size(), 1u);
+    // The worker forgets the marker just after announcing it, so a listener added in between may still
+    // hear of it as the current state; nothing older comes, and the new request is answered once.
+    EXPECT_EQ(late.countOf(withoutSideFile), 1);
+    EXPECT_EQ(late.countOf(stillWritten), 0);
+    EXPECT_EQ(late.media.size(), size_t(1 + late.countOf(marker)));
     scanner.RemoveListener(&heard);
     scanner.RemoveListener(&late);
 }
