@@ -194,9 +194,11 @@ int main(int argc, char** argv)
                     break;
                 juce::Thread::sleep(1000);
             }
-            // The last events are still queued to the printer; they are printed before it stops.
+            // The last events are still on their way to the printer; they are printed before it stops. A
+            // listener list delivers in two steps on the printer's queue, so the mark that says all is
+            // printed travels through the list as well, behind them, not onto the queue directly.
             juce::WaitableEvent printed;
-            printing.queuef([&printed] { printed.signal(); });
+            listeners.queuef([&printed](oc::IShoutcastStreamer::Listener*) { printed.signal(); });
             printed.wait(10000);
             listeners.remove(&printer);
             printing.stop(true);

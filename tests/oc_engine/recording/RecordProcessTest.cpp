@@ -209,10 +209,14 @@ TEST(RecordProcess, ARecordingKeptShortOutlivesTheDriver)
     // The first recording of a connection and the one the disconnection ends are partial and go; the
     // middle one, cut at both ends, stays.
     std::vector<juce::var> finished;
+    juce::StringArray all;
     for (const auto& e : recording.events())
+    {
+        all.add(juce::JSON::toString(e, true));
         if (e["event"] == "finished")
             finished.push_back(e);
-    ASSERT_EQ(finished.size(), 3u);
+    }
+    ASSERT_EQ(finished.size(), 3u) << all.joinIntoString("\n");
     const juce::File middle(finished[1]["file"].toString());
     EXPECT_TRUE(middle.existsAsFile()) << middle.getFullPathName();
     const auto listing = stationList(data);
