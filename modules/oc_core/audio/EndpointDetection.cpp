@@ -8,7 +8,7 @@
 #include <oc_core/audio/RMSAnalyzer.h>
 #include <oc_core/audio/detail/EndpointAlgorithms.h>
 #include <oc_core/audio/detail/SongBoundary.h>
-#include <oc_core/audio/detail/SpectralFeatures.h>
+#include <oc_core/audio/detail/SoundFeatures.h>
 
 #include <algorithm>
 #include <cmath>
@@ -220,7 +220,7 @@ void EndpointDetection::ExecuteSongBoundary()
     features.shape.resize(n);
     features.chroma.resize(n);
     features.power.resize(n);
-    detail::SpectralFeatures spectrum(rate);
+    detail::SoundFeatures spectrum(rate);
     for (size_t k = 0; k < n; ++k)
     {
         features.loudnessDb[k] = 20.0 * std::log10(std::max(endpointFeatures[k], 1e-9));

@@ -121,24 +121,8 @@ public:
     {
         return getBackgroundColour2().brighter(0.05f).withAlpha(0.5f);
     }
-    juce::Colour getTableHeaderHorizontalSeparatorColour() const override
-    {
-        return getSeparatorColour().brighter(0.4f);
-    }
-    juce::Colour getTableHeaderSortArrowColour() const override
-    {
-        return juce::Colours::black.withAlpha((juce::uint8) 153);
-    }
     bool getCapitalizeTableHeaders() const override { return false; }
 
-    juce::Colour getNavigationEntryBackgroundStrokeColour() const override
-    {
-        return juce::Colours::transparentBlack;
-    }
-    juce::Colour getNavigationEntryBackgroundFillColour() const override
-    {
-        return juce::Colours::transparentBlack;
-    }
     juce::Colour getNavigationEntryOverBackgroundStrokeColour() const override
     {
         return juce::Colour(63, 128, 75);
@@ -155,27 +139,7 @@ public:
     {
         return getNavigationEntryOverBackgroundFillColour().darker(0.4f);
     }
-    juce::Colour getNavigationEntryOnBackgroundStrokeColour() const override
-    {
-        return getNavigationEntryOnBackgroundFillColour();
-    }
-    juce::Colour getNavigationEntryOnBackgroundFillColour() const override
-    {
-        return getHighlightBackgroundColour();
-    }
     juce::Colour getNavigationEntryOnOverBackgroundStrokeColour() const override
-    {
-        return getNavigationEntryOnOverBackgroundFillColour().darker(0.4f);
-    }
-    juce::Colour getNavigationEntryOnOverBackgroundFillColour() const override
-    {
-        return getNavigationEntryOnBackgroundFillColour();
-    }
-    juce::Colour getNavigationEntryOnDownBackgroundStrokeColour() const override
-    {
-        return getNavigationEntryOnOverBackgroundStrokeColour().darker(0.4f);
-    }
-    juce::Colour getNavigationEntryOnDownBackgroundFillColour() const override
     {
         return getNavigationEntryOnOverBackgroundFillColour().darker(0.4f);
     }

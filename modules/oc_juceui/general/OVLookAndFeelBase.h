@@ -90,8 +90,14 @@ public:
     virtual juce::Colour getTableHeaderOverBackgroundColour() const = 0;
     virtual juce::Colour getTableHeaderDownBackgroundColour() const = 0;
     virtual juce::Colour getTableHeaderVerticalSeparatorColour() const = 0;
-    virtual juce::Colour getTableHeaderHorizontalSeparatorColour() const = 0;
-    virtual juce::Colour getTableHeaderSortArrowColour() const = 0;
+    virtual juce::Colour getTableHeaderHorizontalSeparatorColour() const
+    {
+        return getSeparatorColour().brighter(0.4f);
+    }
+    virtual juce::Colour getTableHeaderSortArrowColour() const
+    {
+        return juce::Colours::black.withAlpha((juce::uint8) 153);
+    }
     virtual bool getCapitalizeTableHeaders() const = 0;
 
     /** Paints a navigation row's rounded background for its state. */
@@ -100,18 +106,40 @@ public:
     /** The fill and stroke colour of a navigation row in that state. */
     std::pair<juce::Colour, juce::Colour> getNavigationEntryFillAndStroke(bool isOver, bool isDown,
                                                                           bool isOn) const;
-    virtual juce::Colour getNavigationEntryBackgroundStrokeColour() const = 0;
-    virtual juce::Colour getNavigationEntryBackgroundFillColour() const = 0;
+    // Rows are unframed until touched, and an "on" row takes the highlight; both palettes keep these.
+    virtual juce::Colour getNavigationEntryBackgroundStrokeColour() const
+    {
+        return juce::Colours::transparentBlack;
+    }
+    virtual juce::Colour getNavigationEntryBackgroundFillColour() const
+    {
+        return juce::Colours::transparentBlack;
+    }
     virtual juce::Colour getNavigationEntryOverBackgroundStrokeColour() const = 0;
     virtual juce::Colour getNavigationEntryOverBackgroundFillColour() const = 0;
     virtual juce::Colour getNavigationEntryDownBackgroundStrokeColour() const = 0;
     virtual juce::Colour getNavigationEntryDownBackgroundFillColour() const = 0;
-    virtual juce::Colour getNavigationEntryOnBackgroundStrokeColour() const = 0;
-    virtual juce::Colour getNavigationEntryOnBackgroundFillColour() const = 0;
+    virtual juce::Colour getNavigationEntryOnBackgroundStrokeColour() const
+    {
+        return getNavigationEntryOnBackgroundFillColour();
+    }
+    virtual juce::Colour getNavigationEntryOnBackgroundFillColour() const
+    {
+        return getHighlightBackgroundColour();
+    }
     virtual juce::Colour getNavigationEntryOnOverBackgroundStrokeColour() const = 0;
-    virtual juce::Colour getNavigationEntryOnOverBackgroundFillColour() const = 0;
-    virtual juce::Colour getNavigationEntryOnDownBackgroundStrokeColour() const = 0;
-    virtual juce::Colour getNavigationEntryOnDownBackgroundFillColour() const = 0;
+    virtual juce::Colour getNavigationEntryOnOverBackgroundFillColour() const
+    {
+        return getNavigationEntryOnBackgroundFillColour();
+    }
+    virtual juce::Colour getNavigationEntryOnDownBackgroundStrokeColour() const
+    {
+        return getNavigationEntryOnOverBackgroundStrokeColour().darker(0.4f);
+    }
+    virtual juce::Colour getNavigationEntryOnDownBackgroundFillColour() const
+    {
+        return getNavigationEntryOnOverBackgroundFillColour().darker(0.4f);
+    }
 
     virtual juce::Colour getBackgroundColor() const = 0;
     virtual juce::Colour getBackgroundColour2() const = 0;

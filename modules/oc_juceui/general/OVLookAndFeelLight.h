@@ -86,24 +86,8 @@ public:
     {
         return juce::Colours::transparentBlack;
     }
-    juce::Colour getTableHeaderHorizontalSeparatorColour() const override
-    {
-        return getSeparatorColour().brighter(0.4f);
-    }
-    juce::Colour getTableHeaderSortArrowColour() const override
-    {
-        return juce::Colours::black.withAlpha((juce::uint8) 153);
-    }
     bool getCapitalizeTableHeaders() const override { return true; }
 
-    juce::Colour getNavigationEntryBackgroundStrokeColour() const override
-    {
-        return juce::Colours::transparentBlack;
-    }
-    juce::Colour getNavigationEntryBackgroundFillColour() const override
-    {
-        return juce::Colours::transparentBlack;
-    }
     juce::Colour getNavigationEntryOverBackgroundStrokeColour() const override
     {
         return juce::Colour(63, 180, 135);
@@ -120,29 +104,9 @@ public:
     {
         return juce::Colour(227, 252, 239);
     }
-    juce::Colour getNavigationEntryOnBackgroundStrokeColour() const override
-    {
-        return getNavigationEntryOnBackgroundFillColour();
-    }
-    juce::Colour getNavigationEntryOnBackgroundFillColour() const override
-    {
-        return getHighlightBackgroundColour();
-    }
     juce::Colour getNavigationEntryOnOverBackgroundStrokeColour() const override
     {
         return getNavigationEntryOnOverBackgroundFillColour();
-    }
-    juce::Colour getNavigationEntryOnOverBackgroundFillColour() const override
-    {
-        return getNavigationEntryOnBackgroundFillColour();
-    }
-    juce::Colour getNavigationEntryOnDownBackgroundStrokeColour() const override
-    {
-        return getNavigationEntryOnOverBackgroundStrokeColour().darker(0.4f);
-    }
-    juce::Colour getNavigationEntryOnDownBackgroundFillColour() const override
-    {
-        return getNavigationEntryOnOverBackgroundFillColour().darker(0.4f);
     }
 
     juce::Colour getBackgroundColor() const override { return juce::Colours::white; }

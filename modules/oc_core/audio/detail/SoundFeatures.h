@@ -8,12 +8,12 @@ namespace oc::detail
 /** The sound of short stretches of mono audio: the spectral shape (log energies of bands spaced evenly in
     pitch, their mean removed so that loudness does not count) and the pitch-class profile. What a song
     boundary changes and a louder or softer passage of one song mostly keeps. */
-class SpectralFeatures
+class SoundFeatures
 {
 public:
     static constexpr int bands = 20;
 
-    explicit SpectralFeatures(double sampleRate);
+    explicit SoundFeatures(double sampleRate);
 
     /** Features of the stretch centred on centre (a sample index; the stretch may reach past either end,
         which counts as silence). */

@@ -1,4 +1,4 @@
-#include <oc_core/audio/detail/SpectralFeatures.h>
+#include <oc_core/audio/detail/SoundFeatures.h>
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +40,7 @@ void transform(std::vector<std::complex<float>>& a)
 }
 } // namespace
 
-SpectralFeatures::SpectralFeatures(double rate)
+SoundFeatures::SoundFeatures(double rate)
     : window(size), buffer(size), bandOfBin(size / 2, -1), pitchClassOfBin(size / 2, -1)
 {
     for (int i = 0; i < size; ++i)
@@ -59,7 +59,7 @@ SpectralFeatures::SpectralFeatures(double rate)
     }
 }
 
-void SpectralFeatures::Analyse(const std::vector<float>& mono, long long centre, std::vector<float>& shape,
+void SoundFeatures::Analyse(const std::vector<float>& mono, long long centre, std::vector<float>& shape,
                                std::vector<float>& chroma)
 {
     const long long start = centre - size / 2;
