@@ -57,19 +57,34 @@ OVNode::Ptr LibraryImp::newNodeAround(OVNode::Ptr LibraryData::*member)
     return OVNode::New(payload);
 }
 
-OVNode::Ptr LibraryImp::doCreateFavoritesNode()
+std::vector<OVTrackSource::Ptr> LibraryImp::sourcesOfEveryKind(Selection selection)
 {
-    auto node = newNodeAround(&LibraryData::favorites);
-    std::vector<OVTrackSource::Ptr> sources;
     OVPersonalRadioRepository::PersonalRadioList personalRadios;
     OVPlaylistRepository::PlaylistList playlists;
     RadioRepository::RadioList radios;
-    personalRadioRepository.getFavorites(personalRadios);
-    playlistRepository.getFavorites(playlists);
-    radioRepository.getFavorites(radios);
+    if (selection == Selection::favorites)
+    {
+        personalRadioRepository.getFavorites(personalRadios);
+        playlistRepository.getFavorites(playlists);
+        radioRepository.getFavorites(radios);
+    }
+    else
+    {
+        personalRadioRepository.getRecents(personalRadios);
+        playlistRepository.getRecents(playlists);
+        radioRepository.getRecents(radios);
+    }
+    std::vector<OVTrackSource::Ptr> sources;
     appendSources(personalRadios, sources);
     appendSources(playlists, sources);
     appendSources(radios, sources);
+    return sources;
+}
+
+OVNode::Ptr LibraryImp::doCreateFavoritesNode()
+{
+    auto node = newNodeAround(&LibraryData::favorites);
+    auto sources = sourcesOfEveryKind(Selection::favorites);
     std::sort(sources.begin(), sources.end(), TrackSourceByName());
     addChildren(node, sources);
     return node;
@@ -78,16 +93,7 @@ OVNode::Ptr LibraryImp::doCreateFavoritesNode()
 OVNode::Ptr LibraryImp::doCreateRecentlyPlayedNode()
 {
     auto node = newNodeAround(&LibraryData::recentlyPlayed);
-    std::vector<OVTrackSource::Ptr> sources;
-    OVPersonalRadioRepository::PersonalRadioList personalRadios;
-    OVPlaylistRepository::PlaylistList playlists;
-    RadioRepository::RadioList radios;
-    personalRadioRepository.getRecents(personalRadios);
-    playlistRepository.getRecents(playlists);
-    radioRepository.getRecents(radios);
-    appendSources(personalRadios, sources);
-    appendSources(playlists, sources);
-    appendSources(radios, sources);
+    auto sources = sourcesOfEveryKind(Selection::recents);
     // A source that was never played has no activity time and no place among the recents, whatever
     // the repository's query lets through.
     sources.erase(std::remove_if(sources.begin(), sources.end(),

@@ -220,6 +220,13 @@ private:
     // The user's collection and directory synchronisation (LibraryCollection.cpp)
     /** A fresh node around the payload of a fixed member, copied under the read lock. */
     OVNode::Ptr newNodeAround(OVNode::Ptr LibraryData::*member);
+    enum class Selection
+    {
+        favorites,
+        recents
+    };
+    /** The personal radios, playlists and stations of the selection, in that order. */
+    std::vector<OVTrackSource::Ptr> sourcesOfEveryKind(Selection selection);
     OVNode::Ptr doCreateFavoritesNode();
     OVNode::Ptr doCreateRecentlyPlayedNode();
     OVNode::Ptr doCreatePlaylistNodeImpl(OVNode::Ptr LibraryData::*member);
