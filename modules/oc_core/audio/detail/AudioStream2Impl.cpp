@@ -83,7 +83,7 @@ void AudioStream2Impl::InitializeImpl()
 
     if (reader != nullptr && reader->Open())
     {
-        decoding.PrimeDecoder();
+        threaded.doPrimeDecoderInit();
     }
     else
     {
