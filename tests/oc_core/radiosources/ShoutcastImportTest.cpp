@@ -35,8 +35,8 @@ protected:
             { return mobile.db->ExecGetCount("SELECT COUNT(*) FROM ShoutcastRadio") >= expectedStations; },
             60000));
         provider->Stop();
-        provider->RemoveListener(this);
         queue.synchronize();
+        provider->RemoveListener(this);
     }
 
     std::map<int, oc::ShoutcastRadio> stored()
