@@ -129,6 +129,7 @@ struct Options::Impl
     TextSetting SupportEmail{"SupportEmail", "", TextSetting::deployment};
     TextSetting ProductWebsiteUrl{"ProductWebsiteUrl", "", TextSetting::deployment};
     TextSetting UpdatePublicKey{"UpdatePublicKey", "", TextSetting::deployment};
+    TextSetting ShoutcastDirectoryUrl{"ShoutcastDirectoryUrl", "", TextSetting::deployment};
 
     // Held in memory only.
     Locked<juce::String> FacebookAccessToken, FacebookAppAccessToken;
@@ -252,7 +253,8 @@ private:
                                                      &AmazonWebSite_de,
                                                      &SupportEmail,
                                                      &ProductWebsiteUrl,
-                                                     &UpdatePublicKey};
+                                                     &UpdatePublicKey,
+                                                     &ShoutcastDirectoryUrl};
 
         for (auto* setting : loadOrder)
             byKey[setting->key] = setting;
@@ -720,6 +722,7 @@ OC_OPTION_TEXT(AmazonSecretKey)
 OC_OPTION_TEXT(AmazonAssociateTag)
 OC_OPTION_TEXT(SupportEmail)
 OC_OPTION_TEXT(UpdatePublicKey)
+OC_OPTION_TEXT(ShoutcastDirectoryUrl)
 
 #undef OC_OPTION_VALUE
 #undef OC_OPTION_TEXT

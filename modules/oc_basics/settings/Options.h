@@ -296,6 +296,10 @@ public:
         downloaded update is accepted. */
     static juce::String UpdatePublicKey();
     static void UpdatePublicKey(const juce::String& value);
+    /** The outside station directory service the mobile layer imports stations from ("http://host"
+        without a trailing "/"). No default: while it is empty no import is made. */
+    static juce::String ShoutcastDirectoryUrl();
+    static void ShoutcastDirectoryUrl(const juce::String& value);
 
     //==============================================================================================
     /** Every persisted key, in the order Load reads them (the deployment keys last). */
