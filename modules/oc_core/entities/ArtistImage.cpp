@@ -38,7 +38,8 @@ bool ArtistImage::IsValid() const
 
 void ArtistImage::Cleanup()
 {
-    for (const auto& file : {AbsolutePath(), AbsolutePortraitPath(), AbsoluteLandscapePath(), AbsoluteThumbPath()})
+    for (const auto& file :
+         {AbsolutePath(), AbsolutePortraitPath(), AbsoluteLandscapePath(), AbsoluteThumbPath()})
         if (file.existsAsFile())
             file.deleteFile();
 }

@@ -21,9 +21,10 @@ void ArtistImageRepository::GetByArtistID(juce::int64 artistID, std::vector<Arti
 {
     auto& db = *DB();
     if (getStatement == nullptr)
-        db.Prepare("SELECT AI.ArtistImageID, AI.ArtistID, AI.Filename FROM ArtistImage AI INNER JOIN Artist A ON "
-                   "AI.ArtistID=A.ArtistID WHERE AI.ArtistID = ?",
-                   &getStatement);
+        db.Prepare(
+            "SELECT AI.ArtistImageID, AI.ArtistID, AI.Filename FROM ArtistImage AI INNER JOIN Artist A ON "
+            "AI.ArtistID=A.ArtistID WHERE AI.ArtistID = ?",
+            &getStatement);
     db.BindInt64(&getStatement, 1, artistID);
     while (db.Step(&getStatement) == SQLITE_ROW)
     {

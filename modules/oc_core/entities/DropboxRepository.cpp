@@ -84,8 +84,9 @@ Dropbox DropboxRepository::GetByPath(const juce::String& path, juce::int64 id)
 void DropboxRepository::Insert(Dropbox& entry)
 {
     auto& db = *DB();
-    ScopedStatement stmt(db, "INSERT INTO Dropbox (Path, Rev, Hash, Bytes, IsDir, MimeType, Modified, Root, "
-                             "IsDeleted, IsChangedLocally, LastPlayed) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    ScopedStatement stmt(db,
+                         "INSERT INTO Dropbox (Path, Rev, Hash, Bytes, IsDir, MimeType, Modified, Root, "
+                         "IsDeleted, IsChangedLocally, LastPlayed) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     bindFields(db, stmt.handle(), entry);
     entry.DropboxID(db.ExecInsert(stmt.handle()));
 }

@@ -23,8 +23,13 @@ IDropboxAPI::Ptr IDropboxAPI::New(const juce::String& appKey, const juce::String
 
 DropboxAPI::DropboxAPI(const juce::String& key, const juce::String& secret, const juce::String& token,
                        const juce::String& tokenSecret, const juce::String& accessType)
-    : consumerKey(key), consumerSecret(secret), accessToken(token), accessTokenSecret(tokenSecret),
-      root(accessType), apiUrl(ServiceSetting("DropboxApiUrl")), contentUrl(ServiceSetting("DropboxContentUrl")),
+    : consumerKey(key),
+      consumerSecret(secret),
+      accessToken(token),
+      accessTokenSecret(tokenSecret),
+      root(accessType),
+      apiUrl(ServiceSetting("DropboxApiUrl")),
+      contentUrl(ServiceSetting("DropboxContentUrl")),
       webUrl(ServiceSetting("DropboxWebUrl"))
 {
 }
@@ -48,7 +53,8 @@ juce::String DropboxAPI::BuildUrl(const juce::String& base, const juce::String& 
 
 juce::String DropboxAPI::NormalizeUrl(const juce::String& url)
 {
-    const auto address = url.upToFirstOccurrenceOf("?", false, false).upToFirstOccurrenceOf("#", false, false);
+    const auto address =
+        url.upToFirstOccurrenceOf("?", false, false).upToFirstOccurrenceOf("#", false, false);
     const auto scheme = address.upToFirstOccurrenceOf("://", false, false).toLowerCase();
     const auto rest = address.fromFirstOccurrenceOf("://", false, false);
     const auto authority = rest.upToFirstOccurrenceOf("/", false, false);
@@ -126,7 +132,8 @@ DropboxAPI::Params DropboxAPI::DecodeResponse(const juce::String& text)
         if (parts.size() != 2)
             continue;
         // Form encoding: "+" is a blank, then percent escapes.
-        const auto decode = [](const juce::String& s) { return juce::URL::removeEscapeChars(s.replace("+", " ")); };
+        const auto decode = [](const juce::String& s)
+        { return juce::URL::removeEscapeChars(s.replace("+", " ")); };
         decoded[decode(parts[0])] = decode(parts[1]);
     }
     return decoded;
@@ -155,13 +162,13 @@ bool DropboxAPI::isConfigured(const juce::String& base, Result& result) const
     return false;
 }
 
-juce::String DropboxAPI::authorization(const juce::String& method, const juce::String& url, const Params& params,
-                                       const juce::String& token, const juce::String& tokenSecret) const
+juce::String DropboxAPI::authorization(const juce::String& method, const juce::String& url,
+                                       const Params& params, const juce::String& token,
+                                       const juce::String& tokenSecret) const
 {
     const auto timestamp = juce::String(juce::Time::currentTimeMillis() / 1000);
-    return "Authorization: " +
-           AuthorizationHeader(OAuthFields(method, url, params, token, tokenSecret, timestamp,
-                                           Crypto::GenerateNOnce()));
+    return "Authorization: " + AuthorizationHeader(OAuthFields(method, url, params, token, tokenSecret,
+                                                               timestamp, Crypto::GenerateNOnce()));
 }
 
 bool DropboxAPI::APICall(const juce::String& url, const Params& params, const juce::String& token,
@@ -188,9 +195,9 @@ bool DropboxAPI::APICall(const juce::String& url, const Params& params, const ju
     return false;
 }
 
-bool DropboxAPI::tokenCall(const juce::String& path, const juce::String& token, const juce::String& tokenSecret,
-                           kt::ThreadWithCallQueue& queue, Result& result, juce::String& outToken,
-                           juce::String& outSecret)
+bool DropboxAPI::tokenCall(const juce::String& path, const juce::String& token,
+                           const juce::String& tokenSecret, kt::ThreadWithCallQueue& queue, Result& result,
+                           juce::String& outToken, juce::String& outSecret)
 {
     if (!isConfigured(apiUrl, result))
         return false;
@@ -239,7 +246,8 @@ bool DropboxAPI::AccountInfo(kt::ThreadWithCallQueue& queue, Result& result, con
     if (!isConfigured(apiUrl, result))
         return false;
     juce::String body;
-    return APICall(apiUrl + "/1/account/info", {}, accessToken, accessTokenSecret, "GET", queue, result, body);
+    return APICall(apiUrl + "/1/account/info", {}, accessToken, accessTokenSecret, "GET", queue, result,
+                   body);
 }
 
 bool DropboxAPI::Metadata(kt::ThreadWithCallQueue& queue, Result& result, Dropbox& folder,
@@ -274,8 +282,8 @@ bool DropboxAPI::Metadata(kt::ThreadWithCallQueue& queue, Result& result, Dropbo
     return false;
 }
 
-bool DropboxAPI::FilesGet(kt::ThreadWithCallQueue& queue, Result& result, Dropbox& meta, const juce::String& path,
-                          const juce::String& rev)
+bool DropboxAPI::FilesGet(kt::ThreadWithCallQueue& queue, Result& result, Dropbox& meta,
+                          const juce::String& path, const juce::String& rev)
 {
     if (!isConfigured(contentUrl, result))
         return false;
@@ -307,8 +315,9 @@ bool DropboxAPI::FilesGet(kt::ThreadWithCallQueue& queue, Result& result, Dropbo
     return false;
 }
 
-bool DropboxAPI::FilesPut(kt::ThreadWithCallQueue& queue, Result& result, Dropbox& meta, const juce::String& path,
-                          const juce::String& parentRev, bool overwrite, const juce::String& locale)
+bool DropboxAPI::FilesPut(kt::ThreadWithCallQueue& queue, Result& result, Dropbox& meta,
+                          const juce::String& path, const juce::String& parentRev, bool overwrite,
+                          const juce::String& locale)
 {
     if (!isConfigured(contentUrl, result))
         return false;

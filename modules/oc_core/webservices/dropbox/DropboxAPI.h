@@ -21,7 +21,8 @@ public:
     static const char* const SignatureTypes[3];
 
     DropboxAPI(const juce::String& consumerKey, const juce::String& consumerSecret,
-               const juce::String& accessToken, const juce::String& accessTokenSecret, const juce::String& root);
+               const juce::String& accessToken, const juce::String& accessTokenSecret,
+               const juce::String& root);
 
     bool RequestToken(kt::ThreadWithCallQueue& queue, Result& result, juce::String& token,
                       juce::String& secret) override;
@@ -30,9 +31,10 @@ public:
     bool AccessToken(kt::ThreadWithCallQueue& queue, Result& result, const juce::String& requestToken,
                      const juce::String& requestSecret, juce::String& token, juce::String& secret) override;
     bool AccountInfo(kt::ThreadWithCallQueue& queue, Result& result, const juce::String& unused) override;
-    bool Metadata(kt::ThreadWithCallQueue& queue, Result& result, Dropbox& folder, std::list<Dropbox>& contents,
-                  const juce::String& path, const juce::String& hash, bool list, const juce::String& locale,
-                  bool includeDeleted, const juce::String& rev, int fileLimit) override;
+    bool Metadata(kt::ThreadWithCallQueue& queue, Result& result, Dropbox& folder,
+                  std::list<Dropbox>& contents, const juce::String& path, const juce::String& hash, bool list,
+                  const juce::String& locale, bool includeDeleted, const juce::String& rev,
+                  int fileLimit) override;
     bool FilesGet(kt::ThreadWithCallQueue& queue, Result& result, Dropbox& meta, const juce::String& path,
                   const juce::String& rev) override;
     bool FilesPut(kt::ThreadWithCallQueue& queue, Result& result, Dropbox& meta, const juce::String& path,
@@ -55,8 +57,8 @@ public:
                                           const juce::String& tokenSecret);
     /** The OAuth fields of a request, oauth_signature included, for the given time and nonce. */
     Params OAuthFields(const juce::String& method, const juce::String& url, const Params& params,
-                       const juce::String& token, const juce::String& tokenSecret, const juce::String& timestamp,
-                       const juce::String& nonce) const;
+                       const juce::String& token, const juce::String& tokenSecret,
+                       const juce::String& timestamp, const juce::String& nonce) const;
     /** "OAuth name="value", ..." with the values percent-encoded. */
     static juce::String AuthorizationHeader(const Params& oauthFields);
 

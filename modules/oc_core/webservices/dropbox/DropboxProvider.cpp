@@ -2,8 +2,8 @@
 
 #include <oc_basics/db/Database.h>
 #include <oc_basics/files/FileUtils.h>
-#include <oc_core/webservices/ServiceSetting.h>
 #include <oc_basics/tracer/CTracer.h>
+#include <oc_core/webservices/ServiceSetting.h>
 
 namespace oc
 {
@@ -157,8 +157,8 @@ bool DropboxProvider::threadIdle()
 
 IDropboxAPI::Ptr DropboxProvider::GetDropboxAPIImpl() const
 {
-    return IDropboxAPI::New(ServiceSetting("DropboxAppKey"), ServiceSetting("DropboxAppSecret"), Options::DropboxAccessToken(),
-                            Options::DropboxAccessTokenSecret(), "sandbox");
+    return IDropboxAPI::New(ServiceSetting("DropboxAppKey"), ServiceSetting("DropboxAppSecret"),
+                            Options::DropboxAccessToken(), Options::DropboxAccessTokenSecret(), "sandbox");
 }
 
 //==================================================================================================

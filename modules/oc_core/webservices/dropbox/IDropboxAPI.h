@@ -44,18 +44,20 @@ public:
                                          const juce::String& locale) = 0;
     /** Exchanges the authorised request token; the new access token is also kept by this object. */
     virtual bool AccessToken(kt::ThreadWithCallQueue& queue, Result& result, const juce::String& requestToken,
-                             const juce::String& requestSecret, juce::String& token, juce::String& secret) = 0;
+                             const juce::String& requestSecret, juce::String& token,
+                             juce::String& secret) = 0;
     virtual bool AccountInfo(kt::ThreadWithCallQueue& queue, Result& result, const juce::String& unused) = 0;
     virtual bool Metadata(kt::ThreadWithCallQueue& queue, Result& result, Dropbox& folder,
                           std::list<Dropbox>& contents, const juce::String& path, const juce::String& hash,
                           bool list, const juce::String& locale, bool includeDeleted, const juce::String& rev,
                           int fileLimit) = 0;
     /** Downloads the entry into its local file, which is replaced only once the whole file arrived. */
-    virtual bool FilesGet(kt::ThreadWithCallQueue& queue, Result& result, Dropbox& meta, const juce::String& path,
-                          const juce::String& rev) = 0;
+    virtual bool FilesGet(kt::ThreadWithCallQueue& queue, Result& result, Dropbox& meta,
+                          const juce::String& path, const juce::String& rev) = 0;
     /** Uploads the entry's local file; a missing local file is never sent. */
-    virtual bool FilesPut(kt::ThreadWithCallQueue& queue, Result& result, Dropbox& meta, const juce::String& path,
-                          const juce::String& parentRev, bool overwrite, const juce::String& locale) = 0;
+    virtual bool FilesPut(kt::ThreadWithCallQueue& queue, Result& result, Dropbox& meta,
+                          const juce::String& path, const juce::String& parentRev, bool overwrite,
+                          const juce::String& locale) = 0;
 
     static Ptr New(const juce::String& appKey, const juce::String& appSecret, const juce::String& accessToken,
                    const juce::String& accessTokenSecret, const juce::String& root);

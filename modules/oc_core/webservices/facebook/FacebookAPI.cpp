@@ -32,8 +32,8 @@ void FacebookAPI::addAppToken(Params& params) const
         params["access_token"] = token;
 }
 
-bool FacebookAPI::Request(const juce::String& path, const Params& params, FacebookResult& result, juce::var& json,
-                          kt::ThreadWithCallQueue* worker)
+bool FacebookAPI::Request(const juce::String& path, const Params& params, FacebookResult& result,
+                          juce::var& json, kt::ThreadWithCallQueue* worker)
 {
     result = {};
     const auto prefix = ApiUrlPrefix();
@@ -170,7 +170,8 @@ bool hasWords(const juce::String& text, const juce::String& phrase)
 using Match = std::function<bool(const FacebookAlbum&)>;
 } // namespace
 
-void FacebookAPI::FilterForArtistImages(const juce::String& artistName, const std::vector<FacebookAlbum>& albums,
+void FacebookAPI::FilterForArtistImages(const juce::String& artistName,
+                                        const std::vector<FacebookAlbum>& albums,
                                         std::vector<FacebookAlbum>& out)
 {
     std::vector<FacebookAlbum> candidates;

@@ -40,7 +40,8 @@ public:
     bool GetAlbums(const juce::String& pageId, const juce::String& unused, FacebookResult& result,
                    std::vector<FacebookAlbum>& albums, kt::ThreadWithCallQueue* worker);
     /** The albums worth reading for photos of the artist, best first, appended to out. */
-    static void FilterForArtistImages(const juce::String& artistName, const std::vector<FacebookAlbum>& albums,
+    static void FilterForArtistImages(const juce::String& artistName,
+                                      const std::vector<FacebookAlbum>& albums,
                                       std::vector<FacebookAlbum>& out);
     bool GetPhotos(const juce::String& albumId, const juce::String& fields, FacebookResult& result,
                    std::vector<FacebookPhoto>& photos, kt::ThreadWithCallQueue* worker);

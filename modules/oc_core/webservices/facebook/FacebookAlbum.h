@@ -27,6 +27,9 @@ struct FacebookAlbum
 /** The later created album first. */
 struct FacebookAlbumByCreatedTimeDesc
 {
-    bool operator()(const FacebookAlbum& a, const FacebookAlbum& b) const { return a.createdTime > b.createdTime; }
+    bool operator()(const FacebookAlbum& a, const FacebookAlbum& b) const
+    {
+        return a.createdTime > b.createdTime;
+    }
 };
 } // namespace oc

@@ -43,8 +43,8 @@ struct FacebookPage
 
     static FacebookPage FromJson(const juce::var& json)
     {
-        return {detail::graphText(json, "id"), detail::graphText(json, "name"), detail::graphText(json, "category"),
-                (int) json["likes"], detail::graphText(json, "link")};
+        return {detail::graphText(json, "id"), detail::graphText(json, "name"),
+                detail::graphText(json, "category"), (int) json["likes"], detail::graphText(json, "link")};
     }
 };
 
@@ -62,8 +62,8 @@ struct FacebookPhoto
 
     static FacebookPhoto FromJson(const juce::var& json)
     {
-        return {detail::graphText(json, "id"), detail::graphText(json, "name"), detail::graphText(json, "source"),
-                (int) json["width"], (int) json["height"]};
+        return {detail::graphText(json, "id"), detail::graphText(json, "name"),
+                detail::graphText(json, "source"), (int) json["width"], (int) json["height"]};
     }
 };
 } // namespace oc

@@ -39,7 +39,8 @@ bool ITunes::SearchAlbum(const juce::String& artist, const juce::String& album, 
 
     OCHttpRequest http(&worker);
     http.SetUrl(prefix + "/search");
-    http.SetGetFields(std::map<juce::String, juce::String>{{"term", term}, {"country", "DE"}, {"media", "music"}});
+    http.SetGetFields(
+        std::map<juce::String, juce::String>{{"term", term}, {"country", "DE"}, {"media", "music"}});
     http.Perform();
     if (http.Interrupted())
         return true;

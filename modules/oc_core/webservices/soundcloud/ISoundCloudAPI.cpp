@@ -5,14 +5,18 @@
 namespace oc
 {
 ISoundCloudAPI::Ptr ISoundCloudAPI::New(const juce::String& clientId, const juce::String& clientSecret,
-                                        const juce::String& accessToken, const juce::String& accessTokenSecret)
+                                        const juce::String& accessToken,
+                                        const juce::String& accessTokenSecret)
 {
     return new SoundCloudAPI(clientId, clientSecret, accessToken, accessTokenSecret);
 }
 
 SoundCloudAPI::SoundCloudAPI(const juce::String& id, const juce::String& secret, const juce::String& token,
                              const juce::String& tokenSecret)
-    : clientId(id), clientSecret(secret), accessToken(token), accessTokenSecret(tokenSecret),
+    : clientId(id),
+      clientSecret(secret),
+      accessToken(token),
+      accessTokenSecret(tokenSecret),
       webUrl(ServiceSetting("SoundCloudWebUrl"))
 {
 }

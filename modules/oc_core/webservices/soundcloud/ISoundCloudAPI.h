@@ -17,15 +17,15 @@ public:
     /** The service's connect page for this application; empty while the service is not configured. */
     virtual juce::String ConnectUrl() = 0;
 
-    static Ptr New(const juce::String& clientId, const juce::String& clientSecret, const juce::String& accessToken,
-                   const juce::String& accessTokenSecret);
+    static Ptr New(const juce::String& clientId, const juce::String& clientSecret,
+                   const juce::String& accessToken, const juce::String& accessTokenSecret);
 };
 
 class SoundCloudAPI : public ISoundCloudAPI
 {
 public:
-    SoundCloudAPI(const juce::String& clientId, const juce::String& clientSecret, const juce::String& accessToken,
-                  const juce::String& accessTokenSecret);
+    SoundCloudAPI(const juce::String& clientId, const juce::String& clientSecret,
+                  const juce::String& accessToken, const juce::String& accessTokenSecret);
 
     juce::String RedirectURI() override;
     juce::String ConnectUrl() override;

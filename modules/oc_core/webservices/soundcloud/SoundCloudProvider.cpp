@@ -82,7 +82,8 @@ void SoundCloudProvider::LinkImpl()
     tokenSecret.clear();
     const auto url = GetSoundCloudAPIImpl()->ConnectUrl();
     if (url.isEmpty())
-        listeners.queue(&Listener::OnSoundCloudError, juce::String("The audio-sharing service is not configured"));
+        listeners.queue(&Listener::OnSoundCloudError,
+                        juce::String("The audio-sharing service is not configured"));
     else
         listeners.queue(&Listener::OnSoundCloudNeedsAuthorize, url);
 }
