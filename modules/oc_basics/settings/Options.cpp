@@ -130,6 +130,19 @@ struct Options::Impl
     TextSetting ProductWebsiteUrl{"ProductWebsiteUrl", "", TextSetting::deployment};
     TextSetting UpdatePublicKey{"UpdatePublicKey", "", TextSetting::deployment};
     TextSetting ShoutcastDirectoryUrl{"ShoutcastDirectoryUrl", "", TextSetting::deployment};
+    // The mobile layer's outside services: nothing is asked of them until these are configured.
+    TextSetting DropboxApiUrl{"DropboxApiUrl", "", TextSetting::deployment};
+    TextSetting DropboxContentUrl{"DropboxContentUrl", "", TextSetting::deployment};
+    TextSetting DropboxWebUrl{"DropboxWebUrl", "", TextSetting::deployment};
+    TextSetting DropboxAppKey{"DropboxAppKey", "", TextSetting::deployment};
+    TextSetting DropboxAppSecret{"DropboxAppSecret", "", TextSetting::secretDeployment};
+    TextSetting FacebookGraphUrl{"FacebookGraphUrl", "", TextSetting::deployment};
+    TextSetting FacebookAppID{"FacebookAppID", "", TextSetting::deployment};
+    TextSetting FacebookAppSecret{"FacebookAppSecret", "", TextSetting::secretDeployment};
+    TextSetting SoundCloudWebUrl{"SoundCloudWebUrl", "", TextSetting::deployment};
+    TextSetting SoundCloudClientID{"SoundCloudClientID", "", TextSetting::deployment};
+    TextSetting SoundCloudClientSecret{"SoundCloudClientSecret", "", TextSetting::secretDeployment};
+    TextSetting ITunesSearchUrl{"ITunesSearchUrl", "", TextSetting::deployment};
 
     // Held in memory only.
     Locked<juce::String> FacebookAccessToken, FacebookAppAccessToken;
@@ -254,7 +267,19 @@ private:
                                                      &SupportEmail,
                                                      &ProductWebsiteUrl,
                                                      &UpdatePublicKey,
-                                                     &ShoutcastDirectoryUrl};
+                                                     &ShoutcastDirectoryUrl,
+                                                     &DropboxApiUrl,
+                                                     &DropboxContentUrl,
+                                                     &DropboxWebUrl,
+                                                     &DropboxAppKey,
+                                                     &DropboxAppSecret,
+                                                     &FacebookGraphUrl,
+                                                     &FacebookAppID,
+                                                     &FacebookAppSecret,
+                                                     &SoundCloudWebUrl,
+                                                     &SoundCloudClientID,
+                                                     &SoundCloudClientSecret,
+                                                     &ITunesSearchUrl};
 
         for (auto* setting : loadOrder)
             byKey[setting->key] = setting;
