@@ -138,6 +138,8 @@ TEST_F(TrimPanelTest, RangeChangesOnlyWhereTheUserMovesAndIsStoredExactly)
     {
         SCOPED_TRACE(c.name);
         const auto inBefore = media->getInSample(), outBefore = media->getOutSample();
+        settle();
+        const int updates = recorder->count("onLibraryTrackMediaUpdated");
         {
             Open open(*this);
             ASSERT_EQ(open.begin(), inBefore);
@@ -149,7 +151,7 @@ TEST_F(TrimPanelTest, RangeChangesOnlyWhereTheUserMovesAndIsStoredExactly)
             EXPECT_EQ(open.result, 1);
             EXPECT_TRUE(open.panel.applyTo(*library));
         }
-        expectEvent("onLibraryTrackMediaUpdated", recorder->count("onLibraryTrackMediaUpdated") + 1);
+        expectEvent("onLibraryTrackMediaUpdated", updates + 1);
         settle();
         EXPECT_EQ(stored("InSample"), c.begin);
         EXPECT_EQ(stored("OutSample"), c.end);
@@ -239,7 +241,7 @@ TEST_F(TrimPanelTest, ScreenshotsShowTheBurstsBrighterThanTheSilence)
             };
             for (double at = firstBurstSeconds; at < 60.0; at += burstPeriodSeconds)
             {
-                EXPECT_GT(brightness(at), brightness(at + 5.0) + 0.2) << "burst at " << at << " s";
+                EXPECT_GT(brightness(at), brightness(at - 2.5) + 0.2) << "burst at " << at << " s";
             }
         }
     }

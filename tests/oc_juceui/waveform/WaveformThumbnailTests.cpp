@@ -134,7 +134,8 @@ TEST(WaveformImage, LongRecordingKeepsABoundedImageWhoseColumnsKeepEveryLoudMome
 
     // One column per 512 frames would be 51,000 columns; the image stays at its cap.
     EXPECT_EQ(image.getNumColumns(), oc::AudioThumbnailImage::maxColumns);
-    EXPECT_EQ(image.getImageAtTime(0, minutes * 60.0).getWidth(), oc::AudioThumbnailImage::maxColumns);
+    // The decoded length runs a little past the ten minutes asked for.
+    EXPECT_NEAR(image.getImageAtTime(0, minutes * 60.0).getWidth(), oc::AudioThumbnailImage::maxColumns, 8);
     EXPECT_NEAR(image.getRenderedTime(), minutes * 60.0, 1.0);
 
     // At 1,000 columns each one covers 0.6 s: a 0.2 s burst is a few records of the 51 under its column,
