@@ -81,6 +81,7 @@ double now()
 
 void BM_WholeHourAnalysedAndDrawn(benchmark::State& state)
 {
+    juce::ScopedJuceInitialiser_GUI gui;
     auto ref = hourRef();
     for (auto _ : state)
     {
@@ -108,6 +109,7 @@ BENCHMARK(BM_WholeHourAnalysedAndDrawn)->Unit(benchmark::kSecond)->Iterations(1)
 
 void BM_StopInTheMiddle(benchmark::State& state)
 {
+    juce::ScopedJuceInitialiser_GUI gui;
     auto ref = hourRef();
     for (auto _ : state)
     {
@@ -130,11 +132,12 @@ BENCHMARK(BM_StopInTheMiddle)->Arg(100)->Arg(3000)->Unit(benchmark::kMillisecond
 
 void BM_DetailViewPaintFromRecords(benchmark::State& state)
 {
+    juce::ScopedJuceInitialiser_GUI gui;
     auto ref = hourRef();
     juce::TimeSliceThread thread("Waveform Thread");
     auto thumbnail = oc::WaveFormThumbnail::New(ref, thread, 512);
     thread.startThread(juce::Thread::Priority::low);
-    while (thumbnail->getNumRecords() < 20000)
+    while (thumbnail->getNumRecords() < 60000)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     juce::Image target(juce::Image::RGB, 500, 100, true);
     std::vector<oc::Envelope> columns;
@@ -151,5 +154,3 @@ void BM_DetailViewPaintFromRecords(benchmark::State& state)
 }
 BENCHMARK(BM_DetailViewPaintFromRecords)->Unit(benchmark::kMicrosecond);
 } // namespace
-
-BENCHMARK_MAIN();
