@@ -820,6 +820,10 @@ void LibraryImp::doTrimTrackMedia(const ITrackMedia::Ptr& media, juce::int64 beg
     auto trackMedia = asTrackMedia(media);
     if (trackMedia == nullptr)
         return;
+    // An in point at or after the out point would leave a track that plays nothing (or backwards).
+    if (beginSample >= endSample)
+        throw std::invalid_argument("a trim must begin before it ends (" + std::to_string(beginSample) + " >= "
+                                    + std::to_string(endSample) + ")");
     const auto oldBegin = trackMedia->getInSample();
     const auto oldEnd = trackMedia->getOutSample();
     const auto oldTrimmed = trackMedia->getTrimmed();

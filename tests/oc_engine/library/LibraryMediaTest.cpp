@@ -190,6 +190,39 @@ TEST_F(LibraryMediaTest, TrimmingChangesOnlyWhatDiffers)
     EXPECT_TRUE(media->getFile().withFileExtension("cue").existsAsFile());
 }
 
+TEST_F(LibraryMediaTest, TrimWhoseBeginIsNotBeforeItsEndIsRefusedAndChangesNothing)
+{
+    auto media = registered("Artist", "Song");
+    settle();
+    recorder->clear();
+    const auto begin = media->getInSample(), end = media->getOutSample();
+    ASSERT_GT(end, 44100);
+
+    struct Case
+    {
+        const char* name;
+        juce::int64 begin, end;
+    };
+    const Case cases[] = {{"begin equals end", 44100, 44100},
+                          {"begin after end", end - 1000, 1000},
+                          {"end before the medium's begin", begin, begin - 1}};
+    int failures = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        library->trimTrackMedia(media.get(), c.begin, c.end);
+        auto failed = expectEvent("onLibraryRequestFailed", ++failures);
+        EXPECT_EQ(failed.operation, "trimTrackMedia");
+        EXPECT_EQ(media->getInSample(), begin);
+        EXPECT_EQ(media->getOutSample(), end);
+        EXPECT_FALSE(media->getTrimmed());
+        EXPECT_EQ(rows("SELECT Trimmed" + mediumWhere(*media)), 0);
+        EXPECT_EQ(rows("SELECT OutSample" + mediumWhere(*media)), end);
+    }
+    settle();
+    EXPECT_EQ(recorder->count("onLibraryTrackMediaUpdated"), 0);
+}
+
 TEST_F(LibraryMediaTest, PlayStatusAndPlaybackPositionAreStoredAndReadBack)
 {
     auto media = registered("Artist", "Song");

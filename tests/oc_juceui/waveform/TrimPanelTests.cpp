@@ -1,0 +1,249 @@
+#include "WaveformMedia.h"
+
+#include "../support/LightTheme.h"
+
+#include <oc_juceui/general/OVLookAndFeel.h>
+#include <oc_juceui/waveform/TrimPanel.h>
+
+#include <oc_core/audio/AudioDeviceTypeRegistry.h>
+#include <oc_core/audio/VirtualAudioIODevice.h>
+#include <oc_engine/core/CoreView.h>
+
+#include <common/engine/LibraryFixture.h>
+
+using namespace orvane_test;
+
+namespace
+{
+/** A recorded track in a real library, and a core whose mixers play on the Virtual device. */
+class TrimPanelTest : public LibraryFixture
+{
+protected:
+    void SetUp() override
+    {
+        LibraryFixture::SetUp();
+        const auto radioID = seed().addRadio("Radio One", 77);
+        openLibrary();
+        library->setActive(radioID, 1, false, false, true);
+        auto activated = expectEvent("onLibraryTrackSourceActivated");
+        auto radio = dynamic_cast<oc::Radio*>(activated.source.get());
+        const juce::String name = "medias/bursts.mp3";
+        burstMp3().copyFileTo(storage().getChildFile(name));
+        media = oc::TrackMedia::New(radio, name, "audio/mpeg");
+        media->finishWriting(storage().getChildFile(name).getSize());
+        library->addTrackMedia(media, activated.list, "Artist", "Bursts", true);
+        ref = expectEvent("onLibraryAddTrackRef").ref;
+        library->finishTrackMedia(media, activated.list);
+        expectEvent("onLibraryTrackMediaUpdated");
+        settle();
+        recorder->clear();
+        ASSERT_GT(media->getLengthInFrames(), 44100 * 50);
+        core = std::make_unique<oc::CoreView>(&commands);
+    }
+
+    void TearDown() override
+    {
+        core->getCore().shutdown();
+        core.reset();
+        LibraryFixture::TearDown();
+    }
+
+    /** A dialog on screen at the main window's size, once its track is prepared and drawn. */
+    struct Open
+    {
+        Open(TrimPanelTest& t) : panel(*t.core, t.ref), screen(panel, 1000, 400)
+        {
+            panel.setBounds(0, 0, 1000, 400);
+            panel.onResult = [this](int r) { result = r; };
+            EXPECT_TRUE(pumpUntil([&] { return markers().isPrepared(); }, 20000));
+        }
+        oc::BeginEndMarkerComponent& markers() { return panel.getOverview().getMarkers(); }
+        juce::int64 begin() { return (juce::int64) panel.getBeginValue().getValue(); }
+        juce::int64 end() { return (juce::int64) panel.getEndValue().getValue(); }
+
+        void dragBar(oc::MarkerComponent& bar, int x)
+        {
+            screen.press(bar);
+            screen.dragTo(markers(), {x + bar.getWidth() / 2, 50});
+            screen.release(bar);
+        }
+
+        oc::TrimPanel panel;
+        OnScreen screen;
+        int result = -1;
+    };
+
+    juce::int64 stored(const juce::String& column)
+    {
+        return seed().db->ExecGetCount("SELECT " + column + " FROM TrackMedia WHERE TrackMediaID = " +
+                                       juce::String(media->getTrackMediaID()));
+    }
+
+    oc::AudioDeviceTypeRegistry::ScopedVirtualOnly virtualOnly{oc::VirtualAudioIODevice::Setup{}};
+    juce::ApplicationCommandManager commands;
+    std::unique_ptr<oc::CoreView> core;
+    oc::TrackMedia::Ptr media;
+    oc::ITrackRef::Ptr ref;
+};
+} // namespace
+
+TEST_F(TrimPanelTest, RangeChangesOnlyWhereTheUserMovesAndIsStoredExactly)
+{
+    const auto length = media->getLengthInFrames();
+    const juce::int64 second = 44100;
+
+    // Untouched: Apply hands on the medium's own points and nothing is trimmed.
+    {
+        Open open(*this);
+        EXPECT_EQ(open.begin(), media->getInSample());
+        EXPECT_EQ(open.end(), media->getOutSample());
+        open.screen.click(open.panel.getApplyButton());
+        EXPECT_EQ(open.result, 1);
+        EXPECT_FALSE(open.panel.hasChanges());
+        EXPECT_FALSE(open.panel.applyTo(*library));
+    }
+    settle();
+    EXPECT_EQ(stored("Trimmed"), 0);
+    EXPECT_EQ(recorder->count("onLibraryTrackMediaUpdated"), 0);
+
+    // From a trimmed medium the bars reach the very start and the very end, and never cross.
+    library->trimTrackMedia(media.get(), 2 * second, length - 2 * second);
+    expectEvent("onLibraryTrackMediaUpdated");
+    settle();
+    struct Case
+    {
+        const char* name;
+        std::function<void(Open&)> act;
+        juce::int64 begin, end;
+    };
+    const Case cases[] = {
+        {"begin bar to the very start", [](Open& o) { o.dragBar(o.markers().getBeginMarker(), -60); }, 0,
+         length - 2 * second},
+        {"end bar to the very end", [](Open& o) { o.dragBar(o.markers().getEndMarker(), 1200); }, 2 * second,
+         length},
+        {"begin bar dragged past the end bar", [](Open& o) { o.dragBar(o.markers().getBeginMarker(), 1200); },
+         length - 3 * second, length - 2 * second},
+        // One pixel at zoom 0.5 is 1,024 frames, finer than one overview pixel (about 2,650 frames).
+        {"begin view dragged one pixel",
+         [](Open& o)
+         {
+             auto& view = o.panel.getBeginView();
+             o.screen.press(view);
+             o.screen.dragTo(view, view.getLocalBounds().getCentre().translated(-1, 0));
+             o.screen.release(view);
+         },
+         2 * second + 1024, length - 2 * second},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto inBefore = media->getInSample(), outBefore = media->getOutSample();
+        settle();
+        const int updates = recorder->count("onLibraryTrackMediaUpdated");
+        {
+            Open open(*this);
+            ASSERT_EQ(open.begin(), inBefore);
+            c.act(open);
+            EXPECT_EQ(open.begin(), c.begin);
+            EXPECT_EQ(open.end(), c.end);
+            EXPECT_GE(open.end() - open.begin(), second);
+            open.screen.click(open.panel.getApplyButton());
+            EXPECT_EQ(open.result, 1);
+            EXPECT_TRUE(open.panel.applyTo(*library));
+        }
+        expectEvent("onLibraryTrackMediaUpdated", updates + 1);
+        settle();
+        EXPECT_EQ(stored("InSample"), c.begin);
+        EXPECT_EQ(stored("OutSample"), c.end);
+        EXPECT_EQ(stored("Trimmed"), 1);
+        // Back to the trimmed state for the next case.
+        library->trimTrackMedia(media.get(), inBefore, outBefore);
+        settle();
+    }
+}
+
+TEST_F(TrimPanelTest, UnreadableRecordingShowsWhyAndCannotBeApplied)
+{
+    media->getFile().deleteFile();
+    Open open(*this);
+    EXPECT_TRUE(pumpUntil([&] { return open.panel.getMessageLabel().isVisible(); }));
+    EXPECT_TRUE(open.panel.getMessageLabel().getText().isNotEmpty());
+    EXPECT_FALSE(open.panel.getApplyButton().isEnabled());
+    open.screen.click(open.panel.getCancelButton());
+    EXPECT_EQ(open.result, 0);
+}
+
+TEST_F(TrimPanelTest, MainOutputPausesWhileOpenAndKeepsItsActiveDataSources)
+{
+    auto* mainMixer = core->getCore().getIMixer();
+    auto* dm = mainMixer->getDeviceManager();
+    mainMixer->SetPlay(true);
+    ASSERT_TRUE(pumpUntil([&] { return dm->getCurrentAudioDevice() != nullptr; }));
+    auto* device = dynamic_cast<oc::VirtualAudioIODevice*>(dm->getCurrentAudioDevice());
+    ASSERT_NE(device, nullptr);
+    oc::VirtualAudioIODevice::Facts facts;
+    facts.outputSourceIDs = {1, 2, 3};
+    facts.outputSourceNames = {"Speakers", "Headphones", "Living Room"};
+    facts.selectedOutputSources = {2};
+    device->setFacts(facts);
+
+    {
+        Open open(*this);
+        EXPECT_EQ(dm->getCurrentAudioDevice(), nullptr)
+            << "the main device is stopped while the dialog is open";
+        auto* preview = dynamic_cast<oc::VirtualAudioIODevice*>(
+            open.panel.getTrimMixer().getDeviceManager()->getCurrentAudioDevice());
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->getFacts().selectedOutputSources, juce::Array<unsigned int>({2}));
+        EXPECT_EQ(commands.getFirstCommandTarget(0x202000), nullptr);
+        open.screen.click(open.panel.getCancelButton());
+        EXPECT_EQ(open.result, 0);
+    }
+    auto* restored = dynamic_cast<oc::VirtualAudioIODevice*>(dm->getCurrentAudioDevice());
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->getFacts().selectedOutputSources, juce::Array<unsigned int>({2}));
+}
+
+TEST_F(TrimPanelTest, ScreenshotsShowTheBurstsBrighterThanTheSilence)
+{
+    const auto folder =
+        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("screenshots");
+    folder.createDirectory();
+    oc::OVLookAndFeel dark;
+    for (auto* theme :
+         {static_cast<juce::LookAndFeel*>(&lightTheme()), static_cast<juce::LookAndFeel*>(&dark)})
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel(theme);
+        {
+            Open open(*this);
+            ASSERT_TRUE(pumpUntil([&] { return open.panel.getThumbnail().isFinished(); }, 60000));
+            pumpFor(300);
+            auto shot = open.panel.createComponentSnapshot(open.panel.getLocalBounds());
+            juce::PNGImageFormat png;
+            juce::FileOutputStream out(
+                folder.getChildFile(juce::String("trim-") + (theme == &dark ? "dark" : "light") + ".png"));
+            out.setPosition(0);
+            out.truncate();
+            png.writeImageToStream(shot, out);
+
+            auto overview =
+                open.panel.getOverview().createComponentSnapshot(open.panel.getOverview().getLocalBounds());
+            const auto length = media->getLengthInFrames();
+            const oc::OverviewScale scale{overview.getWidth(), length};
+            const auto brightness = [&](double seconds)
+            {
+                const int x = oc::OverviewScale::inset + scale.offsetOf((juce::int64)(seconds * 44100));
+                float best = 0;
+                for (int dx = 0; dx < 3; ++dx)
+                    for (int y = 5; y < 30; ++y)
+                        best = juce::jmax(best, overview.getPixelAt(x + dx, y).getBrightness());
+                return best;
+            };
+            for (double at = firstBurstSeconds; at < 60.0; at += burstPeriodSeconds)
+            {
+                EXPECT_GT(brightness(at), brightness(at - 2.5) + 0.2) << "burst at " << at << " s";
+            }
+        }
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel(&lightTheme());
+}
