@@ -93,14 +93,19 @@ void* PagedFreeStore::takeKept()
     while (left < low && !keptLowWater.compare_exchange_weak(low, left, std::memory_order_relaxed))
     {
     }
+    keptTaken.store(true, std::memory_order_relaxed);
     return reinterpret_cast<char*>(page) + headerBytes;
 }
 
 void PagedFreeStore::doOncePerSecond()
 {
     // Kept pages that nobody needed since the last tick take the delayed way back, like any freed page, so
-    // a late reader of one is as safe as with any other page.
-    for (int idle = keptLowWater.load(); idle > 0; --idle)
+    // a late reader of one is as safe as with any other page. While pages are being taken, one of them
+    // stays as the spare: a block is often given back a moment after its successor was taken (the last
+    // item carved from it still runs), so a steady stream needs one page more than it seems to, and
+    // without the spare that moment would take a page from the system while this one ages.
+    const int spare = keptTaken.exchange(false) ? 1 : 0;
+    for (int idle = keptLowWater.load() - spare; idle > 0; --idle)
     {
         Page* page = kept.pop_front();
         if (page == nullptr)

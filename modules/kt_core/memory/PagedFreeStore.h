@@ -76,6 +76,8 @@ private:
     std::atomic<int> keptCount{0};
     // The fewest pages kept at any moment since the last tick: that many sat unused all the while.
     std::atomic<int> keptLowWater{0};
+    // Whether a kept page was taken since the last tick: the kept pages are in use.
+    std::atomic<bool> keptTaken{false};
     std::atomic<Pool*> hot{&pool1};
     std::atomic<Pool*> cold{&pool2};
     std::atomic<int> pagesLeft;

@@ -87,6 +87,37 @@ TEST(PagedFreeStore, AKeptPageIsHandedOutAtOnceAndTakesTheDelayedWayBackWhenUnus
     kt::PagedFreeStore::deallocate(page);
 }
 
+TEST(PagedFreeStore, WhileKeptPagesAreTakenOneStaysAsTheSpareAcrossTicks)
+{
+    // A steady stream of blocks: mostly the old block is given back just before the next is taken, so one
+    // kept page sits unused all along; now and then the old block comes back only after its successor was
+    // taken, and that is when the spare is needed.
+    kt::PagedFreeStore store(8192, false);
+    ASSERT_TRUE(kt::PagedFreeStore::keepForReuse(store.allocate()));
+    void* inUse = store.allocate();
+    for (int second = 0; second < 3; ++second)
+    {
+        for (int block = 0; block < 50; ++block)
+        {
+            ASSERT_TRUE(kt::PagedFreeStore::keepForReuse(inUse));
+            inUse = store.takeKept();
+            ASSERT_NE(inUse, nullptr);
+        }
+        store.doOncePerSecond();
+    }
+    void* next = store.takeKept(); // the late give-back
+    EXPECT_NE(next, nullptr);
+    ASSERT_TRUE(kt::PagedFreeStore::keepForReuse(inUse));
+    inUse = next;
+
+    // Once nothing is taken for a whole second, the spare goes the delayed way too.
+    store.doOncePerSecond();
+    store.doOncePerSecond();
+    EXPECT_EQ(store.takeKept(), nullptr);
+    if (inUse != nullptr)
+        kt::PagedFreeStore::deallocate(inUse);
+}
+
 TEST(PagedFreeStore, OnlyALimitedNumberOfPagesIsKept)
 {
     kt::PagedFreeStore store(8192, false);
