@@ -3,6 +3,7 @@
 #include <common/GuiTestSupport.h>
 #include <common/engine/CoreViewFixture.h>
 
+#include <oc_juceui/general/CurrentSource.h>
 #include <oc_juceui/general/OVLookAndFeel.h>
 #include <oc_juceui/library/CreatePlaylistPanel.h>
 #include <oc_juceui/library/LibraryPickerPanel.h>
@@ -11,6 +12,7 @@
 
 #include <oc_engine/views/ViewFactory.h>
 
+#include <oc_basics/settings/Options.h>
 #include <oc_data/lookups/ServerLookup.h>
 #include <oc_data/nodes/OVNode.h>
 
@@ -118,6 +120,7 @@ TEST_F(LibraryBrowsing, EachRowKindHasItsHeightItsPartsAndItsClick)
         selects,
         runsNewPersonalRadio,
         runsNewPlaylist,
+        isIgnored,
         doesNothing
     };
     auto withSubtext = oc::ServerLookup::New("Top", "top.png", {}, true, false, {}, 3, 0, true, false);
@@ -136,12 +139,12 @@ TEST_F(LibraryBrowsing, EachRowKindHasItsHeightItsPartsAndItsClick)
         {"lookup with subtext", oc::OVNode::New(oc::OVNodeData::Ptr(withSubtext.get())), 50, true, true,
          doesNothing},
         {"lookup", oc::OVNode::New(oc::OVNodeData::Ptr(withoutSubtext.get())), 30, true, false, doesNothing},
-        {"section", plain(3, "Section"), 22, false, false, doesNothing},
+        {"section", plain(3, "Section"), 22, false, false, isIgnored},
         {"personal radio", oc::OVNode::New(oc::OVNodeData::Ptr(oc::OVPersonalRadio::New().get())), 75, false,
          false, doesNothing},
         {"playlist", oc::OVNode::New(oc::OVNodeData::Ptr(oc::OVPlaylist::New().get())), 50, false, true,
          doesNothing},
-        {"caption", plain(13, "Caption"), 30, false, false, doesNothing},
+        {"caption", plain(13, "Caption"), 30, false, false, isIgnored},
         {"new personal radio", plain(25, "New Personal Radio...", "plus.png"), 30, true, false,
          runsNewPersonalRadio},
         {"new playlist", plain(26, "New Playlist...", "plus.png"), 30, true, false, runsNewPlaylist},
@@ -182,10 +185,14 @@ TEST_F(LibraryBrowsing, EachRowKindHasItsHeightItsPartsAndItsClick)
         EXPECT_EQ(commandTarget.timesInvoked(0x203000), newRadio + (c.click == runsNewPersonalRadio ? 1 : 0));
         EXPECT_EQ(commandTarget.timesInvoked(0x203010), newPlaylist + (c.click == runsNewPlaylist ? 1 : 0));
         if (c.click == selects)
+        {
             EXPECT_TRUE(pumpUntil([&] { return busy->started > started; }))
                 << "a selection raises the busy signal";
-        else
-            EXPECT_EQ(view->getSelectedNode(), nullptr) << "a command row selects nothing";
+            continue;
+        }
+        EXPECT_EQ(view->getSelectedNode(), nullptr) << "the row selects nothing";
+        orvane_test::pumpFor(100);
+        EXPECT_EQ(busy->started.load(), started);
     }
     busy->expectBalanced("after the clicks");
     orvane_test::writeScreenshot(tree, "navigation-tree-rows-light");
@@ -205,14 +212,18 @@ TEST_F(LibraryBrowsing, PickingAFavouriteClosesThePickerAndTheLibraryAnnouncesIt
         *coreView, library, oc::ViewFactory::createListView(library.get(), *coreView, favourites, false));
     panel->setSize(320, 400);
     auto* picker = panel.get();
-    juce::CallOutBox::launchAsynchronously(std::move(panel), host.getScreenBounds().withSize(40, 20),
-                                           &screen.getWindow());
+    juce::CallOutBox::launchAsynchronously(std::move(panel), {30, 30, 40, 20}, &screen.getWindow());
     ASSERT_TRUE(pumpUntil([&] { return orvane_test::findShown<juce::CallOutBox>() != nullptr; }));
     auto view = picker->getTree().getListView();
-    ASSERT_EQ(view->getEntryCount(), 1);
+    int jazz = -1;
+    for (int i = 0; i < view->getEntryCount(); ++i)
+        if (view->getEntry(i).getName() == "Jazz FM")
+            jazz = i;
+    ASSERT_GE(jazz, 0) << "the favourite station is listed";
+    orvane_test::pumpFor(100);
     orvane_test::writeScreenshot(*picker, "favourites-picker-light");
 
-    auto* row = rowOf(picker->getTree(), view->getEntry(0));
+    auto* row = rowOf(picker->getTree(), view->getEntry(jazz));
     ASSERT_NE(row, nullptr);
     screen.click(*row);
     EXPECT_TRUE(pumpUntil([&] { return orvane_test::findShown<juce::CallOutBox>() == nullptr; }))
@@ -267,8 +278,7 @@ TEST_F(LibraryBrowsing, ANamedPlaylistIsCreatedAndConfirmedOnlyAfterTheLibraryAn
                                                               std::vector<oc::ITrackRef::Ptr>{});
         page->setSize(300, 140);
         auto* prompt = page.get();
-        juce::CallOutBox::launchAsynchronously(std::move(page), host.getScreenBounds().withSize(40, 20),
-                                               &screen.getWindow());
+        juce::CallOutBox::launchAsynchronously(std::move(page), {30, 30, 40, 20}, &screen.getWindow());
         ASSERT_TRUE(pumpUntil([&] { return orvane_test::findShown<juce::CallOutBox>() != nullptr; }));
         prompt->getNameEditor().setText(c.name);
         screen.click(prompt->getOKButton());
@@ -294,4 +304,76 @@ TEST_F(LibraryBrowsing, ANamedPlaylistIsCreatedAndConfirmedOnlyAfterTheLibraryAn
                                               juce::String(c.name) + "'"),
                       1);
     }
+}
+
+// The top bar's loading bar completes only when every started request has finished: quick clicks on
+// different rows, a double click that plays, a failed lookup and an activation made by another panel must
+// each leave the count balanced.
+TEST_F(LibraryBrowsing, EveryRequestOfTheBusySignalFinishesExactlyOnce)
+{
+    oc::Options::HomePageUrl("http://127.0.0.1:9"); // nothing listens there: the lookup fails at once
+    auto playlists = prepare(library->getAllPlaylistsNode());
+    ASSERT_NE(playlists, nullptr);
+    auto lookup = oc::ServerLookup::New("Top", "top.png", {}, true, false, {}, 3, 0, true, false);
+    auto root = plain(0, "root");
+    auto group = plain(3, "");
+    root->addChild(group);
+    group->addChild(plain(6, "Favorites", "favorites.png"));
+    group->addChild(plain(7, "Recently Played", "recent.png"));
+    group->addChild(oc::OVNode::New(oc::OVNodeData::Ptr(lookup.get())));
+
+    oc::NavigationTree tree(*coreView);
+    tree.setLibrary(library);
+    auto view =
+        oc::ViewFactory::createListView(library.get(), *coreView, oc::IOVNode::Ptr(root.get()), false);
+    tree.setListView(view);
+    tree.refreshEntries();
+    orvane_test::OnScreen screen(tree, 360, 400);
+
+    screen.setPointerSync(false);
+    screen.click(*rowOf(tree, view->getEntry(0)));
+    screen.click(*rowOf(tree, view->getEntry(1)));
+    screen.setPointerSync(true);
+    busy->expectBalanced("after two quick clicks");
+    EXPECT_GE(busy->started.load(), 2);
+
+    screen.click(*rowOf(tree, view->getEntry(2)));
+    busy->expectBalanced("after a failed lookup");
+
+    // A double click on a playlist of the playlists' own tree plays it.
+    tree.setListView(oc::ViewFactory::createListView(library.get(), *coreView, playlists, false));
+    tree.refreshEntries();
+    auto shown = tree.getListView();
+    ASSERT_GE(shown->getEntryCount(), 1);
+    oc::IOVNode::Ptr road;
+    for (int i = 0; i < shown->getEntryCount(); ++i)
+        if (shown->getEntry(i).getName() == "Road")
+        {
+            road = shown->getEntry(i).getIOVNode();
+            screen.doubleClick(*rowOf(tree, shown->getEntry(i)));
+        }
+    ASSERT_NE(road, nullptr);
+    EXPECT_TRUE(pumpUntil(
+        [&]
+        {
+            auto current = oc::CurrentSource::of(coreView->getCore());
+            return current != nullptr && current->getName() == "Road";
+        }))
+        << "the double click plays the playlist";
+    busy->expectBalanced("after a double click");
+
+    // Another panel activates a source: no request of this tree was open for it.
+    const int started = busy->started;
+    for (int i = 0; i < shown->getEntryCount(); ++i)
+        if (shown->getEntry(i).getName() == "Work")
+            library->setActive(shown->getEntry(i).getIOVNode(), true, false, false);
+    EXPECT_TRUE(pumpUntil(
+        [&]
+        {
+            auto current = oc::CurrentSource::of(coreView->getCore());
+            return current != nullptr && current->getName() == "Work";
+        }));
+    busy->expectBalanced("after an activation from elsewhere");
+    EXPECT_EQ(busy->started.load(), started);
+    tree.aboutToClose();
 }
