@@ -38,12 +38,7 @@ NavigationListEntry::NavigationListEntry(NavigationTree& t, const OVListView::En
     : juce::Button("Navigation Button"), tree(t), entry(e)
 {
     addListener(this);
-    if (auto* lf = theme())
-    {
-        lf->prepareLabel(nameLabel, lf->getRegularTextFont(), lf->getPrimaryTextColor());
-        lf->prepareLabel(description1, lf->getRegularTextFont(), lf->getSecondaryTextColor());
-        lf->prepareLabel(description2, lf->getRegularTextFont(), lf->getSecondaryTextColor());
-    }
+    applyTheme();
     nameLabel.addListener(this);
     // The row takes every click on its texts; the search row's editor opens from the row's own click.
     for (auto* label : {static_cast<juce::Label*>(&nameLabel), &description1, &description2})
@@ -56,9 +51,6 @@ NavigationListEntry::NavigationListEntry(NavigationTree& t, const OVListView::En
     iconButton.setInterceptsMouseClicks(false, false);
     iconButton.setEdgeIndent(0);
 
-    if (auto* lf = theme())
-        setImage(disclosureButton,
-                 OVLookAndFeel::getIcons()->createForwardArrowIcon(lf->getSecondaryIconNormalFillColour()));
     disclosureButton.setEdgeIndent(0);
     disclosureButton.setSize(10, 14);
     disclosureButton.addListener(this);
@@ -83,6 +75,25 @@ NavigationListEntry::~NavigationListEntry()
 {
     tree.removeListener(this);
     progressWheel.reset();
+}
+
+void NavigationListEntry::applyTheme()
+{
+    auto* lf = theme();
+    if (lf == nullptr)
+        return;
+    lf->prepareLabel(nameLabel, lf->getRegularTextFont(), lf->getPrimaryTextColor());
+    lf->prepareLabel(description1, lf->getRegularTextFont(), lf->getSecondaryTextColor());
+    lf->prepareLabel(description2, lf->getRegularTextFont(), lf->getSecondaryTextColor());
+    setImage(disclosureButton,
+             OVLookAndFeel::getIcons()->createForwardArrowIcon(lf->getSecondaryIconNormalFillColour()));
+}
+
+void NavigationListEntry::lookAndFeelChanged()
+{
+    // A palette switch repaints the row in the new colours.
+    applyTheme();
+    update(entry);
 }
 
 OVLookAndFeelBase* NavigationListEntry::theme() const

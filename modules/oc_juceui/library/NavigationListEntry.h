@@ -50,6 +50,7 @@ public:
     void paintButton(juce::Graphics&, bool isMouseOver, bool isButtonDown) override;
     void resized() override;
     void mouseDoubleClick(const juce::MouseEvent&) override;
+    void lookAndFeelChanged() override;
 
     juce::Label& getNameLabel() { return nameLabel; }
     juce::Label& getDescription1Label() { return description1; }
@@ -72,6 +73,7 @@ protected:
 
 private:
     OVLookAndFeelBase* theme() const;
+    void applyTheme();
 
     LabelOnDarkBackground nameLabel;
     juce::Label description1, description2;

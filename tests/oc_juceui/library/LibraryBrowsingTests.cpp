@@ -196,6 +196,10 @@ TEST_F(LibraryBrowsing, EachRowKindHasItsHeightItsPartsAndItsClick)
     }
     busy->expectBalanced("after the clicks");
     orvane_test::writeScreenshot(tree, "navigation-tree-rows-light");
+    oc::OVLookAndFeel dark;
+    tree.setLookAndFeel(&dark);
+    orvane_test::writeScreenshot(tree, "navigation-tree-rows-dark");
+    tree.setLookAndFeel(nullptr);
     tree.aboutToClose();
 }
 
