@@ -14,6 +14,9 @@ NavigationTreeItem::NavigationTreeItem(NavigationTree& t, int i) : tree(t), inde
 
 int NavigationTreeItem::getItemHeight() const
 {
+    // The hidden root only holds the rows; the tree view still lays out its height above them.
+    if (getParentItem() == nullptr)
+        return 0;
     auto view = tree.getListView();
     if (view == nullptr || !juce::isPositiveAndBelow(index, view->getEntryCount()))
         return 30;

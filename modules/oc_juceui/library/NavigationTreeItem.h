@@ -17,7 +17,8 @@ public:
     int getIndexInParentList() const { return index; }
     juce::String getUniqueName() const override { return juce::String(index); }
     bool canBeSelected() const override { return true; }
-    bool mightContainSubItems() override { return false; }
+    /** Only the hidden root holds items: the tree is flat. */
+    bool mightContainSubItems() override { return getNumSubItems() > 0; }
     int getItemHeight() const override;
     std::unique_ptr<juce::Component> createItemComponent() override;
 

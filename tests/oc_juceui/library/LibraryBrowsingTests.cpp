@@ -64,6 +64,7 @@ protected:
         s.addPlaylist("Road");
         s.addPlaylist("Work");
         s.addPersonalRadio("Mine");
+        s.db->ExecNonQuery("UPDATE Playlist SET UserStarted=1");
         library = openCore();
         ASSERT_NE(library, nullptr);
         busy = std::make_unique<orvane_test::NavigationRecorder>(*coreView->getCore().getNavigation(),
@@ -72,6 +73,7 @@ protected:
     void TearDown() override
     {
         busy.reset();
+        library = nullptr;
         CoreViewFixture::TearDown();
     }
 
@@ -164,6 +166,7 @@ TEST_F(LibraryBrowsing, EachRowKindHasItsHeightItsPartsAndItsClick)
     tree.setListView(view);
     tree.refreshEntries();
     orvane_test::OnScreen screen(tree, 360, 720);
+    orvane_test::pumpFor(100); // the tree view makes its row components on the message loop
     ASSERT_EQ(view->getEntryCount(), (int) std::size(cases));
 
     for (int i = 0; i < (int) std::size(cases); ++i)
@@ -333,6 +336,7 @@ TEST_F(LibraryBrowsing, EveryRequestOfTheBusySignalFinishesExactlyOnce)
     tree.setListView(view);
     tree.refreshEntries();
     orvane_test::OnScreen screen(tree, 360, 400);
+    orvane_test::pumpFor(100);
 
     screen.setPointerSync(false);
     screen.click(*rowOf(tree, view->getEntry(0)));
@@ -347,6 +351,7 @@ TEST_F(LibraryBrowsing, EveryRequestOfTheBusySignalFinishesExactlyOnce)
     // A double click on a playlist of the playlists' own tree plays it.
     tree.setListView(oc::ViewFactory::createListView(library.get(), *coreView, playlists, false));
     tree.refreshEntries();
+    orvane_test::pumpFor(100);
     auto shown = tree.getListView();
     ASSERT_GE(shown->getEntryCount(), 1);
     oc::IOVNode::Ptr road;
