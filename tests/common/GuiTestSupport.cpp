@@ -13,33 +13,14 @@ const bool standalone = []
     return true;
 }();
 
-} // namespace
-
-OnScreen::OnScreen(juce::Component& content, int width, int height)
-{
-    // Away from the screen's corner, so the pointer can be parked outside the window.
-    window.setBounds(100, 100, width + 40, height + 40);
-    window.addAndMakeVisible(content);
-    content.setBounds(20, 20, width, height);
-    window.addToDesktop(0);
-    window.setVisible(true);
-}
-
-OnScreen::~OnScreen()
-{
-    moveAway();
-    window.removeFromDesktop();
-}
-
-void OnScreen::send(juce::Point<float> position, juce::ModifierKeys mods)
+/** A mouse event through the peer, as the X server would deliver it. */
+void sendMouse(juce::ComponentPeer* peer, juce::Point<float> position, juce::ModifierKeys mods, bool syncPointer)
 {
     const auto releasing =
         juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown() && !mods.isAnyMouseButtonDown();
-    last = position;
     // The X event handler updates the global modifier state before it hands the event on; so do we.
     juce::ModifierKeys::currentModifiers =
         juce::ModifierKeys::currentModifiers.withoutMouseButtons().withFlags(mods.getRawFlags());
-    auto* peer = window.getPeer();
     if (peer == nullptr)
         return;
 
@@ -68,6 +49,30 @@ void OnScreen::send(juce::Point<float> position, juce::ModifierKeys mods)
     }
     if (!releasing)
         deliver();
+}
+
+} // namespace
+
+OnScreen::OnScreen(juce::Component& content, int width, int height)
+{
+    // Away from the screen's corner, so the pointer can be parked outside the window.
+    window.setBounds(100, 100, width + 40, height + 40);
+    window.addAndMakeVisible(content);
+    content.setBounds(20, 20, width, height);
+    window.addToDesktop(0);
+    window.setVisible(true);
+}
+
+OnScreen::~OnScreen()
+{
+    moveAway();
+    window.removeFromDesktop();
+}
+
+void OnScreen::send(juce::Point<float> position, juce::ModifierKeys mods)
+{
+    last = position;
+    sendMouse(window.getPeer(), position, mods, syncPointer);
 }
 
 void OnScreen::moveTo(juce::Component& target, juce::Point<int> local)
@@ -140,5 +145,175 @@ void pumpFor(int milliseconds)
 bool isAnythingAnimating()
 {
     return juce::Desktop::getInstance().getAnimator().isAnimating();
+}
+} // namespace orvane_test
+
+namespace orvane_test
+{
+namespace
+{
+void sendWheel(juce::ComponentPeer* peer, juce::Point<float> position, float deltaY)
+{
+    if (peer == nullptr)
+        return;
+    juce::MouseWheelDetails details;
+    details.deltaX = 0.0f;
+    // One notch of a real wheel under X, as JUCE's own X event handler reports it.
+    details.deltaY = deltaY;
+    details.isReversed = false;
+    details.isSmooth = false;
+    details.isInertial = false;
+    peer->handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, position,
+                           juce::Time::currentTimeMillis(), details);
+}
+} // namespace
+
+void OnScreen::rightClick(juce::Component& target)
+{
+    moveTo(target);
+    buttons = juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier);
+    send(last, buttons);
+    buttons = juce::ModifierKeys();
+    send(last, buttons);
+}
+
+void OnScreen::doubleClick(juce::Component& target)
+{
+    click(target);
+    click(target);
+}
+
+void OnScreen::wheel(juce::Component& target, float deltaY)
+{
+    moveTo(target);
+    sendWheel(window.getPeer(), last, deltaY);
+}
+
+//==================================================================================================
+PeerInput::PeerInput(juce::Component& anyComponentInTheWindow)
+    : topLevel(anyComponentInTheWindow.getTopLevelComponent())
+{
+}
+
+void PeerInput::send(juce::Component& target, juce::ModifierKeys mods)
+{
+    if (topLevel == nullptr)
+        return;
+    const auto position = topLevel->getLocalPoint(&target, target.getLocalBounds().getCentre()).toFloat();
+    sendMouse(topLevel->getPeer(), position, mods, true);
+}
+
+void PeerInput::click(juce::Component& target)
+{
+    send(target, {});
+    send(target, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
+    send(target, {});
+}
+
+void PeerInput::rightClick(juce::Component& target)
+{
+    send(target, {});
+    send(target, juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier));
+    send(target, {});
+}
+
+void PeerInput::doubleClick(juce::Component& target)
+{
+    click(target);
+    click(target);
+}
+
+void PeerInput::wheel(juce::Component& target, float deltaY)
+{
+    send(target, {});
+    if (topLevel != nullptr)
+        sendWheel(topLevel->getPeer(),
+                  topLevel->getLocalPoint(&target, target.getLocalBounds().getCentre()).toFloat(), deltaY);
+}
+
+void PeerInput::key(const juce::KeyPress& k)
+{
+    if (topLevel != nullptr)
+        if (auto* peer = topLevel->getPeer())
+            peer->handleKeyPress(k);
+}
+
+void PeerInput::type(const juce::String& text)
+{
+    for (auto c : text)
+        key(juce::KeyPress(c, juce::ModifierKeys(), c));
+}
+
+//==================================================================================================
+juce::Component* topmostModal()
+{
+    return juce::ModalComponentManager::getInstance()->getModalComponent(0);
+}
+
+namespace
+{
+juce::Component* findIn(juce::Component& c, const std::function<bool(juce::Component&)>& matches)
+{
+    // Later children lie in front of earlier ones.
+    for (int i = c.getNumChildComponents(); --i >= 0;)
+        if (auto* found = findIn(*c.getChildComponent(i), matches))
+            return found;
+    return c.isShowing() && matches(c) ? &c : nullptr;
+}
+} // namespace
+
+juce::Component* findShown(const std::function<bool(juce::Component&)>& matches)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    // The desktop keeps its windows back to front.
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* window = desktop.getComponent(i))
+            if (auto* found = findIn(*window, matches))
+                return found;
+    return nullptr;
+}
+
+//==================================================================================================
+StubCommandTarget::StubCommandTarget(juce::ApplicationCommandManager& m, juce::Array<juce::CommandID> ids)
+    : manager(m), commands(std::move(ids))
+{
+    manager.registerAllCommandsForTarget(this);
+    manager.setFirstCommandTarget(this);
+}
+
+StubCommandTarget::~StubCommandTarget()
+{
+    manager.setFirstCommandTarget(nullptr);
+    for (auto id : commands)
+        manager.removeCommand(id);
+}
+
+void StubCommandTarget::getCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info)
+{
+    info.setInfo("Command " + juce::String::toHexString(id), {}, "Test", 0);
+}
+
+bool StubCommandTarget::perform(const InvocationInfo& info)
+{
+    ++invoked[info.commandID];
+    if (onInvoke)
+        onInvoke(info.commandID);
+    return true;
+}
+
+//==================================================================================================
+juce::File writeScreenshot(juce::Component& component, const juce::String& name)
+{
+    const auto folder =
+        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("screenshots");
+    folder.createDirectory();
+    const auto file = folder.getChildFile(name + ".png");
+    const auto image = component.createComponentSnapshot(component.getLocalBounds(), true, 1.0f);
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    juce::PNGImageFormat png;
+    if (out.openedOk())
+        png.writeImageToStream(image, out);
+    return file;
 }
 } // namespace orvane_test

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <map>
 
 namespace orvane_test
 {
@@ -36,6 +37,13 @@ public:
     /** Typed text, one key press per character. */
     void type(const juce::String& text);
 
+    /** A press and release of the right button (context menus open on the press). */
+    void rightClick(juce::Component& target);
+    /** Two left clicks at the same spot, close enough in time for JUCE to count a double click. */
+    void doubleClick(juce::Component& target);
+    /** One notch of the mouse wheel over the target: positive deltaY scrolls up, negative down. */
+    void wheel(juce::Component& target, float deltaY);
+
 private:
     void send(juce::Point<float> position, juce::ModifierKeys mods);
 
@@ -48,6 +56,68 @@ private:
 
 namespace orvane_test
 {
+/** Mouse and keys for any top-level window the code under test opened itself (a call-out's window, an
+    alert, a popup menu), sent through that window's peer as the X server's events would arrive. */
+class PeerInput
+{
+public:
+    /** Input goes to the peer of the component's top-level window. */
+    explicit PeerInput(juce::Component& anyComponentInTheWindow);
+
+    void click(juce::Component& target);
+    void rightClick(juce::Component& target);
+    void doubleClick(juce::Component& target);
+    void wheel(juce::Component& target, float deltaY);
+    void key(const juce::KeyPress&);
+    void type(const juce::String& text);
+
+private:
+    void send(juce::Component& target, juce::ModifierKeys mods);
+    juce::Component::SafePointer<juce::Component> topLevel;
+};
+
+/** The modal component in front (an alert, a dialog, a call-out box), or null. */
+juce::Component* topmostModal();
+
+/** The frontmost component of that class on the desktop, searched through every top-level window and its
+    children from the front window back (call-out boxes live inside their opener's window); null when none
+    matches. With a title, only one whose name is that title. */
+juce::Component* findShown(const std::function<bool(juce::Component&)>& matches);
+template <class Type>
+Type* findShown(const juce::String& title = {})
+{
+    return dynamic_cast<Type*>(findShown([&](juce::Component& c) {
+        return dynamic_cast<Type*>(&c) != nullptr && (title.isEmpty() || c.getName() == title);
+    }));
+}
+
+/** A command target that claims the given command ids and counts what it is asked to perform, standing in
+    for the application's command table. Registers itself as the manager's first target. */
+class StubCommandTarget : public juce::ApplicationCommandTarget
+{
+public:
+    StubCommandTarget(juce::ApplicationCommandManager& manager, juce::Array<juce::CommandID> commands);
+    ~StubCommandTarget() override;
+
+    int timesInvoked(juce::CommandID id) const { return invoked.count(id) ? invoked.at(id) : 0; }
+    /** Runs inside the invocation, so a test can check what happens synchronously. */
+    std::function<void(juce::CommandID)> onInvoke;
+
+    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
+    void getAllCommands(juce::Array<juce::CommandID>& result) override { result.addArray(commands); }
+    void getCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info) override;
+    bool perform(const InvocationInfo& info) override;
+
+private:
+    juce::ApplicationCommandManager& manager;
+    juce::Array<juce::CommandID> commands;
+    std::map<juce::CommandID, int> invoked;
+};
+
+/** Writes the component's pixels as "<name>.png" into the screenshots folder beside the test executable
+    (kept with the build as an artefact to look at) and returns the file. */
+juce::File writeScreenshot(juce::Component& component, const juce::String& name);
+
 /** Runs the message loop until the condition holds or the time is up; true when it held. Animations and
     asynchronous updates run on the message loop, so GUI tests wait on it rather than sleep. */
 bool pumpUntil(const std::function<bool()>& condition, int milliseconds = 5000);

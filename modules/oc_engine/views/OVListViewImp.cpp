@@ -357,6 +357,8 @@ void OVListViewImp::onLibraryNodePrepared(void* context, IOVNode::Ptr requested,
     }
     if (isCurrent(requested))
         callListeners([&](Listener& l) { l.onOVListViewPrepareFinished(requested, prepared); });
+    else
+        reportSuperseded(requested);
 }
 
 void OVListViewImp::onLibraryRequestFailed(juce::String operation, juce::String message)
@@ -368,8 +370,13 @@ void OVListViewImp::onLibraryRequestFailed(juce::String operation, juce::String 
 
 void OVListViewImp::takeServerAnswer(const ServerAnswer& answer, bool stored)
 {
-    if (!isCurrent(answer.requested) || closed)
+    if (closed)
         return;
+    if (!isCurrent(answer.requested))
+    {
+        reportSuperseded(answer.requested);
+        return;
+    }
     if (!stored)
     {
         // The results gathered so far, and the rows showing them, stay as they are.
@@ -399,8 +406,12 @@ void OVListViewImp::takeServerAnswer(const ServerAnswer& answer, bool stored)
 void OVListViewImp::onLibraryTrackSourcePrepared(void* context, IOVNode::Ptr node, OVTrackSource::Ptr source,
                                                  TrackList::Ptr list)
 {
-    if (context == this && isCurrent(node))
+    if (context != this)
+        return;
+    if (isCurrent(node))
         callListeners([&](Listener& l) { l.onOVListViewTrackSourcePrepared(context, node, source, list); });
+    else
+        reportSuperseded(node);
 }
 
 void OVListViewImp::onLibraryTrackSourceActivated(IOVNode::Ptr node, OVTrackSource::Ptr source, TrackList::Ptr,
@@ -498,6 +509,13 @@ bool OVListViewImp::threadIdle()
     }
 }
 
+void OVListViewImp::reportSuperseded(const IOVNode::Ptr& node)
+{
+    // A newer selection (or a new root) took the answer's place: its listeners still opened a request for
+    // the node and close it on this event.
+    callListeners([&](Listener& l) { l.onOVListViewPrepareInterrupted(node); });
+}
+
 void OVListViewImp::queueInterrupted(const IOVNode::Ptr& node)
 {
     guiQueue.queuef([self = juce::ReferenceCountedObjectPtr<OVListViewImp>(this), node] {
@@ -510,6 +528,8 @@ void OVListViewImp::queueError(const IOVNode::Ptr& node, const juce::String& mes
     guiQueue.queuef([self = juce::ReferenceCountedObjectPtr<OVListViewImp>(this), node, message] {
         if (self->isCurrent(node))
             self->callListeners([&](Listener& l) { l.onOVListViewPrepareError(node, message); });
+        else
+            self->reportSuperseded(node);
     });
 }
 

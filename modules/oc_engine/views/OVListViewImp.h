@@ -16,7 +16,8 @@ namespace oc
 {
 /** The node list view. Only the pending selections cross between the GUI thread and the worker
     "OVListView"; the rows belong to the GUI thread. Answers are matched to the selection by node
-    identity: an answer for a node that is no longer selected is dropped.
+    identity: an answer for a node that is no longer selected reaches the listeners as
+    onOVListViewPrepareInterrupted, so every selection ends in exactly one answer, error or interruption.
 
     Directory answers travel worker -> library (which stores the stations) -> GUI. Before the worker hands
     a page to the library it queues what the GUI needs to know about that page; since the library answers
@@ -130,6 +131,8 @@ private:
                                    bool paged);
     void queueError(const IOVNode::Ptr& node, const juce::String& message);
     void queueInterrupted(const IOVNode::Ptr& node);
+    /** [[ gui ]] An answer arrived for a node that is no longer the selection. */
+    void reportSuperseded(const IOVNode::Ptr& node);
 
     ILibrary::Ptr library;
     kt::GuiCallQueue& guiQueue;

@@ -83,6 +83,9 @@ public:
 
     void addListener(Listener*);
     void removeListener(Listener*);
+    /** Tells the listeners that the focused page changed what they show of it (its title, say), although
+        the focus itself stayed. */
+    void notifyFocusChanged() { stackFocusChanged(); }
     void setPopAutoFocusOrder(AutoFocusOrder order) { popAutoFocusOrder = order; }
 
     /** The nearest stack among the content's parents, or null. */
