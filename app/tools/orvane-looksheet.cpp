@@ -87,7 +87,11 @@ private:
 class Sheet : public juce::Component
 {
 public:
-    explicit Sheet(oc::OVLookAndFeelBase& lf) : theme(lf) { setLookAndFeel(&lf); }
+    explicit Sheet(oc::OVLookAndFeelBase& lf) : theme(lf)
+    {
+        setLookAndFeel(&lf);
+        setVisible(true); // shown as a window would show it: hidden controls (the loading bar) rest
+    }
     ~Sheet() override
     {
         deleteAllChildren();

@@ -94,7 +94,8 @@ bool WebAPI::RESTCall(const juce::String& path, const Fields& callerFields, kt::
         fields["avr"] = Options::AppVersion();
         fields["lang"] = Options::Lang();
 
-        OCHttpRequest request(worker, 0);
+        // The answer stops downloading where the JSON guard would refuse it anyway.
+        OCHttpRequest request(worker, (int) GuardedJson::maxBytes);
         request.SetUrl(url);
         request.SetRequestMethod(OCHttp::ePOST);
         request.SetPostFields(RequestBody(path, fields));
@@ -103,6 +104,12 @@ bool WebAPI::RESTCall(const juce::String& path, const Fields& callerFields, kt::
         if (request.Interrupted())
             return true;
 
+        if (request.Overflow())
+        {
+            result = WebAPIResult(false, url + " failed: the answer is larger than " +
+                                             juce::String((juce::int64) GuardedJson::maxBytes) + " bytes");
+            return false;
+        }
         if (!request.Success())
         {
             result = WebAPIResult(false,

@@ -127,7 +127,7 @@ void AppUpdaterImpl::check()
         return;
     }
 
-    OCHttpRequest request(worker.get());
+    OCHttpRequest request(worker.get(), (int) GuardedJson::maxBytes);
     request.SetUrl(url);
     request.Perform();
     if (request.Interrupted())

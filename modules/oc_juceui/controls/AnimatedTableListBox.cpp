@@ -49,8 +49,23 @@ void AnimatedTableListBoxRow::update(int newRow, bool isSelected)
     selected = isSelected;
 }
 
+void AnimatedTableListBoxRow::update(juce::TableListBox& table, int newRow, bool isSelected)
+{
+    update(newRow, isSelected);
+    auto* previous = tableRow.release();
+    tableRow.reset(table.juce::TableListBox::refreshComponentForRow(newRow, isSelected, previous));
+    if (tableRow.get() == previous)
+        return;
+    // Under the state components; its clicks select as in any table and are then heard here too.
+    addAndMakeVisible(tableRow.get(), 0);
+    tableRow->addMouseListener(this, true);
+    tableRow->setBounds(getLocalBounds());
+}
+
 void AnimatedTableListBoxRow::resized()
 {
+    if (tableRow != nullptr)
+        tableRow->setBounds(getLocalBounds());
     // A fade started before this size was known would end on the old bounds: finish it first.
     for (auto* c : {normal.get(), over.get(), down.get()})
         if (c != nullptr)
@@ -134,6 +149,17 @@ void AnimatedTableListBoxRow::mouseUp(const juce::MouseEvent&)
     stateChanged();
 }
 
+AnimatedTableListBox::AnimatedTableListBox(const juce::String& name, juce::TableListBoxModel* model)
+    : juce::TableListBox(name, model)
+{
+    getHeader().addListener(&columnWatcher);
+}
+
+AnimatedTableListBox::~AnimatedTableListBox()
+{
+    getHeader().removeListener(&columnWatcher);
+}
+
 juce::Component* AnimatedTableListBox::refreshComponentForRow(int row, bool isSelected,
                                                               juce::Component* existing)
 {
@@ -144,7 +170,16 @@ juce::Component* AnimatedTableListBox::refreshComponentForRow(int row, bool isSe
         animated = new AnimatedTableListBoxRow();
         animated->setTransitionLength(150);
     }
-    animated->update(row, isSelected);
+    animated->update(*this, row, isSelected);
     return animated;
+}
+
+void AnimatedTableListBox::layOutCells()
+{
+    const auto first = getRowContainingPosition(0, 0);
+    for (int i = first + getNumRowsOnScreen() + 2; --i >= first;)
+        if (auto* animated = dynamic_cast<AnimatedTableListBoxRow*>(getComponentForRowNumber(i)))
+            if (auto* tableRow = animated->getTableRow())
+                tableRow->resized();
 }
 } // namespace oc

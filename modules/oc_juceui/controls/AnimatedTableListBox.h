@@ -7,7 +7,8 @@
 namespace oc
 {
 /** A table row that shows one of three state components (normal, over, down) and cross-fades between
-    them; into and out of the pressed state it switches at once.
+    them; into and out of the pressed state it switches at once. Inside a table it holds JUCE's own table
+    row, which paints the cells and selects on a click; the state components lie over it.
     [[ message_thread ]]
 */
 class AnimatedTableListBoxRow : public juce::Component
@@ -26,6 +27,10 @@ public:
 
     /** The row and selection this component stands for. */
     void update(int row, bool isSelected);
+    /** The same, inside that table: JUCE's table row is made or brought up to date for it. */
+    void update(juce::TableListBox& table, int row, bool isSelected);
+    /** JUCE's row of the table (null outside a table). */
+    juce::Component* getTableRow() const { return tableRow.get(); }
     int getRow() const { return row; }
     bool isRowSelected() const { return selected; }
 
@@ -40,6 +45,7 @@ private:
     void stateChanged();
     void replace(std::unique_ptr<juce::Component>& slot, juce::Component* next);
 
+    std::unique_ptr<juce::Component> tableRow;
     std::unique_ptr<juce::Component> normal, over, down;
     juce::Component* shown = nullptr;
     int transitionLength = 150;
@@ -51,12 +57,24 @@ private:
 class AnimatedTableListBox : public juce::TableListBox
 {
 public:
-    explicit AnimatedTableListBox(const juce::String& name = {}, juce::TableListBoxModel* model = nullptr)
-        : juce::TableListBox(name, model)
-    {
-    }
+    explicit AnimatedTableListBox(const juce::String& name = {}, juce::TableListBoxModel* model = nullptr);
+    ~AnimatedTableListBox() override;
 
     /** The row's component, made on first use; the model's cells stay JUCE's. */
-    juce::Component* refreshComponentForRow(int row, bool isSelected, juce::Component* existing);
+    juce::Component* refreshComponentForRow(int row, bool isSelected, juce::Component* existing) override;
+
+private:
+    void layOutCells();
+
+    // JUCE lays out the cell components of its own rows only; ours hold theirs one level down.
+    struct ColumnWatcher : juce::TableHeaderComponent::Listener
+    {
+        explicit ColumnWatcher(AnimatedTableListBox& t) : table(t) {}
+        void tableColumnsChanged(juce::TableHeaderComponent*) override { table.layOutCells(); }
+        void tableColumnsResized(juce::TableHeaderComponent*) override { table.layOutCells(); }
+        void tableSortOrderChanged(juce::TableHeaderComponent*) override {}
+        AnimatedTableListBox& table;
+    };
+    ColumnWatcher columnWatcher{*this};
 };
 } // namespace oc

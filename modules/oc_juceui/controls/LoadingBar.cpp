@@ -38,13 +38,13 @@ void LoadingBar::setBar(float f)
     animator.cancelAnimation(&bar, true);
     animator.animateComponent(&bar, target, 1.0f, 250, true, 0.0, 1.0);
     stopTimer(creepTimer);
-    startTimer(creepTimer, 250);
+    startWhileVisible(creepTimer, 250);
 }
 
 void LoadingBar::requestStarted()
 {
     if (started == 0)
-        startTimer(startDelayTimer, 100);
+        startWhileVisible(startDelayTimer, 100);
     ++started;
     setBar((float) finished / (float) started);
 }
@@ -63,15 +63,59 @@ void LoadingBar::setComplete()
     stopTimer(startDelayTimer);
     stopTimer(creepTimer);
     setBar(1.0f);
-    startTimer(hideTimer, 500);
     started = 0;
     finished = 0;
+    startWhileVisible(hideTimer, 500);
 }
 
 void LoadingBar::completeBar()
 {
     setBar(1.0f);
-    startTimer(hideTimer, 500);
+    startWhileVisible(hideTimer, 500);
+}
+
+bool LoadingBar::isHiddenByItselfOrAParent() const
+{
+    for (auto* c = static_cast<const juce::Component*>(this); c != nullptr; c = c->getParentComponent())
+        if (!c->isVisible())
+            return true;
+    return false;
+}
+
+void LoadingBar::startWhileVisible(int timerID, int milliseconds)
+{
+    if (!isHiddenByItselfOrAParent())
+        startTimer(timerID, milliseconds);
+    else if (timerID == hideTimer)
+        becomeIdle(); // nobody sees the full bar, so there is nothing to wait for
+}
+
+void LoadingBar::becomeIdle()
+{
+    stopTimer(hideTimer);
+    fraction = 0.0f;
+    shown = false;
+    bar.setBounds(bar.getBounds().withWidth(0));
+}
+
+void LoadingBar::followVisibility()
+{
+    if (isHiddenByItselfOrAParent())
+    {
+        stopTimer(startDelayTimer);
+        stopTimer(creepTimer);
+        juce::Desktop::getInstance().getAnimator().cancelAnimation(&bar, true);
+        if (isTimerRunning(hideTimer) || started == 0)
+            becomeIdle();
+        return;
+    }
+    // Shown again while requests still run: the cycle goes on where it stopped.
+    if (started > 0)
+    {
+        startTimer(startDelayTimer, 100);
+        if (shown)
+            startTimer(creepTimer, 250);
+    }
 }
 
 void LoadingBar::timerCallback(int timerID)
@@ -110,11 +154,8 @@ void LoadingBar::timerCallback(int timerID)
         }
 
         case hideTimer:
-            fraction = 0.0f;
-            shown = false;
-            bar.setBounds(bar.getBounds().withWidth(0));
             // Hidden: nothing further to do until a new request starts the cycle again.
-            stopTimer(hideTimer);
+            becomeIdle();
             break;
 
         default:

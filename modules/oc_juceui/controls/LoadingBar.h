@@ -6,6 +6,7 @@ namespace oc
 {
 /** The thin progress line of the top panel: it grows from the left while requests run, creeps on by itself
     so it never stands still, then fills and vanishes. Requests done within a tenth of a second never show it.
+    While it or a parent is hidden its timers rest; shown again, it goes on with the requests still running.
     [[ message_thread ]]
 */
 class LoadingBar : public juce::Component, private juce::MultiTimer
@@ -32,6 +33,7 @@ public:
     juce::Component& getBar() { return bar; }
 
     void resized() override;
+    void visibilityChanged() override { followVisibility(); }
 
 private:
     enum TimerIds
@@ -54,12 +56,31 @@ private:
 
     void setBar(float f);
     void timerCallback(int timerID) override;
+    /** Starts the timer only while the bar can be seen. */
+    void startWhileVisible(int timerID, int milliseconds);
+    bool isHiddenByItselfOrAParent() const;
+    void followVisibility();
+    void becomeIdle();
+
+    /** Notices the bar being hidden or shown through any of its parents. */
+    class VisibilityWatcher : public juce::ComponentMovementWatcher
+    {
+    public:
+        explicit VisibilityWatcher(LoadingBar& b) : juce::ComponentMovementWatcher(&b), loadingBar(b) {}
+        void componentMovedOrResized(bool, bool) override {}
+        void componentPeerChanged() override {}
+        void componentVisibilityChanged() override { loadingBar.followVisibility(); }
+
+    private:
+        LoadingBar& loadingBar;
+    };
 
     RectangularComponent bar;
     int started = 0, finished = 0;
     float fraction = 0.0f;
     bool shown = false;
     juce::Random random{juce::Time::currentTimeMillis()};
+    VisibilityWatcher watcher{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LoadingBar)
 };

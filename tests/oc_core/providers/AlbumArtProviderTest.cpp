@@ -50,9 +50,9 @@ TEST(StoreRequest, CanonicalQuerySortsByCharacterCodeAndEncodesBlanksAsPercent20
                                   {"AWSAccessKeyId", "KEY"},
                                   {"ResponseGroup", "ItemAttributes,Tracks,Images"},
                                   {"Timestamp", "2026-12-17T06:00:00Z"}};
-    EXPECT_EQ(AmazonAPI::createSignatureBase(p),
-              "AWSAccessKeyId=KEY&AssociateTag=tag&Keywords=Madonna%20Frozen&ResponseGroup=ItemAttributes%2CTracks%2CImages"
-              "&Timestamp=2026-12-17T06%3A00%3A00Z");
+    EXPECT_EQ(AmazonAPI::createSignatureBase(p), "AWSAccessKeyId=KEY&AssociateTag=tag&Keywords=Madonna%"
+                                                 "20Frozen&ResponseGroup=ItemAttributes%2CTracks%2CImages"
+                                                 "&Timestamp=2026-12-17T06%3A00%3A00Z");
     EXPECT_EQ(AmazonAPI::timestamp(juce::Time(0)), "1970-01-01T00:00:00Z");
 
     // The signature is the one the openssl tool computes, and Base64's "+" and "/" travel encoded.
@@ -62,13 +62,16 @@ TEST(StoreRequest, CanonicalQuerySortsByCharacterCodeAndEncodesBlanksAsPercent20
         auto q = p;
         q["Keywords"] = "k" + juce::String(i);
         const auto query = AmazonAPI::signedQuery(q, "127.0.0.1:8443", secretKey);
-        const auto signature = juce::URL::removeEscapeChars(query.fromFirstOccurrenceOf("&Signature=", false, false));
+        const auto signature =
+            juce::URL::removeEscapeChars(query.fromFirstOccurrenceOf("&Signature=", false, false));
         juce::String expected;
         orvane_test::TempFolder temp;
         const auto message = temp.getChild("m");
-        message.replaceWithText("GET\n127.0.0.1:8443\n/onca/xml\n" + AmazonAPI::createSignatureBase(q), false, false, "\n");
-        ASSERT_EQ(orvane_test::runProcess({"sh", "-c", "openssl dgst -sha256 -hmac '" + juce::String(secretKey) +
-                                                           "' -binary < '" + message.getFullPathName() + "' | base64"},
+        message.replaceWithText("GET\n127.0.0.1:8443\n/onca/xml\n" + AmazonAPI::createSignatureBase(q), false,
+                                false, "\n");
+        ASSERT_EQ(orvane_test::runProcess({"sh", "-c",
+                                           "openssl dgst -sha256 -hmac '" + juce::String(secretKey) +
+                                               "' -binary < '" + message.getFullPathName() + "' | base64"},
                                           &expected),
                   0);
         EXPECT_EQ(signature, expected.trim());
@@ -86,11 +89,13 @@ TEST(StoreRequest, DomainsAndTheSearchLink)
         EXPECT_EQ(oc::IAmazonAPI::getDomain(other), "com") << other;
     Options::AmazonAssociateTag("orvane-21");
     const auto link = oc::IAmazonAPI::getTrackSearchUrl("Madonna", "Ray of Light", "Frozen", "de");
-    EXPECT_TRUE(link.startsWith("https://www.amazon.de/gp/search?ie=UTF8&index=mp3-downloads&tag=orvane-21&keywords="))
+    EXPECT_TRUE(link.startsWith(
+        "https://www.amazon.de/gp/search?ie=UTF8&index=mp3-downloads&tag=orvane-21&keywords="))
         << link;
     EXPECT_TRUE(link.contains("Madonna%20")) << link;
     EXPECT_FALSE(link.containsChar(' '));
-    EXPECT_TRUE(AmazonAPI::getWebserviceEndpointUrl("com").startsWith("https://webservices.amazon.com/onca/xml"));
+    EXPECT_TRUE(
+        AmazonAPI::getWebserviceEndpointUrl("com").startsWith("https://webservices.amazon.com/onca/xml"));
 }
 
 TEST(StoreRequest, TheFirstItemsElementWithAnItemIsTaken)
@@ -99,7 +104,8 @@ TEST(StoreRequest, TheFirstItemsElementWithAnItemIsTaken)
     EXPECT_TRUE(AmazonAPI::parseItemSearch(
         "<ItemSearchResponse xmlns=\"urn:x\"><Items><TotalResults>0</TotalResults></Items>"
         "<Items><Item><ASIN>B1</ASIN><DetailPageURL>https://store/dp/B1</DetailPageURL>"
-        "<LargeImage><URL>https://img/l.jpg</URL></LargeImage><SmallImage><URL>https://img/s.jpg</URL></SmallImage>"
+        "<LargeImage><URL>https://img/l.jpg</URL></LargeImage><SmallImage><URL>https://img/s.jpg</URL></"
+        "SmallImage>"
         "</Item><Item><ASIN>B2</ASIN></Item></Items></ItemSearchResponse>",
         track));
     EXPECT_EQ(track.asin, "B1");
@@ -159,8 +165,9 @@ protected:
 
         store = std::make_unique<FixtureServer>(
             "store/store_server.py",
-            juce::StringArray{"--data", data.getFullPathName(), "--access-key", accessKey, "--secret", secretKey,
-                              "--tls-cert", pki.cert.getFullPathName(), "--tls-key", pki.key.getFullPathName()});
+            juce::StringArray{"--data", data.getFullPathName(), "--access-key", accessKey, "--secret",
+                              secretKey, "--tls-cert", pki.cert.getFullPathName(), "--tls-key",
+                              pki.key.getFullPathName()});
         ASSERT_TRUE(store->isRunning());
 
         Options::Lang("en");
@@ -177,7 +184,8 @@ protected:
 
     void onAlbumArtSearchFinished(AlbumArtProvider::Work::Ptr work) override { finished.push_back(work); }
 
-    AlbumArtProvider::Work::Ptr work(juce::int64 albumID, const juce::String& albumName, const juce::String& title)
+    AlbumArtProvider::Work::Ptr work(juce::int64 albumID, const juce::String& albumName,
+                                     const juce::String& title)
     {
         AlbumArtProvider::Work::Ptr w = new AlbumArtProvider::Work();
         w->album = new oc::Album();
@@ -257,8 +265,8 @@ TEST_F(AlbumArtProviderTest, FailedSearchesAndBadCoversStillAnswerAndWriteNothin
         const char* album;
         bool storeAsked;
     };
-    const Case cases[] = {{"Nolarge", "A", true},   {"Notimage", "B", true},  {"Wrongtype", "C", true},
-                          {"Huge", "D", true},      {"Localfile", "E", true}, {"Unknown Song", "F", true},
+    const Case cases[] = {{"Nolarge", "A", true}, {"Notimage", "B", true},  {"Wrongtype", "C", true},
+                          {"Huge", "D", true},    {"Localfile", "E", true}, {"Unknown Song", "F", true},
                           {"Frozen", "", false}};
     std::vector<AlbumArtProvider::Work::Ptr> works;
     juce::int64 id = 100;
@@ -291,7 +299,8 @@ TEST_F(AlbumArtProviderTest, TheSecretKeyIsNeitherLoggedNorStored)
     {
         juce::MemoryBlock bytes;
         file.loadFileAsData(bytes);
-        EXPECT_EQ(juce::String::createStringFromData(bytes.getData(), (int) bytes.getSize()).indexOf(secretKey), -1)
+        EXPECT_EQ(
+            juce::String::createStringFromData(bytes.getData(), (int) bytes.getSize()).indexOf(secretKey), -1)
             << file.getFullPathName();
     }
 }
@@ -310,6 +319,24 @@ TEST(AlbumArtResizer, AnUnreadableFileLeavesNoImages)
     EXPECT_FALSE(task.getSuccess());
     EXPECT_FALSE(album->getNowPlayingImagePath().exists());
     EXPECT_FALSE(album->getPlaylistImagePath().exists());
+}
+
+TEST(AlbumArtResizer, ACoverWiderOrTallerThanTheLimitIsRefusedBeforeDecoding)
+{
+    orvane_test::WebServiceSettings settings;
+    for (const auto& [width, height] : {std::pair{4200, 300}, std::pair{300, 4200}})
+    {
+        oc::Album::Ptr album = new oc::Album();
+        album->setAlbumID(12);
+        album->getNowPlayingImagePath().getParentDirectory().createDirectory();
+        const auto cover = settings.folder().getChild("large.png");
+        writeImage(cover, width, height, true);
+        oc::AlbumArtResizerTask task(album, cover);
+        task.runJob();
+        EXPECT_FALSE(task.getSuccess()) << width << " x " << height;
+        EXPECT_FALSE(album->getNowPlayingImagePath().exists());
+        EXPECT_FALSE(album->getPlaylistImagePath().exists());
+    }
 }
 
 TEST(ArtistArtResizer, WritesBothSlideshowImagesFromAPhotoLargerThanFiftyPixels)
@@ -339,4 +366,3 @@ TEST(ArtistArtResizer, WritesBothSlideshowImagesFromAPhotoLargerThanFiftyPixels)
     EXPECT_FALSE(album->getSlideshowPortraitImagePath().exists());
 }
 } // namespace
-

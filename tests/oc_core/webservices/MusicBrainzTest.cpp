@@ -1,7 +1,7 @@
-#include "common/Eventually.h"
-#include <oc_basics/http/OCHttpRequest.h>
-#include "common/FixtureServer.h"
 #include "WebServiceSettings.h"
+#include "common/Eventually.h"
+#include "common/FixtureServer.h"
+#include <oc_basics/http/OCHttpRequest.h>
 
 #include <oc_core/webservices/musicbrainz/MusicBrainzProvider.h>
 #include <oc_core/webservices/musicbrainz/MusicBrainzSearch.h>
@@ -40,9 +40,12 @@ TEST(MusicBrainzParsing, ScoreIsReadByItsNamespaceWhateverThePrefix)
     for (const juce::String prefix : {"ext", "ns2", "x"})
     {
         const auto artists = MusicBrainzSearch::parseArtists(metadataXml(
-            prefix, "<artist-list><artist id=\"a1\" " + prefix + ":score=\"71\"><name>Low</name></artist>"
-                    "<artist id=\"a2\" " + prefix + ":score=\"100\"><name>Simon &amp;amp; Garfunkel</name></artist>"
-                    "<artist id=\"a3\"><sort-name>no name</sort-name></artist></artist-list>"));
+            prefix, "<artist-list><artist id=\"a1\" " + prefix +
+                        ":score=\"71\"><name>Low</name></artist>"
+                        "<artist id=\"a2\" " +
+                        prefix +
+                        ":score=\"100\"><name>Simon &amp;amp; Garfunkel</name></artist>"
+                        "<artist id=\"a3\"><sort-name>no name</sort-name></artist></artist-list>"));
         ASSERT_EQ(artists.size(), 2u) << prefix;
         EXPECT_EQ(artists[0].artistMBID, "a2");
         EXPECT_EQ(artists[0].artistScore, 100);
@@ -50,8 +53,9 @@ TEST(MusicBrainzParsing, ScoreIsReadByItsNamespaceWhateverThePrefix)
         EXPECT_EQ(artists[1].artistScore, 71);
     }
     // An attribute named "score" in another namespace is not the search score.
-    const auto other = MusicBrainzSearch::parseArtists(metadataXml(
-        "ext", "<artist-list xmlns:y=\"urn:other\"><artist id=\"a\" y:score=\"99\"><name>N</name></artist></artist-list>"));
+    const auto other = MusicBrainzSearch::parseArtists(
+        metadataXml("ext", "<artist-list xmlns:y=\"urn:other\"><artist id=\"a\" "
+                           "y:score=\"99\"><name>N</name></artist></artist-list>"));
     ASSERT_EQ(other.size(), 1u);
     EXPECT_EQ(other[0].artistScore, 0);
 }
@@ -67,7 +71,8 @@ TEST(MusicBrainzParsing, CandidatesAreExactNamesThenCloseNamesThenPerfectScores)
         m.artistScore = score;
         sorted.push_back(m);
     }
-    std::stable_sort(sorted.begin(), sorted.end(), [](auto& a, auto& b) { return a.artistScore > b.artistScore; });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](auto& a, auto& b) { return a.artistScore > b.artistScore; });
     const auto chosen = MusicBrainzSearch::selectArtistCandidates(sorted, "madonna");
     ASSERT_EQ(chosen.size(), 3u);
     EXPECT_EQ(chosen[0].artistName, "Madonna");
@@ -104,7 +109,8 @@ TEST(MusicBrainzParsing, TieBreakPrefersTheEarliestAndAFullDateOverAYearOfTheSam
         candidate.success = false;
         const auto chosen = MusicBrainzSearch::chooseRecording(candidate, c.accepted);
         EXPECT_TRUE(chosen.success);
-        EXPECT_EQ(chosen.titleMBID, c.expected) << c.accepted[0].titleMBID << " / " << c.accepted[1].titleMBID;
+        EXPECT_EQ(chosen.titleMBID, c.expected)
+            << c.accepted[0].titleMBID << " / " << c.accepted[1].titleMBID;
     }
 }
 
@@ -115,9 +121,9 @@ TEST(MusicBrainzParsing, ReleaseDates)
         const char* text;
         int year, month, day; // year 0: no date
     };
-    const Case cases[] = {{"", 0, 0, 0},           {"2010", 2010, 0, 1},       {"2010-03-15", 2010, 2, 15},
-                          {"2010-3-15", 0, 0, 0},  {"abcd", 0, 0, 0},          {"2010-13-01", 0, 0, 0},
-                          {"2010-03", 0, 0, 0},    {"1976-12-31", 1976, 11, 31}};
+    const Case cases[] = {{"", 0, 0, 0},          {"2010", 2010, 0, 1},        {"2010-03-15", 2010, 2, 15},
+                          {"2010-3-15", 0, 0, 0}, {"abcd", 0, 0, 0},           {"2010-13-01", 0, 0, 0},
+                          {"2010-03", 0, 0, 0},   {"1976-12-31", 1976, 11, 31}};
     for (const auto& c : cases)
     {
         const auto t = MusicBrainzSearch::parseReleaseDate(c.text);
@@ -139,7 +145,8 @@ TEST(MusicBrainzParsing, LuceneSpecialCharactersAreEscaped)
         {"AC/DC", "AC\\/DC"},
         {"Guns N' Roses", "Guns N' Roses"},
         {"(What's the Story)", "\\(What's the Story\\)"},
-        {"a+b-c&&d||e!f{g}h[i]j^k\"l~m*n?o:p\\q", "a\\+b\\-c\\&\\&d\\|\\|e\\!f\\{g\\}h\\[i\\]j\\^k\\\"l\\~m\\*n\\?o\\:p\\\\q"},
+        {"a+b-c&&d||e!f{g}h[i]j^k\"l~m*n?o:p\\q",
+         "a\\+b\\-c\\&\\&d\\|\\|e\\!f\\{g\\}h\\[i\\]j\\^k\\\"l\\~m\\*n\\?o\\:p\\\\q"},
         {"", ""}};
     for (auto [in, out] : cases)
         EXPECT_EQ(MusicBrainzSearch::escapeLucene(in), out) << in;
@@ -151,21 +158,29 @@ TEST(MusicBrainzParsing, RecordingsNeedAReleaseOfTheCandidateWithTitleAndMedium)
     candidate.artistMBID = "a1";
     candidate.title = "Song";
     const auto credit = [](const char* id)
-    { return juce::String("<artist-credit><name-credit><artist id=\"") + id + "\"><name>Band</name></artist></name-credit></artist-credit>"; };
+    {
+        return juce::String("<artist-credit><name-credit><artist id=\"") + id +
+               "\"><name>Band</name></artist></name-credit></artist-credit>";
+    };
     const auto rec = [&](const char* id, const char* title, const juce::String& release)
     {
-        return juce::String("<recording id=\"") + id + "\" ext:score=\"100\"><title>" + title + "</title>" + credit("a1") +
-               "<release-list>" + release + "</release-list></recording>";
+        return juce::String("<recording id=\"") + id + "\" ext:score=\"100\"><title>" + title + "</title>" +
+               credit("a1") + "<release-list>" + release + "</release-list></recording>";
     };
-    const juce::String medium = "<medium-list><medium><track-list offset=\"4\" count=\"11\"/></medium></medium-list>";
+    const juce::String medium =
+        "<medium-list><medium><track-list offset=\"4\" count=\"11\"/></medium></medium-list>";
     const auto xml = metadataXml(
-        "ext", "<recording-list>" +
-                   rec("ok", "Song (Remastered)", "<release id=\"r1\"><title>Album &amp;amp; More</title><date>2001-02-03</date>" + medium + "</release>") +
-                   rec("other-artist", "Song", "<release id=\"r2\">" + credit("a2") + "<title>X</title>" + medium + "</release>") +
-                   rec("no-title", "Song", "<release id=\"r3\">" + medium + "</release>") +
-                   rec("no-medium", "Song", "<release id=\"r4\"><title>Y</title></release>") +
-                   rec("wrong-title", "Another", "<release id=\"r5\"><title>Z</title>" + medium + "</release>") +
-                   "</recording-list>");
+        "ext",
+        "<recording-list>" +
+            rec("ok", "Song (Remastered)",
+                "<release id=\"r1\"><title>Album &amp;amp; More</title><date>2001-02-03</date>" + medium +
+                    "</release>") +
+            rec("other-artist", "Song",
+                "<release id=\"r2\">" + credit("a2") + "<title>X</title>" + medium + "</release>") +
+            rec("no-title", "Song", "<release id=\"r3\">" + medium + "</release>") +
+            rec("no-medium", "Song", "<release id=\"r4\"><title>Y</title></release>") +
+            rec("wrong-title", "Another", "<release id=\"r5\"><title>Z</title>" + medium + "</release>") +
+            "</recording-list>");
     const auto accepted = MusicBrainzSearch::parseRecordings(xml, candidate, "Song");
     ASSERT_EQ(accepted.size(), 1u);
     EXPECT_EQ(accepted[0].titleMBID, "ok");
@@ -188,7 +203,8 @@ class MusicBrainzServiceTest : public ::testing::Test, public oc::MusicBrainzPro
 protected:
     MusicBrainzServiceTest()
         : server("musicbrainz/musicbrainz_server.py",
-                 {"--data", orvane_test::fixturesDir().getChildFile("musicbrainz/catalogue.json").getFullPathName()})
+                 {"--data",
+                  orvane_test::fixturesDir().getChildFile("musicbrainz/catalogue.json").getFullPathName()})
     {
     }
 
@@ -250,6 +266,36 @@ protected:
     orvane_test::TestQueue queue;
     std::vector<std::pair<oc::Track::Ptr, MusicBrainzMetadata>> answers;
 };
+
+TEST_F(MusicBrainzServiceTest, AnArtistNameWithLuceneWordsIsSearchedAsOnePhrase)
+{
+    for (const juce::String name : {"Salt AND Pepper Trio", "AC/DC"})
+    {
+        SCOPED_TRACE(name);
+        MusicBrainzSearch search;
+        search.setRequestSpacing(0);
+        MusicBrainzMetadata metadata;
+        EXPECT_TRUE(search.findMetadata(name, "No Such Song", nullptr, metadata));
+        EXPECT_FALSE(metadata.found());
+        // The artist was found; only the title is unknown.
+        EXPECT_FALSE(metadata.error.contains("artist search") || metadata.error.contains("no artist"))
+            << metadata.error;
+    }
+    for (const auto& r : searches("artist"))
+        EXPECT_EQ((int) r["status"], 200) << r["query"].toString();
+}
+
+TEST_F(MusicBrainzServiceTest, AnUnreachableServiceIsAFailureNotAMissingArtist)
+{
+    oc::Options::MusicBrainzUrl("http://127.0.0.1:1/ws/2/");
+    MusicBrainzSearch search;
+    search.setRequestSpacing(0);
+    MusicBrainzMetadata metadata;
+    EXPECT_TRUE(search.findMetadata("Madonna", "Frozen", nullptr, metadata));
+    EXPECT_FALSE(metadata.found());
+    EXPECT_EQ(metadata.error, "MusicBrainz, the artist search for Madonna failed: the service could not be "
+                              "reached or answered with an error");
+}
 
 TEST_F(MusicBrainzServiceTest, TracksAreAnsweredInQueueOrderWithAlbumYearAndIds)
 {
@@ -417,8 +463,7 @@ TEST_F(MusicBrainzServiceTest, AppendingWhileDrainingDoesNotRestartTheLookupInFl
     EXPECT_TRUE(answers[1].second.found());
     int madonnaArtistSearches = 0;
     for (const auto& r : searches("artist"))
-        madonnaArtistSearches += r["query"].toString() == "artist:Madonna" ? 1 : 0;
+        madonnaArtistSearches += r["query"].toString() == "artist:\"Madonna\"" ? 1 : 0;
     EXPECT_EQ(madonnaArtistSearches, 1);
 }
 } // namespace
-

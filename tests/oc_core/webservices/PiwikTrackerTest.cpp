@@ -86,6 +86,20 @@ TEST_F(PiwikTrackerTest, PageViewsAndGoalsCarryTheCommonParametersButNoToken)
     EXPECT_EQ(tracker.getActivities().count(), 0);
 }
 
+TEST_F(PiwikTrackerTest, WithoutAnAddressNothingIsStored)
+{
+    for (const auto* address : {"", "  "})
+    {
+        PiwikTracker unconfigured;
+        unconfigured.initialize(db, address, 3, "token", "http://orvane.test/desktop/");
+        unconfigured.trackPageView("home", "");
+        unconfigured.trackGoal(7);
+        EXPECT_TRUE(unconfigured.getActivities().get(1000).empty()) << "address \"" << address << "\"";
+    }
+    tracker.trackPageView("home", ""); // with an address the row waits for its upload
+    EXPECT_EQ(tracker.getActivities().get(1000).size(), 1u);
+}
+
 TEST_F(PiwikTrackerTest, CustomVariablesAreAJsonObjectWhateverTheValues)
 {
     const juce::String nasty = "Mac \"Pro\" \\ 10,\n{x}";

@@ -1,8 +1,10 @@
+#include "common/Eventually.h"
 #include "common/FixtureServer.h"
 #include "common/TempFolder.h"
 
 #include <kt_concurrent/threads/ThreadWithCallQueue.h>
 #include <oc_basics/crypto/Crypto.h>
+#include <oc_basics/formats/GuardedJson.h>
 #include <oc_basics/http/OCHttpRequest.h>
 #include <oc_basics/settings/MemoryCredentialStore.h>
 #include <oc_basics/settings/Options.h>
@@ -199,6 +201,31 @@ TEST_F(WebAPITest, HostileBodiesFailWithoutReachingTheReader)
         EXPECT_EQ(result.Message(), message);
         EXPECT_TRUE(reply.isVoid());
     }
+}
+
+TEST_F(WebAPITest, AnAnswerLargerThanTheJsonLimitStopsDownloadingThere)
+{
+    const auto limit = (juce::int64) oc::GuardedJson::maxBytes;
+    const auto total = 300 * 1024 * 1024;
+    control({{"path", "/api/stations/get"}, {"mode", "flood"}, {"bytes", total}});
+    WebAPIResult result(true, "before");
+    juce::var reply;
+    EXPECT_FALSE(WebAPI::RESTCall("/api/stations/get", {}, nullptr, result, reply));
+    EXPECT_FALSE(result.Success());
+    EXPECT_EQ(result.Message(), server->url("/api/stations/get") + " failed: the answer is larger than " +
+                                    juce::String(limit) + " bytes");
+
+    // The server saw the client hang up soon after the limit, long before the whole answer.
+    juce::int64 sent = -1;
+    ASSERT_TRUE(orvane_test::eventually(
+        [&]
+        {
+            for (const auto& entry : server->requests())
+                if (entry.hasProperty("flood_sent"))
+                    sent = (juce::int64) entry["flood_sent"];
+            return sent >= 0;
+        }));
+    EXPECT_LT(sent, limit + 16 * 1024 * 1024);
 }
 
 TEST_F(WebAPITest, NoServerGivesResponseCodeZero)

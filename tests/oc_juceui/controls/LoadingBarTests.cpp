@@ -8,7 +8,11 @@ namespace
 {
 struct LoadingBarFixture : ::testing::Test
 {
-    LoadingBarFixture() { bar.setSize(400, 3); }
+    LoadingBarFixture()
+    {
+        bar.setSize(400, 3);
+        bar.setVisible(true); // as the top panel shows it
+    }
     ~LoadingBarFixture() override
     {
         pumpUntil([] { return !isAnythingAnimating(); });
@@ -73,11 +77,53 @@ TEST(LoadingBar, DeletedWhileGrowingLeavesNoCallbackBehind)
     {
         oc::LoadingBar bar;
         bar.setSize(400, 3);
+        bar.setVisible(true);
         bar.requestStarted();
         ASSERT_TRUE(pumpUntil([&] { return bar.isShown(); }));
     }
     pumpFor(400);
     EXPECT_TRUE(pumpUntil([] { return !isAnythingAnimating(); }));
+}
+
+TEST(LoadingBar, TimersRestWhileHiddenAndTheRequestsGoOnWhenShownAgain)
+{
+    for (const auto hideParent : {false, true})
+    {
+        SCOPED_TRACE(hideParent ? "parent hidden" : "bar hidden");
+        juce::Component panel;
+        oc::LoadingBar bar;
+        panel.addAndMakeVisible(bar);
+        OnScreen screen(panel, 400, 10); // a parent's visibility is followed while it is on screen
+        bar.setSize(400, 3);
+        auto& hidden = hideParent ? static_cast<juce::Component&>(panel) : bar;
+        const auto anyTimer = [&]
+        { return bar.isWaitingToShow() || bar.isCreeping() || bar.isWaitingToHide(); };
+
+        bar.requestStarted();
+        bar.requestStarted();
+        ASSERT_TRUE(pumpUntil([&] { return bar.isShown() && bar.isCreeping(); }));
+        hidden.setVisible(false);
+        EXPECT_FALSE(anyTimer());
+        const auto fraction = bar.getFraction();
+        pumpFor(600);
+        EXPECT_EQ(bar.getFraction(), fraction);
+
+        hidden.setVisible(true);
+        EXPECT_TRUE(bar.isCreeping());
+        bar.requestFinished();
+        hidden.setVisible(false);
+        bar.requestFinished(); // the last one ends unseen: nothing waits to hide the full bar
+        EXPECT_FALSE(anyTimer());
+        EXPECT_FALSE(bar.isShown());
+        EXPECT_EQ(bar.getStartedCount(), 0);
+
+        hidden.setVisible(true);
+        EXPECT_FALSE(anyTimer());
+        bar.requestStarted(); // a new cycle starts as usual
+        EXPECT_TRUE(bar.isWaitingToShow());
+        bar.requestFinished();
+        pumpUntil([] { return !isAnythingAnimating(); });
+    }
 }
 
 TEST(ProgressWheel, SpinsOnlyWhileShowing)

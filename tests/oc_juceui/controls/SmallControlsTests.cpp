@@ -92,8 +92,38 @@ TEST(SmallControls, RoundImageIsClippedToItsCorners)
     const auto image = snapshot(art);
     EXPECT_EQ(image.getPixelAt(36, 36), juce::Colours::orange);
     EXPECT_NE(image.getPixelAt(4, 4), juce::Colours::orange); // the corner is rounded off
+}
+
+TEST(SmallControls, RoundImageRepaintsOnlyForANewImageOrRadius)
+{
+    struct CountingArt : oc::RoundImageComponent
+    {
+        void paint(juce::Graphics& g) override
+        {
+            ++paints;
+            oc::RoundImageComponent::paint(g);
+        }
+        int paints = 0;
+    };
+    CountingArt art;
+    juce::Image cover(juce::Image::RGB, 64, 64, true);
+    cover.clear(cover.getBounds(), juce::Colours::orange);
     art.setImage(cover, 10.0f);
-    EXPECT_EQ(art.getCornerRadius(), 10.0f);
+    OnScreen screen(art, 72, 72);
+    ASSERT_TRUE(pumpUntil([&] { return art.paints > 0; }));
+    pumpFor(100);
+
+    const auto settled = art.paints;
+    art.setImage(cover, 10.0f); // the same pixels and radius
+    pumpFor(150);
+    EXPECT_EQ(art.paints, settled);
+    art.setImage(cover, 4.0f);
+    EXPECT_TRUE(pumpUntil([&] { return art.paints > settled; }));
+    const auto afterRadius = art.paints;
+    juce::Image other(juce::Image::RGB, 64, 64, true);
+    other.clear(other.getBounds(), juce::Colours::navy);
+    art.setImage(other, 4.0f);
+    EXPECT_TRUE(pumpUntil([&] { return art.paints > afterRadius; }));
 }
 
 namespace
@@ -151,6 +181,84 @@ TEST(SmallControls, AnimatedTableMakesAnimatedRows)
     EXPECT_EQ(animated->getRow(), 4);
     EXPECT_FALSE(animated->isRowSelected());
     delete row;
+}
+
+namespace
+{
+/** Five rows of two columns; counts what JUCE's table asks of it. */
+struct CountingModel : juce::TableListBoxModel
+{
+    int getNumRows() override { return 5; }
+    void paintRowBackground(juce::Graphics& g, int, int, int, bool selected) override
+    {
+        g.fillAll(selected ? juce::Colours::blue : juce::Colours::white);
+    }
+    void paintCell(juce::Graphics& g, int row, int column, int width, int height, bool) override
+    {
+        ++cellPaints;
+        g.setColour(juce::Colours::black);
+        g.drawText("r" + juce::String(row) + "c" + juce::String(column), 0, 0, width, height,
+                   juce::Justification::centredLeft);
+    }
+    void cellClicked(int row, int column, const juce::MouseEvent&) override
+    {
+        clicked.add(juce::String(row) + ":" + juce::String(column));
+    }
+    juce::Component* refreshComponentForCell(int row, int column, bool, juce::Component* existing) override
+    {
+        if (row != 2 || column != 2)
+        {
+            delete existing;
+            return nullptr;
+        }
+        if (existing == nullptr)
+        {
+            existing = new juce::Component();
+            existing->setInterceptsMouseClicks(false, false);
+            cellOfRowTwo = existing;
+        }
+        return existing;
+    }
+    int cellPaints = 0;
+    juce::StringArray clicked;
+    juce::Component* cellOfRowTwo = nullptr;
+};
+} // namespace
+
+TEST(SmallControls, AnimatedTablePaintsItsCellsAndAClickSelectsTheRowUnderTheStateComponents)
+{
+    CountingModel model;
+    oc::AnimatedTableListBox table({}, &model);
+    table.getHeader().addColumn("A", 1, 100);
+    table.getHeader().addColumn("B", 2, 100);
+    table.setRowHeight(20);
+    OnScreen screen(table, 220, 160);
+    table.updateContent();
+
+    const auto image = snapshot(table);
+    EXPECT_GE(model.cellPaints, 9); // two cells on each of the five rows, less the one with its own component
+    EXPECT_GT(countPixels(image, juce::Colours::black, 60), 20);
+
+    auto* row = dynamic_cast<oc::AnimatedTableListBoxRow*>(table.getComponentForRowNumber(2));
+    ASSERT_NE(row, nullptr);
+    row->setImages(coloured(juce::Colours::transparentBlack), coloured(juce::Colours::transparentBlack),
+                   coloured(juce::Colours::transparentBlack));
+    ASSERT_NE(row->getTableRow(), nullptr);
+    screen.moveTo(*row, {150, 10});
+    EXPECT_EQ(row->getCurrentImage(), row->getOverImage());
+    screen.press(*row);
+    EXPECT_EQ(row->getCurrentImage(), row->getDownImage());
+    screen.release(*row);
+    EXPECT_EQ(table.getSelectedRow(), 2);
+    EXPECT_EQ(model.clicked.joinIntoString(","), "2:2");
+    EXPECT_EQ(row->getCurrentImage(), row->getOverImage());
+
+    // Widening a column moves the cells of rows that already exist.
+    ASSERT_NE(model.cellOfRowTwo, nullptr);
+    EXPECT_EQ(model.cellOfRowTwo->getX(), 100);
+    table.getHeader().setColumnWidth(1, 60);
+    EXPECT_TRUE(pumpUntil([&] { return model.cellOfRowTwo->getX() == 60; }, 2000));
+    pumpUntil([] { return !isAnythingAnimating(); });
 }
 
 namespace

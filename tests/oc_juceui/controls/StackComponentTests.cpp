@@ -306,3 +306,48 @@ TEST(SlidingStack, DestroyedMidSlideLeavesNothingBehind)
     EXPECT_EQ(page.getComponent(), nullptr);
     EXPECT_TRUE(pumpUntil([] { return !isAnythingAnimating(); }));
 }
+
+namespace
+{
+struct PaintedPage : Page
+{
+    explicit PaintedPage(juce::Colour c) : colour(c) {}
+    void paint(juce::Graphics& g) override { g.fillAll(colour); }
+    juce::Colour colour;
+};
+} // namespace
+
+TEST_F(SlidingFixture, APageShownAgainAfterSlidingAwayIsOpaque)
+{
+    struct Case
+    {
+        const char* name;
+        bool popToRootAtOnce; // else: pop the kept page with a slide and push it again at once
+    };
+    for (const auto& c : {Case{"root popped to at once", true}, Case{"kept page pushed again", false}})
+    {
+        SCOPED_TRACE(c.name);
+        oc::SlidingStackComponent slides;
+        slides.setSize(300, 200);
+        auto* root = new PaintedPage(juce::Colours::red);
+        PaintedPage kept(juce::Colours::blue);
+        slides.push(root, true, true, false);
+        slides.push(&kept, false, true, true);
+        ASSERT_TRUE(pumpUntil([] { return !isAnythingAnimating(); }));
+
+        juce::Component* shown = root;
+        if (c.popToRootAtOnce)
+            slides.pop(1, true, false);
+        else
+        {
+            slides.pop(1, true, true);
+            ASSERT_TRUE(pumpUntil([] { return !isAnythingAnimating(); }));
+            slides.push(&kept, false, true, false);
+            shown = &kept;
+        }
+        ASSERT_EQ(slides.getStackFocusContent(), shown);
+        EXPECT_EQ(shown->getAlpha(), 1.0f);
+        EXPECT_EQ(snapshot(slides).getPixelAt(150, 100), static_cast<PaintedPage*>(shown)->colour);
+        slides.clearStack(false);
+    }
+}

@@ -3,6 +3,8 @@
 #include <oc_juceui/controls/HeaderButton.h>
 #include <oc_juceui/controls/OVTextButton.h>
 
+#include <map>
+
 using namespace orvane_test;
 
 namespace
@@ -247,17 +249,31 @@ TEST(WidgetDrawing, SortedTableHeaderColumnShowsItsArrow)
     auto& t = lightTheme();
     juce::TableHeaderComponent header;
     header.addColumn("TITLE", 1, 100);
-    const auto arrow = t.getTableHeaderSortArrowColour();
+    // Where the arrow's ink sits: its widest row is at the base, so up and down arrows differ.
+    std::map<int, int> widestRow;
     for (const auto flags : {0, (int) juce::TableHeaderComponent::sortedForwards,
                              (int) juce::TableHeaderComponent::sortedBackwards})
     {
         auto image = blank(100, 30);
-        juce::Graphics g(image);
-        t.drawTableHeaderColumn(g, header, "", 1, 100, 30, false, false, flags);
+        {
+            juce::Graphics g(image);
+            t.drawTableHeaderColumn(g, header, "", 1, 100, 30, false, false, flags);
+        }
         const auto arrowArea = image.getClippedImage({70, 0, 30, 30});
         EXPECT_EQ(countVisiblePixels(arrowArea) > 20, flags != 0) << flags;
+        int widest = 0;
+        for (int y = 0; y < 30; ++y)
+        {
+            const auto row = countVisiblePixels(arrowArea.getClippedImage({0, y, 30, 1}));
+            if (row > widest)
+            {
+                widest = row;
+                widestRow[flags] = y;
+            }
+        }
     }
-    EXPECT_EQ(arrow.getAlpha(), 153);
+    EXPECT_NE(widestRow[juce::TableHeaderComponent::sortedForwards],
+              widestRow[juce::TableHeaderComponent::sortedBackwards]);
 }
 
 TEST(WidgetDrawing, EditorOutlineThickensInTheFocusColourWhileFocused)

@@ -1,6 +1,7 @@
 #include <oc_core/providers/detail/ResizeSteps.h>
 
 #include <oc_basics/tracer/CTracer.h>
+#include <oc_data/images/ImageHeader.h>
 #include <oc_data/images/OrvaImage.h>
 
 #include <juce_graphics/juce_graphics.h>
@@ -13,7 +14,7 @@ bool runResizeSteps(juce::ThreadPoolJob& job, const juce::File& file, int minimu
     bool ok = false;
     try
     {
-        auto image = juce::ImageFileFormat::loadFrom(file);
+        auto image = ImageHeader::loadOutsideImage(file);
         ok = image.isValid() && image.getWidth() > minimumSide && image.getHeight() > minimumSide;
         for (const auto& step : steps)
             ok = ok && !job.shouldExit() &&

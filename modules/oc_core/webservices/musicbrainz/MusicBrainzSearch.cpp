@@ -43,8 +43,9 @@ struct Answer
         if (doc == nullptr)
             return;
         context.reset(xmlXPathNewContext(doc.get()));
-        if (context != nullptr && (xmlXPathRegisterNs(context.get(), BAD_CAST "mm", BAD_CAST mmdNamespace) != 0 ||
-                                   xmlXPathRegisterNs(context.get(), BAD_CAST "ext", BAD_CAST extNamespace) != 0))
+        if (context != nullptr &&
+            (xmlXPathRegisterNs(context.get(), BAD_CAST "mm", BAD_CAST mmdNamespace) != 0 ||
+             xmlXPathRegisterNs(context.get(), BAD_CAST "ext", BAD_CAST extNamespace) != 0))
             context.reset();
     }
 
@@ -105,7 +106,9 @@ bool hasDate(const MusicBrainzMetadata& m)
 }
 } // namespace
 
-MusicBrainzSearch::MusicBrainzSearch() : lastRequestMs(juce::Time::getMillisecondCounter() - 1000) {}
+MusicBrainzSearch::MusicBrainzSearch() : lastRequestMs(juce::Time::getMillisecondCounter() - 1000)
+{
+}
 
 juce::String MusicBrainzSearch::escapeLucene(const juce::String& text)
 {
@@ -162,8 +165,9 @@ std::vector<MusicBrainzMetadata> MusicBrainzSearch::parseArtists(const juce::Str
     return candidates;
 }
 
-std::vector<MusicBrainzMetadata> MusicBrainzSearch::selectArtistCandidates(std::vector<MusicBrainzMetadata> sorted,
-                                                                         const juce::String& searchedName)
+std::vector<MusicBrainzMetadata>
+MusicBrainzSearch::selectArtistCandidates(std::vector<MusicBrainzMetadata> sorted,
+                                          const juce::String& searchedName)
 {
     std::vector<MusicBrainzMetadata> result;
     std::vector<bool> taken(sorted.size(), false);
@@ -180,16 +184,16 @@ std::vector<MusicBrainzMetadata> MusicBrainzSearch::selectArtistCandidates(std::
     };
     pass([&](const auto& c) { return c.artistName.equalsIgnoreCase(searchedName); });
     // "The Beatles" searched as "Beatles", or the other way round.
-    pass([&](const auto& c) { return withoutArticle(c.artistName).equalsIgnoreCase(withoutArticle(searchedName)); });
     pass([&](const auto& c)
-         { return c.artistName.containsIgnoreCase(searchedName) && c.artistScore >= 90; });
+         { return withoutArticle(c.artistName).equalsIgnoreCase(withoutArticle(searchedName)); });
+    pass([&](const auto& c) { return c.artistName.containsIgnoreCase(searchedName) && c.artistScore >= 90; });
     pass([&](const auto& c) { return c.artistScore == 100; });
     return result;
 }
 
 std::vector<MusicBrainzMetadata> MusicBrainzSearch::parseRecordings(const juce::String& xml,
-                                                                  const MusicBrainzMetadata& candidate,
-                                                                  const juce::String& searchedTitle)
+                                                                    const MusicBrainzMetadata& candidate,
+                                                                    const juce::String& searchedTitle)
 {
     std::vector<MusicBrainzMetadata> accepted;
     Answer answer(xml);
@@ -265,7 +269,8 @@ MusicBrainzMetadata MusicBrainzSearch::chooseRecording(const MusicBrainzMetadata
         {
             if (!hasDate(choice))
                 replace = true;
-            else if (sameYear(r.releaseDate, choice.releaseDate) && r.releaseDateIsYearOnly != choice.releaseDateIsYearOnly)
+            else if (sameYear(r.releaseDate, choice.releaseDate) &&
+                     r.releaseDateIsYearOnly != choice.releaseDateIsYearOnly)
                 // Within one year a full date is the more precise, so it wins whichever came first.
                 replace = choice.releaseDateIsYearOnly;
             else
@@ -331,16 +336,16 @@ MusicBrainzSearch::Fetch MusicBrainzSearch::get(const juce::String& resource, co
     }
 }
 
-bool MusicBrainzSearch::searchArtists(const juce::String& artistName, kt::ThreadWithCallQueue* worker,
-                                      std::vector<MusicBrainzMetadata>& candidates)
+MusicBrainzSearch::Fetch MusicBrainzSearch::searchArtists(const juce::String& artistName,
+                                                          kt::ThreadWithCallQueue* worker,
+                                                          std::vector<MusicBrainzMetadata>& candidates)
 {
     juce::String xml;
-    const auto fetch = get("artist/", "artist:" + escapeLucene(artistName), worker, xml);
-    if (fetch == Fetch::interrupted)
-        return false;
+    // Quoted as a phrase: a name such as "Salt AND Pepper Trio" must not read as a boolean query.
+    const auto fetch = get("artist/", "artist:\"" + escapeLucene(artistName) + "\"", worker, xml);
     if (fetch == Fetch::ok)
         candidates = selectArtistCandidates(parseArtists(xml), artistName);
-    return true;
+    return fetch;
 }
 
 bool MusicBrainzSearch::searchTitle(MusicBrainzMetadata& candidate, kt::ThreadWithCallQueue* worker)
@@ -362,8 +367,9 @@ bool MusicBrainzSearch::searchTitle(MusicBrainzMetadata& candidate, kt::ThreadWi
                 continue;
             const auto& text = form == 0 ? formA : formB;
             juce::String xml;
-            const auto query = "recording:\"" + escapeLucene(text) + "\" AND arid:" +
-                               escapeLucene(candidate.artistMBID) + " AND status:official AND type:" + type;
+            const auto query = "recording:\"" + escapeLucene(text) +
+                               "\" AND arid:" + escapeLucene(candidate.artistMBID) +
+                               " AND status:official AND type:" + type;
             const auto fetch = get("recording/", query, worker, xml);
             if (fetch == Fetch::interrupted)
                 return false;
@@ -405,13 +411,22 @@ bool MusicBrainzSearch::findMetadata(const juce::String& artistName, const juce:
     {
         metadata.success = false;
         metadata.interrupted = true;
-        metadata.error = "MusicBrainz, PrepareMediaImpl interrupted while searching for " + artistName + " - " + title;
+        metadata.error =
+            "MusicBrainz, PrepareMediaImpl interrupted while searching for " + artistName + " - " + title;
         return false;
     };
 
     std::vector<MusicBrainzMetadata> candidates;
-    if (!searchArtists(artistName, worker, candidates))
+    const auto fetch = searchArtists(artistName, worker, candidates);
+    if (fetch == Fetch::interrupted)
         return interrupted();
+    if (fetch == Fetch::failed)
+    {
+        metadata.success = false;
+        metadata.error = "MusicBrainz, the artist search for " + artistName +
+                         " failed: the service could not be reached or answered with an error";
+        return true;
+    }
     if (candidates.empty())
     {
         metadata.success = false;

@@ -44,7 +44,7 @@ public:
     /** Orders candidates for a searched name: exact names, then close names scoring at least 90, then
         anything scoring 100, each candidate once. */
     static std::vector<MusicBrainzMetadata> selectArtistCandidates(std::vector<MusicBrainzMetadata> sorted,
-                                                                  const juce::String& searchedName);
+                                                                   const juce::String& searchedName);
     /** Accepted recordings of a "recording/" answer for the candidate and the searched title. */
     static std::vector<MusicBrainzMetadata> parseRecordings(const juce::String& xml,
                                                             const MusicBrainzMetadata& candidate,
@@ -56,7 +56,8 @@ public:
                                                const std::vector<MusicBrainzMetadata>& accepted);
     /** ASIN and year of a "release/" answer into metadata. */
     static void parseRelease(const juce::String& xml, MusicBrainzMetadata& metadata);
-    /** "" -> epoch, "YYYY" -> 1 January, "YYYY-MM-DD" -> that day (local midnight); anything else -> epoch. */
+    /** "" -> epoch, "YYYY" -> 1 January, "YYYY-MM-DD" -> that day (local midnight); anything else -> epoch.
+     */
     static juce::Time parseReleaseDate(const juce::String& text);
     /** Escapes the Lucene query syntax characters of text (backslash before each). */
     static juce::String escapeLucene(const juce::String& text);
@@ -71,8 +72,9 @@ private:
     Fetch get(const juce::String& resource, const juce::String& query, kt::ThreadWithCallQueue* worker,
               juce::String& answer);
     bool waitForSpacing(kt::ThreadWithCallQueue* worker);
-    bool searchArtists(const juce::String& artistName, kt::ThreadWithCallQueue* worker,
-                       std::vector<MusicBrainzMetadata>& candidates);
+    /** A failed request is not the same as an answer without candidates; both leave candidates empty. */
+    Fetch searchArtists(const juce::String& artistName, kt::ThreadWithCallQueue* worker,
+                        std::vector<MusicBrainzMetadata>& candidates);
     /** Returns false when interrupted. */
     bool searchTitle(MusicBrainzMetadata& candidate, kt::ThreadWithCallQueue* worker);
     bool searchAlbum(MusicBrainzMetadata& metadata, kt::ThreadWithCallQueue* worker);

@@ -3,6 +3,7 @@
 #include <oc_core/general/SystemInfo.h>
 
 #include <kt_concurrent/threads/ThreadWithCallQueue.h>
+#include <oc_basics/formats/GuardedJson.h>
 #include <oc_basics/http/HttpHelper.h>
 #include <oc_basics/http/OCHttpRequest.h>
 #include <oc_basics/settings/Options.h>
@@ -26,11 +27,21 @@ void appendJsonString(std::string& out, const juce::String& text)
         const auto c = (unsigned char) *p;
         switch (c)
         {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20)
                 {
@@ -53,7 +64,9 @@ juce::String jsonString(const juce::String& text)
 }
 } // namespace
 
-PiwikTracker::PiwikTracker() : random((std::mt19937::result_type) juce::Time::currentTimeMillis()) {}
+PiwikTracker::PiwikTracker() : random((std::mt19937::result_type) juce::Time::currentTimeMillis())
+{
+}
 
 PiwikTracker::~PiwikTracker()
 {
@@ -93,7 +106,8 @@ PiwikTracker::Parameters PiwikTracker::commonParameters()
     p[VISITOR_ID_PARAM_NAME] = visitor;
     p[VISITOR_ID_FORCE_PARAM_NAME] = visitor;
     p[RANDOM_NUMBER_PARAM_NAME] = juce::String((int) (random() % 50000));
-    p[FIRST_VISIT_TIMESTAMP_PARAM_NAME] = juce::String(Database::ToEpoch(Options::TrackFirstVisitTimestamp()));
+    p[FIRST_VISIT_TIMESTAMP_PARAM_NAME] =
+        juce::String(Database::ToEpoch(Options::TrackFirstVisitTimestamp()));
     p[LAST_VISIT_TIMESTAMP_PARAM_NAME] = juce::String(Database::ToEpoch(Options::TrackLastVisitTimestamp()));
     p[TOTAL_NUMNER_OF_VISIT_PARAM_NAME] = juce::String(Options::TrackTotalNumberOfVisits());
     p[HOURS_PARAM_NAME] = juce::String(now.getHours());
@@ -113,6 +127,9 @@ juce::String PiwikTracker::queryString(const Parameters& parameters)
 
 void PiwikTracker::store(const Parameters& parameters)
 {
+    // Without an address no upload can ever take the rows away, so keeping them would only grow the table.
+    if (url.trim().isEmpty())
+        return;
     activities.insertActivity(juce::Time::getCurrentTime(), queryString(parameters));
 }
 
@@ -167,7 +184,8 @@ bool PiwikTracker::performBulkTrack(kt::ThreadWithCallQueue* worker)
     if (rows.empty())
         return interruption();
 
-    OCHttpRequest request(worker);
+    // Only the status matters; an endless answer is cut off at the guard's limit rather than held in memory.
+    OCHttpRequest request(worker, (int) GuardedJson::maxBytes);
     request.SetUrl(url);
     request.SetRequestMethod(OCHttp::ePOST);
     request.SetContentType("application/json");

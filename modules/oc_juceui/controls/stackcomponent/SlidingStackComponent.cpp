@@ -29,7 +29,11 @@ void SlidingStackComponent::refreshLayout()
         if (auto* page = getContentComponentAtIndex(i))
         {
             if (i == getStackFocusIndex())
+            {
                 page->setBounds(getLocalBounds());
+                // A slide or fade away ends at alpha 0: a page shown again must not stay see-through.
+                page->setAlpha(1.0f);
+            }
             page->setVisible(i == getStackFocusIndex());
         }
 }
@@ -37,6 +41,7 @@ void SlidingStackComponent::refreshLayout()
 void SlidingStackComponent::handleContentComponentAdded(juce::Component* content, int index, bool)
 {
     addAndMakeVisible(content);
+    content->setAlpha(1.0f); // a kept page pushed again may still carry the alpha its last slide ended at
     content->setBounds(getBoundsForContent(index));
 }
 
