@@ -5,8 +5,8 @@
 
 #include <kt_core/memory/GlobalPagedFreeStore.h>
 #include <oc_core/audio/AudioDeviceTypeRegistry.h>
-#include <oc_core/audio/detail/AudioStream2Impl.h>
 #include <oc_core/audio/detail/AudioMixerImpl.h>
+#include <oc_core/audio/detail/AudioStream2Impl.h>
 #include <oc_data/media/TrackMedia.h>
 #include <oc_data/tracks/TrackRef.h>
 
@@ -23,14 +23,27 @@ namespace
 {
 juce::File encodedTone(const juce::String& name, int frequency)
 {
-    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("orvane-mixer-bench");
+    const auto folder =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("orvane-mixer-bench");
     folder.createDirectory();
     const auto out = folder.getChildFile(name);
     if (out.existsAsFile())
         return out;
-    juce::StringArray args{"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+    juce::StringArray args{"ffmpeg",
+                           "-v",
+                           "error",
+                           "-y",
+                           "-f",
+                           "lavfi",
+                           "-i",
                            "sine=frequency=" + juce::String(frequency) + ":sample_rate=44100:duration=60",
-                           "-ac", "2", "-c:a", "libmp3lame", "-b:a", "128k", out.getFullPathName()};
+                           "-ac",
+                           "2",
+                           "-c:a",
+                           "libmp3lame",
+                           "-b:a",
+                           "128k",
+                           out.getFullPathName()};
     juce::ChildProcess p;
     if (!p.start(args) || !p.waitForProcessToFinish(120000) || p.getExitCode() != 0)
         return {};
@@ -46,6 +59,36 @@ oc::IAudioSource::Ptr sourceOf(const juce::File& file, oc::AudioBufferPoolTempla
     return oc::IAudioSource::New(stream, nullptr);
 }
 
+constexpr int frames = 512;
+constexpr double rate = 48000.0;
+
+/** A mixer whose device callback the benchmark calls itself, 512 frames at a time, and its streams' pool. */
+struct RenderingMixer
+{
+    void render()
+    {
+        mixer->audioDeviceIOCallbackWithContext(nullptr, 0, out.getArrayOfWritePointers(), 2, frames, {});
+    }
+
+    oc::AudioDeviceTypeRegistry::ScopedVirtualOnly types{oc::VirtualAudioIODevice::Setup{}};
+    oc::AudioBufferPoolTemplate<oc::OrvaAudioBlock> pool;
+    juce::ReferenceCountedObjectPtr<oc::AudioMixerImpl> mixer{new oc::AudioMixerImpl()};
+    juce::AudioBuffer<float> out{2, frames};
+};
+
+/** The median and 99.9th percentile of the blocks' costs, as shares of the block's real-time budget. */
+void reportBudgetShares(benchmark::State& state, std::vector<double>& costs,
+                        const juce::AudioBuffer<float>& out)
+{
+    std::sort(costs.begin(), costs.end());
+    if (costs.empty())
+        return;
+    state.counters["median_budget_pct"] = 100.0 * costs[costs.size() / 2];
+    state.counters["p99.9_budget_pct"] = 100.0 * costs[std::min(costs.size() - 1, costs.size() * 999 / 1000)];
+    state.counters["max_budget_pct"] = 100.0 * costs.back();
+    state.counters["audible"] = std::abs(out.getSample(0, frames - 1)) > 0.0f ? 1 : 0;
+}
+
 void MixerCallbackDuringCrossfade(benchmark::State& state)
 {
     const auto a = encodedTone("a.mp3", 440), b = encodedTone("b.mp3", 660);
@@ -54,14 +97,10 @@ void MixerCallbackDuringCrossfade(benchmark::State& state)
         state.SkipWithError("could not encode the test tones with ffmpeg");
         return;
     }
-    oc::AudioDeviceTypeRegistry::ScopedVirtualOnly types(oc::VirtualAudioIODevice::Setup{});
-    oc::AudioBufferPoolTemplate<oc::OrvaAudioBlock> pool;
-    juce::ReferenceCountedObjectPtr<oc::AudioMixerImpl> mixer(new oc::AudioMixerImpl());
-    constexpr int frames = 512;
-    constexpr double rate = 48000.0;
-    juce::AudioBuffer<float> out(2, frames);
-    const auto render = [&]
-    { mixer->audioDeviceIOCallbackWithContext(nullptr, 0, out.getArrayOfWritePointers(), 2, frames, {}); };
+    RenderingMixer rendering;
+    auto& mixer = rendering.mixer;
+    auto& pool = rendering.pool;
+    const auto render = [&] { rendering.render(); };
 
     // Paused, the sources are made current at once; playing starts the Virtual device at 48 kHz, which
     // tells the streams its rate; then the device is closed again and the benchmark is the device.
@@ -93,13 +132,7 @@ void MixerCallbackDuringCrossfade(benchmark::State& state)
         state.SetIterationTime(seconds);
         costs.push_back(seconds / budget);
     }
-    std::sort(costs.begin(), costs.end());
-    if (!costs.empty())
-    {
-        state.counters["median_budget_pct"] = 100.0 * costs[costs.size() / 2];
-        state.counters["p99.9_budget_pct"] = 100.0 * costs[std::min(costs.size() - 1, costs.size() * 999 / 1000)];
-        state.counters["audible"] = std::abs(out.getSample(0, frames - 1)) > 0.0f ? 1 : 0;
-    }
+    reportBudgetShares(state, costs, rendering.out);
     mixer = nullptr;
 }
 
@@ -115,15 +148,11 @@ void MixerCallbackAtCrossfadeStarts(benchmark::State& state)
         state.SkipWithError("could not encode the test tones with ffmpeg");
         return;
     }
-    oc::AudioDeviceTypeRegistry::ScopedVirtualOnly types(oc::VirtualAudioIODevice::Setup{});
-    oc::AudioBufferPoolTemplate<oc::OrvaAudioBlock> pool;
-    juce::ReferenceCountedObjectPtr<oc::AudioMixerImpl> mixer(new oc::AudioMixerImpl());
-    constexpr int frames = 512;
-    constexpr double rate = 48000.0;
+    RenderingMixer rendering;
+    auto& mixer = rendering.mixer;
+    auto& pool = rendering.pool;
+    const auto render = [&] { rendering.render(); };
     constexpr int blocksPerStart = 16;
-    juce::AudioBuffer<float> out(2, frames);
-    const auto render = [&]
-    { mixer->audioDeviceIOCallbackWithContext(nullptr, 0, out.getArrayOfWritePointers(), 2, frames, {}); };
 
     mixer->SetCurrentSource(sourceOf(a, pool), 0.0f, 0.0f);
     mixer->SetPlay(true);
@@ -175,16 +204,9 @@ void MixerCallbackAtCrossfadeStarts(benchmark::State& state)
         }
         state.SetIterationTime(seconds);
     }
-    std::sort(costs.begin(), costs.end());
-    if (!costs.empty())
-    {
-        state.counters["median_budget_pct"] = 100.0 * costs[costs.size() / 2];
-        state.counters["p99.9_budget_pct"] = 100.0 * costs[std::min(costs.size() - 1, costs.size() * 999 / 1000)];
-        state.counters["max_budget_pct"] = 100.0 * costs.back();
-        state.counters["audio_thread_allocations"] = (double) allocations;
-        state.counters["listener_store_pages"] = (double) (pages->getSystemAllocations() - pagesBefore);
-        state.counters["audible"] = std::abs(out.getSample(0, frames - 1)) > 0.0f ? 1 : 0;
-    }
+    reportBudgetShares(state, costs, rendering.out);
+    state.counters["audio_thread_allocations"] = (double) allocations;
+    state.counters["listener_store_pages"] = (double) (pages->getSystemAllocations() - pagesBefore);
     mixer = nullptr;
 }
 } // namespace
