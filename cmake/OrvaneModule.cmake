@@ -58,8 +58,27 @@ function(orvane_module_tests module)
 endfunction()
 
 # The bundle resources (schema scripts, translation tables, images) beside each executable.
+# Several executables share an output folder (the drivers in app/, the benchmarks in bench/), so the copy
+# belongs to the folder, not to the executable: one target per folder copies behind a stamp file and every
+# executable there depends on it. Two links finishing together then never write the same files, and an
+# unchanged resources/ folder copies nothing.
 function(orvane_copy_resources target)
-    add_custom_command(TARGET ${target} POST_BUILD
-        COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/resources
-                $<TARGET_FILE_DIR:${target}>/resources)
+    get_target_property(dir ${target} RUNTIME_OUTPUT_DIRECTORY)
+    if(NOT dir)
+        set(dir ${CMAKE_CURRENT_BINARY_DIR})
+    endif()
+    string(MD5 key "${dir}")
+    set(copy_target orvane_resources_${key})
+    if(NOT TARGET ${copy_target})
+        file(GLOB_RECURSE files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/*)
+        set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${copy_target}.stamp)
+        add_custom_command(OUTPUT ${stamp}
+            COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/resources ${dir}/resources
+            COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+            DEPENDS ${files}
+            COMMENT "Copying the resources to ${dir}"
+            VERBATIM)
+        add_custom_target(${copy_target} DEPENDS ${stamp})
+    endif()
+    add_dependencies(${target} ${copy_target})
 endfunction()

@@ -34,7 +34,7 @@ void DecodingAudioSource::PrimeDecoder()
 
 void DecodingAudioSource::PrimeDecoder(juce::int64 prime, juce::int64 in)
 {
-    if (primed && prime == primeOffset && in == inOffset)
+    if (IsPrimedAt(prime, in))
         return;
     primeOffset = prime;
     inOffset = in;

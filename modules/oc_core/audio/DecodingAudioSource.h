@@ -23,6 +23,11 @@ public:
     void PrimeDecoder();
     /** Primes again from the start when not primed yet or when either offset changed. */
     void PrimeDecoder(juce::int64 primeOffset, juce::int64 inOffset);
+    /** Whether PrimeDecoder(primeOffset, inOffset) would leave the decoder where it is. */
+    bool IsPrimedAt(juce::int64 prime, juce::int64 in) const
+    {
+        return primed && prime == primeOffset && in == inOffset;
+    }
     IFrameIndex::Ptr FrameIndex();
     /** Lets the decoder seek without scanning; an empty index is ignored. */
     void FrameIndex(IFrameIndex::Ptr index);

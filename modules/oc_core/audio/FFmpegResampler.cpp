@@ -45,16 +45,51 @@ public:
             throw OrvaException(__FILE__, __LINE__, "Can't allocate FFmepg resampling context.");
     }
 
+    int OutputRate() const override { return outputRate; }
+
+    bool Prepare(int maxInputFrames, int outputCapacity) override
+    {
+        if (!initialised)
+        {
+            if (!source->FormatDetected())
+                return false;
+            configure();
+        }
+        // libswresample grows its buffers on the first conversion of each size: convert blocks of
+        // silence now, and the first real block meets a converter that has all it needs. The silence it
+        // keeps as filter history only delays the start by the filter's half length (well under 1 ms).
+        OrvaAudioBlock silence(2, maxInputFrames), scratch(outputChannels, outputCapacity);
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::clear(silence.Channel(ch), maxInputFrames);
+        const float* in[2] = {silence.Channel(0), silence.Channel(1)};
+        // Twice: the second conversion meets the filter history the first left behind, as every later one.
+        for (int pass = 0; pass < 2; ++pass)
+            swr_convert(context, reinterpret_cast<uint8_t**>(const_cast<float**>(scratch.Channels())),
+                        outputCapacity, reinterpret_cast<const uint8_t**>(in), maxInputFrames);
+        return true;
+    }
+
     void Read(OrvaAudioBlock& block) override
     {
         block.Reset();
         source->Read(*input);
         int converted = 0;
         const int fill = input->Fill();
-        if (fill > 0)
+        if (fill > 0 && !initialised && !failed)
         {
-            if (!initialised)
+            // Only a medium whose format appeared after the stream was prepared gets here. An exception
+            // must not leave the audio thread: a converter that cannot be made plays silence.
+            try
+            {
                 configure();
+            }
+            catch (const OrvaException&)
+            {
+                failed = true;
+            }
+        }
+        if (fill > 0 && initialised)
+        {
             const juce::int64 delay = swr_get_delay(context, sourceRate);
             const int needed = (int) av_rescale_rnd(delay + fill, outputRate, sourceRate, AV_ROUND_UP);
             if (block.Capacity() < needed || block.NumberOfChannels() != outputChannels)
@@ -122,6 +157,7 @@ private:
     OrvaAudioBlock* input;
     SwrContext* context = nullptr;
     bool initialised = false;
+    bool failed = false;
 };
 } // namespace
 

@@ -20,6 +20,14 @@ public:
 
     virtual void Read(OrvaAudioBlock& block) = 0;
     virtual void UpdateSampleRate(float rate) = 0;
+    /** The rate it converts to. */
+    virtual int OutputRate() const = 0;
+
+    /** [[ stream_worker ]] Configures the converter for the source's format and lets it take all the memory
+        it needs to convert blocks of up to maxInputFrames into output of outputCapacity, so that the
+        audio thread's reads need neither. False (nothing done) while the source's format is not known.
+        Throws OrvaException when the converter refuses the formats. */
+    virtual bool Prepare(int maxInputFrames, int outputCapacity) = 0;
 
     /** Carries on where another resampler stands that has converted the same signal up to the same input
         position (the stream before a gapless hand-over): its filter history and phase move here, so the

@@ -114,8 +114,19 @@ juce::int64 ThreadedAudioSource::Seek(juce::int64 frame)
 
 void ThreadedAudioSource::doPrimeDecoder(juce::int64 primeOffset, juce::int64 inOffset)
 {
-    if (!delivered.load())
-        source->PrimeDecoder(primeOffset, inOffset);
+    if (source->IsPrimedAt(primeOffset, inOffset))
+        return;
+    {
+        // What was decoded ahead began at the old in point: played first, it would sound the old
+        // beginning until the decode-ahead's length had passed and then jump to the new one. Dropped
+        // under the lock that Read takes, so no old block can slip out once the re-priming is decided.
+        const juce::ScopedLock sl(lock);
+        if (delivered.load())
+            return;
+        while (!filledList.empty())
+            freeList.push_back(filledList.pop_front());
+    }
+    source->PrimeDecoder(primeOffset, inOffset);
 }
 
 void ThreadedAudioSource::PrimeDecoder(juce::int64 primeOffset, juce::int64 inOffset)
@@ -152,14 +163,16 @@ void ThreadedAudioSource::Read(OrvaAudioBlock& block)
     {
         const juce::ScopedLock sl(lock);
         if (!filledList.empty())
+        {
             p = &filledList.pop_front();
+            delivered = true;
+        }
         minimumGainFactor = juce::jmin(minimumGainFactor, currentFactor);
         factor = minimumGainFactor;
     }
 
     if (p != nullptr)
     {
-        delivered = true;
         if (block.NumberOfChannels() != p->NumberOfChannels() || block.Capacity() < p->Capacity())
             block.Resize(p->NumberOfChannels(), p->Capacity());
         const int fill = p->Fill();

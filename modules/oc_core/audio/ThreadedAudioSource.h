@@ -37,7 +37,8 @@ public:
     bool doRefillBlocks();
     /** [[ stream_worker ]] */
     void doSeek(juce::int64 frame);
-    /** [[ stream_worker ]] Re-primes only while nothing has been handed out. */
+    /** [[ stream_worker ]] Re-primes only while nothing has been handed out; the blocks decoded ahead from
+        the old beginning are dropped. */
     void doPrimeDecoder(juce::int64 primeOffset, juce::int64 inOffset);
     /** [[ stream_worker ]] */
     void doPrimeDecoderInit();

@@ -117,14 +117,24 @@ TEST_F(AudioMixerTest, RendersSourcesWithVolumeMuteAndFadeFactor)
     EXPECT_NEAR(out.getSample(0, 100), 0.25f, 1e-6f);
     EXPECT_NEAR(out.getSample(1, 2000), 0.25f, 1e-6f);
 
+    // A change glides over the next block, from the gain reached to the new one (a step would click),
+    // and then holds.
     mixer->setVolumeFadeFactor(0.5f);
     out = render(2);
-    EXPECT_NEAR(out.getSample(0, 10), 0.125f, 1e-6f);
+    EXPECT_NEAR(out.getSample(0, 0), 0.25f, 1e-3f);
+    EXPECT_NEAR(out.getSample(0, 256), 0.1875f, 1e-3f);
+    for (int i = 1; i < 512; ++i)
+        ASSERT_LE(out.getSample(0, i), out.getSample(0, i - 1)) << "no step at " << i;
+    EXPECT_NEAR(out.getSample(0, 600), 0.125f, 1e-6f);
 
     mixer->SetVolume(0.5f, true);
     out = render(2);
-    EXPECT_EQ(maxAbs(out, 0), 0.0f);
-    EXPECT_EQ(maxAbs(out, 1), 0.0f);
+    EXPECT_GT(out.getSample(0, 10), 0.1f) << "mute fades out over one block";
+    juce::AudioBuffer<float> second(2, 512);
+    for (int ch = 0; ch < 2; ++ch)
+        second.copyFrom(ch, 0, out, ch, 512, 512);
+    EXPECT_EQ(maxAbs(second, 0), 0.0f);
+    EXPECT_EQ(maxAbs(second, 1), 0.0f);
 }
 
 TEST_F(AudioMixerTest, ACrossfadeAddsTheSecondSourceOntoTheFirstAndClips)

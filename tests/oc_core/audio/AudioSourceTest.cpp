@@ -1,17 +1,21 @@
 #include "AllocationCounter.h"
 #include "MixerTestKit.h"
+#include "PlaybackMedia.h"
 
 #include <oc_core/audio/detail/AudioMixerImpl.h>
 #include <oc_core/audio/detail/AudioSourceImpl.h>
+#include <oc_core/audio/detail/AudioStream2Impl.h>
 #include <oc_data/media/TrackMedia.h>
 #include <oc_data/radio/Radio.h>
 #include <oc_data/tracks/TrackRef.h>
 
+#include <oc_basics/audio/AudioBufferPoolTemplate.h>
 #include <oc_basics/settings/Options.h>
 
 #include <kt_core/memory/GlobalPagedFreeStore.h>
 
 #include <common/Eventually.h>
+#include <common/TempFolder.h>
 #include <gtest/gtest.h>
 
 using namespace oc;
@@ -388,4 +392,67 @@ TEST_F(SourceInMixerTest, ACrossfadeAllocatesNothingOnTheAudioThread)
     EXPECT_EQ(b->prepareCount.load(), 1);
     EXPECT_TRUE(a->EOS());
     EXPECT_EQ(ThreadAllocationCounter::count(), 0);
+}
+
+// Real streams, not fakes: the new stream of a crossfade reaches the audio thread with its resampler made and
+// configured by its own worker for the device's rate, so the blocks that start the crossfade make, configure
+// and grow nothing there.
+TEST_F(SourceInMixerTest, ACrossfadeBetweenRealStreamsAllocatesNothingOnTheAudioThread)
+{
+    if (!ScopedAllocationCount::available())
+        GTEST_SKIP() << "the sanitizer owns the allocator";
+    TempFolder temp;
+    const auto fileA = encode(makeWave(temp.getFile(), "a", 5.0, 44100, 2), Codec::mp3);
+    const auto fileB = encode(makeWave(temp.getFile(), "b", 5.0, 44100, 2), Codec::aac);
+    ASSERT_TRUE(fileA.existsAsFile() && fileB.existsAsFile());
+    // Outlives the mixer, which gives up its streams after the test's end.
+    static AudioBufferPoolTemplate<OrvaAudioBlock> pool;
+    const auto streamOf = [&](const juce::File& file, Codec codec)
+    { return IAudioStream2::New(new TrackRef(nullptr, nullptr, finishedMedium(file, codec)), pool, 0.1f); };
+
+    // A silent probe tells which thread renders.
+    std::atomic<pthread_t> audioThread{};
+    std::atomic<bool> probed{false};
+    auto probe = FakeStream::Ptr(new FakeStream(
+        [&](juce::int64)
+        {
+            audioThread = pthread_self();
+            probed = true;
+            return 0.0f;
+        }));
+    mixer->SetCurrentSource(IAudioSource::New(probe.get(), nullptr), 0.0f, 0.0f);
+    ASSERT_TRUE(dev().renderBlocks(2));
+    ASSERT_TRUE(probed.load());
+
+    const auto audible = [&]
+    {
+        const auto out = dev().getCapture();
+        return out.getNumSamples() > 0 && std::abs(out.getSample(0, out.getNumSamples() - 1)) > 1e-3f;
+    };
+    auto a = streamOf(fileA, Codec::mp3);
+    mixer->SetCurrentSource(IAudioSource::New(a, nullptr), 0.0f, 0.0f);
+    ASSERT_TRUE(eventually(
+        [&]
+        {
+            dev().clearCapture();
+            return dev().renderBlocks(1) && audible();
+        }));
+    ASSERT_TRUE(dev().renderBlocks(20)); // settles: registrations made, queues warm
+
+    auto b = streamOf(fileB, Codec::aac);
+    auto* bImpl = dynamic_cast<AudioStream2Impl*>(b.get());
+    mixer->SetCurrentSource(IAudioSource::New(b, nullptr), 2.0f, 2.0f);
+    // No block runs until asked: the stream is ready before the audio thread has seen it.
+    ASSERT_TRUE(eventually([&] { return bImpl->isInitialised(); }));
+
+    // Listener lists may take a fresh page from the system for their lock-free stores (see above); any
+    // other allocation is a fault.
+    auto pages = kt::GlobalPagedFreeStore::getInstance();
+    const auto pagesBefore = pages->getSystemAllocations();
+    ThreadAllocationCounter::countThread(audioThread.load());
+    ASSERT_TRUE(dev().renderBlocks(48000 / 512)); // the first second of the crossfade
+    ThreadAllocationCounter::stop();
+    EXPECT_LE(ThreadAllocationCounter::count(), (long) (pages->getSystemAllocations() - pagesBefore));
+    EXPECT_EQ(mixer->getNumActiveSources(), 3) << "the probe, the fading stream and the new one";
+    EXPECT_GT(bImpl->CurrentFrame(), 0) << "the new stream plays";
 }

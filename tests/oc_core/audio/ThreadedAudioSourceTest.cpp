@@ -285,6 +285,37 @@ TEST(ThreadedAudioSource, PrimingIsIgnoredOnceABlockWasHandedOut)
     EXPECT_GT(block.StartFrame(), 2 * 44100 - 1152);
 }
 
+// The transport prepares the next stream at a title change, and the recorder's cut then moves its in point:
+// what was decoded ahead from the old in point must not be played before the new one.
+TEST(ThreadedAudioSource, PrimingAgainBeforeTheFirstBlockDropsWhatWasDecodedAhead)
+{
+    Song song(Codec::aac, 3.0);
+    auto medium = finishedMedium(song.file, Codec::aac);
+    medium->updateBeginFromSamplePos(10, 2 * 44100);
+    AudioBufferPoolTemplate<OrvaAudioBlock> pool;
+    NotingReader::Ptr reader = new NotingReader(song.file, true);
+    Worker worker(static_cast<NotingReader*>(reader.get()), Codec::aac, pool);
+    auto& source = worker.threaded;
+
+    worker.run([&] { source.doRefillBlocks(); });
+    ASSERT_GT(source.getNumFilled(), 10) << "decoded ahead from the old in point";
+
+    // The same beginning again keeps what was decoded: the decoder goes on after it.
+    source.PrimeDecoder(0, 0);
+    worker.run([] {});
+    EXPECT_GT(source.getNumFilled(), 10);
+
+    source.PrimeDecoder(medium->getPrimeOffset(), medium->getInOffset());
+    worker.run([&] { source.doRefillBlocks(); });
+    OrvaAudioBlock block(2, 1184);
+    source.Read(block);
+    EXPECT_GT(block.StartFrame(), 2 * 44100 - 1024) << "the first block played starts at the new in point";
+    EXPECT_LE(block.StartFrame(), 2 * 44100);
+    const juce::int64 next = block.StartFrame() + block.Fill();
+    source.Read(block);
+    EXPECT_EQ(block.StartFrame(), next) << "and the audio goes on from there";
+}
+
 // The audio thread reads while the worker refills, seeks and recycles blocks. Under ThreadSanitizer this
 // shows any block touched by both at once; everywhere it checks that no block is lost or handed out twice.
 TEST(ThreadedAudioSourceConcurrency, ReadWhileRefillingAndSeeking)

@@ -230,6 +230,10 @@ void AudioMixerImpl::SetFadeFactorImpl(float factor)
 void AudioMixerImpl::SetCurrentSource(IAudioSource::Ptr source, float fadeInSeconds, float fadeOutSeconds)
 {
     AudioSource::Ptr audioSource = dynamic_cast<AudioSource*>(source.get());
+    // The stream's worker makes its resampler for the device's rate now, before the stream reaches the
+    // audio thread, which must neither make nor configure one.
+    if (audioSource != nullptr && audioSource->getAudioStream() != nullptr)
+        audioSource->getAudioStream()->updateDeviceSampleRateImpl(deviceRate.load());
     queue.queue(&AudioMixerImpl::SetCurrentSourceImpl, this, audioSource, fadeInSeconds, fadeOutSeconds);
 
     const juce::ScopedLock cl(controlLock);
@@ -455,7 +459,7 @@ void AudioMixerImpl::audioDeviceIOCallbackWithContext(const float* const*, int, 
         if (replace)
             buffer.clear();
         else if (written > 0)
-            buffer.applyGain(mute != 0.0f ? 0.0f : volume * fadeFactor);
+            applyOutputGain(buffer);
     }
     else
     {
@@ -466,6 +470,18 @@ void AudioMixerImpl::audioDeviceIOCallbackWithContext(const float* const*, int, 
 
     for (int c = 0; c < channels; ++c)
         juce::FloatVectorOperations::clip(outputs[c], outputs[c], -1.0f, 1.0f, numSamples);
+}
+
+void AudioMixerImpl::applyOutputGain(juce::AudioSampleBuffer& buffer)
+{
+    // A change of volume, mute or fade factor glides over one block: a step from one block to the next
+    // would click.
+    const float gain = mute != 0.0f ? 0.0f : volume * fadeFactor;
+    if (appliedGain < 0.0f || appliedGain == gain)
+        buffer.applyGain(gain);
+    else
+        buffer.applyGainRamp(0, buffer.getNumSamples(), appliedGain, gain);
+    appliedGain = gain;
 }
 
 void AudioMixerImpl::audioDeviceAboutToStart(juce::AudioIODevice* device)

@@ -73,6 +73,7 @@ private:
     void SetPlayImpl(bool play);
     void SetVolumeImpl(float volume, bool mute);
     void SetFadeFactorImpl(float factor);
+    void applyOutputGain(juce::AudioSampleBuffer& buffer);
 
     void startDeviceManager();
     void stopDeviceLocked();
@@ -99,6 +100,8 @@ private:
     float volume = 1.0f;
     float mute = 0.0f;
     float fadeFactor = 1.0f;
+    /** The gain the last rendered block ended with; negative before the first. */
+    float appliedGain = -1.0f;
     bool audioPlay = false;
     FixedRefList<AudioSource, maxSources> activeSources;
     FixedRefList<AudioSource, maxSources> retiredSources;

@@ -1,6 +1,7 @@
 #include <oc_core/audio/FFmpegResampler.h>
 #include <oc_core/audio/detail/AudioStream2Impl.h>
-#include <oc_core/audio/detail/CurrentThreadPriority.h>
+#include <oc_basics/exceptions/OrvaException.h>
+#include <oc_basics/tracer/CTracer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,8 @@ IFileReader::Ptr readerOf(const ITrackMedia::Ptr& medium)
 }
 
 constexpr float seekFadeSeconds = 0.25f;
+/** The work block is sized for this device rate, the highest one a device offers. */
+constexpr double highestDeviceRate = 192000.0;
 constexpr float resumeFadeSeconds = 0.5f;
 } // namespace
 
@@ -50,6 +53,7 @@ AudioStream2Impl::~AudioStream2Impl()
     closing = true;
     StopListeningToMediaChanges();
     thread.stop(true);
+    releaseResamplerSlots();
     resampler = nullptr;
     pool.releaseBuffer(workBlock);
 }
@@ -67,12 +71,17 @@ void AudioStream2Impl::threadExit()
 
 bool AudioStream2Impl::threadIdle()
 {
-    return threaded.doRefillBlocks();
+    const bool again = threaded.doRefillBlocks();
+    // After the refill: the first decoded block tells the format the converter is configured for.
+    prepareResampler();
+    return again;
 }
 
 void AudioStream2Impl::InitializeImpl()
 {
-    setCurrentThreadPriority(10);
+    // JUCE's device thread runs at the normal priority: a worker raised above it (real-time, or a lower
+    // nice value) could take the processor from the device while it decodes. 40 blocks decoded ahead
+    // give the worker a second to keep up at the same priority.
 
     if (auto* listener = dynamic_cast<ITrackMedia::Listener*>(reader.get());
         listener != nullptr && media != nullptr)
@@ -92,20 +101,86 @@ void AudioStream2Impl::InitializeImpl()
         endOffset = 0;
     }
 
-    const float rate = deviceRate.load();
-    resampler = FFmpegResampler::New(&threaded, pool, 2, (int) rate);
+    prepareResampler();
+}
 
-    // Sized here for the rate ratio (and for the common device rates the mixer may still switch to), so
-    // the audio thread need not grow it while playing.
-    const int sourceRate = decoding.SampleRate() > 0 ? decoding.SampleRate() : 44100;
-    const double outputRate = juce::jmax((double) rate, 48000.0);
-    const int needed = (int) std::ceil((ThreadedAudioSource::blockFrames + 64) * outputRate / sourceRate);
-    if (workBlock->Capacity() < needed)
-        workBlock->Resize(2, needed);
-    workBlock->Reset();
+void AudioStream2Impl::prepareResampler()
+{
+    if (auto* old = retiredResampler.exchange(nullptr))
+        old->decReferenceCount();
+    const int rate = (int) deviceRate.load();
+    if (rate == builtRate || closing.load())
+        return;
+    // The converter is configured for the medium's format, known with the first decoded block; a medium
+    // that gives no audio at all (an unreadable one) needs no configuring.
+    const bool noAudio = endOffset.load() == 0;
+    if (!threaded.FormatDetected() && !noAudio)
+        return;
 
-    const kt::ReadWriteMutex::ScopedWriteLock sl(mutex);
-    initialised = true;
+    if (!initialised.load())
+    {
+        // Sized once for the highest device rate, so the audio thread never grows it whatever rate the
+        // device moves to later.
+        const int sourceRate = threaded.SampleRate() > 0 ? threaded.SampleRate() : 44100;
+        const int needed =
+            (int) std::ceil((ThreadedAudioSource::blockFrames + 64) * (double) highestDeviceRate / sourceRate);
+        if (workBlock->Capacity() < needed)
+            workBlock->Resize(2, needed);
+        workBlock->Reset();
+    }
+
+    IResampler::Ptr fresh;
+    try
+    {
+        fresh = FFmpegResampler::New(&threaded, pool, 2, rate);
+        fresh->Prepare(ThreadedAudioSource::blockFrames, workBlock->Capacity());
+    }
+    catch (const OrvaException& e)
+    {
+        // Nothing can be played: the stream ends rather than stay silent for ever.
+        CTracer::Instance().Write(CTracer::ERROR, "Playback: %s", e.what());
+        builtRate = rate;
+        endOfStream = true;
+        return;
+    }
+    builtRate = rate;
+    if (!initialised.load())
+    {
+        resampler = fresh;
+        initialised = true;
+        return;
+    }
+    fresh->incReferenceCount();
+    if (auto* stale = pendingResampler.exchange(fresh.get()))
+        stale->decReferenceCount();
+}
+
+void AudioStream2Impl::releaseResamplerSlots()
+{
+    for (auto* slot : {&pendingResampler, &retiredResampler})
+        if (auto* r = slot->exchange(nullptr))
+            r->decReferenceCount();
+}
+
+bool AudioStream2Impl::takeNewResampler()
+{
+    const int wanted = (int) deviceRate.load();
+    if (resampler->OutputRate() == wanted)
+        return true;
+    // The one put aside last time must be gone first: the audio thread releases no resampler itself.
+    if (pendingResampler.load() != nullptr && retiredResampler.load() == nullptr)
+    {
+        if (auto* fresh = pendingResampler.exchange(nullptr))
+        {
+            IResampler* old = resampler.get();
+            old->incReferenceCount();
+            resampler = fresh;
+            (void) fresh->decReferenceCountWithoutDeleting();
+            retiredResampler = old;
+            thread.interrupt();
+        }
+    }
+    return resampler->OutputRate() == wanted;
 }
 
 void AudioStream2Impl::CleanupImpl()
@@ -132,7 +207,7 @@ void AudioStream2Impl::addListener(IAudioStream2::Listener* listener, kt::CallQu
     const IAudioStream2::Ptr self(this);
     listeners.queue1(listener, &IAudioStream2::Listener::OnPlay, self, playing.load());
     listeners.queue1(listener, &IAudioStream2::Listener::OnPrepared, self, inSample, outSample,
-                     lengthInFrames, (long) sampleRate);
+                     lengthInFrames, (long) sampleRate.load());
     if (envelopeIndex->IsNotEmpty())
         listeners.queue1(listener, &IAudioStream2::Listener::OnEnvelopesPrepared, self, envelopeIndex);
 }
@@ -145,7 +220,12 @@ void AudioStream2Impl::removeListener(IAudioStream2::Listener* listener)
 //==================================================================================================
 void AudioStream2Impl::setReportInterval(float rate)
 {
-    deviceRate = rate;
+    if (rate != deviceRate.load())
+    {
+        deviceRate = rate;
+        // The worker makes the resampler for the new rate; the audio thread takes it when it is ready.
+        thread.interrupt();
+    }
     reportIntervalFrames = (juce::int64)(interval * rate);
 }
 
@@ -155,27 +235,20 @@ void AudioStream2Impl::PrepareToPlayImpl(float rate, float fadeInSeconds, AudioO
     StartListeningToMediaChanges(newScanner);
     setReportInterval(rate);
     fade.FadeIn(fadeInSeconds * rate);
-    {
-        const kt::ReadWriteMutex::ScopedWriteLock sl(mutex);
-        playing = play;
-        // The threaded source's format, not the decoder's: the decoder belongs to the worker.
-        if (threaded.FormatDetected())
-            sampleRate = threaded.SampleRate();
-    }
-    if (initialised.load() && resampler != nullptr)
-        resampler->UpdateSampleRate(rate);
+    playing = play;
+    // The threaded source's format, not the decoder's: the decoder belongs to the worker.
+    if (threaded.FormatDetected())
+        sampleRate = threaded.SampleRate();
 }
 
 void AudioStream2Impl::updateDeviceSampleRateImpl(float rate)
 {
     setReportInterval(rate);
-    if (initialised.load() && resampler != nullptr)
-        resampler->UpdateSampleRate(rate);
 }
 
 void AudioStream2Impl::StartListeningToMediaChanges(AudioOutScanner2* newScanner)
 {
-    const kt::ReadWriteMutex::ScopedWriteLock sl(mutex);
+    const juce::ScopedLock sl(registrationLock);
     if (scanner != nullptr && scanner != newScanner)
         scanner->RemoveListener(this);
     if (newScanner != nullptr && scanner != newScanner)
@@ -190,7 +263,7 @@ void AudioStream2Impl::StartListeningToMediaChanges(AudioOutScanner2* newScanner
 
 void AudioStream2Impl::StopListeningToMediaChanges()
 {
-    const kt::ReadWriteMutex::ScopedWriteLock sl(mutex);
+    const juce::ScopedLock sl(registrationLock);
     if (scanner != nullptr)
         scanner->RemoveListener(this);
     scanner = nullptr;
@@ -203,7 +276,8 @@ void AudioStream2Impl::StopListeningToMediaChanges()
 void AudioStream2Impl::PlayImpl(bool play)
 {
     {
-        const kt::ReadWriteMutex::ScopedWriteLock sl(mutex);
+        // The fade and the work block are the audio thread's; playing is atomic: no lock, so this never
+        // waits for the worker.
         if (play != playing.load())
         {
             if (play)
@@ -274,8 +348,9 @@ void AudioStream2Impl::reportPosition()
 int AudioStream2Impl::FillBufferImpl(juce::AudioSampleBuffer& buffer, bool replace)
 {
     applyPendingSeek();
-    // Until the worker has sized the work block, the block is the worker's alone.
-    if (!initialised.load())
+    // Until the worker has sized the work block, the block is the worker's alone; until it has made the
+    // resampler for the device's rate, nothing is converted at a wrong one.
+    if (!initialised.load() || !takeNewResampler())
     {
         if (replace)
             buffer.clear();
@@ -283,10 +358,6 @@ int AudioStream2Impl::FillBufferImpl(juce::AudioSampleBuffer& buffer, bool repla
     }
     const bool ready = playing.load();
     const juce::int64 end = endOffset.load();
-    if (ready)
-        // The device rate may have arrived while the worker was still making the resampler; equal rates
-        // cost one comparison.
-        resampler->UpdateSampleRate(deviceRate.load());
 
     if (ready && std::abs(threaded.CurrentFrame() - lastReportedFrame) >= reportIntervalFrames.load())
         reportPosition();
@@ -335,7 +406,7 @@ int AudioStream2Impl::FillBufferImpl(juce::AudioSampleBuffer& buffer, bool repla
 
 bool AudioStream2Impl::SetInputPos(juce::int64 streamPosition)
 {
-    if (!initialised.load())
+    if (!initialised.load() || !takeNewResampler())
         return false;
     const juce::int64 streamIn = media != nullptr ? media->getStreamInOffset() : 0;
     juce::int64 position = streamIn + threaded.CurrentInputEnd();
@@ -407,10 +478,12 @@ void AudioStream2Impl::onTrackMediaEndChanged(ITrackMedia::Ptr medium, juce::int
     if (size < 0)
         size = reader != nullptr ? reader->Length() : 0;
     threaded.doWritingHasFinished(size);
-    const kt::ReadWriteMutex::ScopedWriteLock sl(mutex);
     endOffset = size;
-    if (scanner != nullptr)
-        scanner->Scan(medium, 1024);
+    {
+        const juce::ScopedLock sl(registrationLock);
+        if (scanner != nullptr)
+            scanner->Scan(medium, 1024);
+    }
     // The decode-ahead may be asleep on a dry read: the end marker must follow now.
     thread.interrupt();
 }
@@ -420,18 +493,18 @@ void AudioStream2Impl::OnAudioPropertiesChanged(ITrackMedia::Ptr medium, IFrameI
     if (!isOurMedium(medium) || closing.load())
         return;
     threaded.doSetSeekIndex(index);
-    juce::int64 in, out, length;
-    long rate;
+    // A stream is prepared as soon as it exists, usually before its format is known; the scanner's
+    // answer comes later, on the worker, which may ask the decoder.
+    if (decoding.FormatDetected())
+        sampleRate = decoding.SampleRate();
+    const juce::int64 in = medium->getInSample(), out = medium->getOutSample(),
+                      length = medium->getLengthInFrames();
+    const long rate = (long) sampleRate.load();
     {
         const kt::ReadWriteMutex::ScopedWriteLock sl(mutex);
-        // A stream is prepared as soon as it exists, usually before its format is known; the scanner's
-        // answer comes later, on the worker, which may ask the decoder.
-        if (decoding.FormatDetected())
-            sampleRate = decoding.SampleRate();
-        inSample = in = medium->getInSample();
-        outSample = out = medium->getOutSample();
-        lengthInFrames = length = medium->getLengthInFrames();
-        rate = (long) sampleRate;
+        inSample = in;
+        outSample = out;
+        lengthInFrames = length;
     }
     listeners.queue(&IAudioStream2::Listener::OnPrepared, IAudioStream2::Ptr(this), in, out, length, rate);
 }

@@ -89,6 +89,9 @@ private:
 
     void InitializeImpl();
     void CleanupImpl();
+    void prepareResampler();
+    void releaseResamplerSlots();
+    bool takeNewResampler();
     void applyPendingSeek();
     void reportPosition();
     void setReportInterval(float deviceRate);
@@ -106,11 +109,23 @@ private:
     IFileReader::Ptr reader;
     DecodingAudioSource decoding;
     ThreadedAudioSource threaded;
+    /** Made and configured by the worker at the device rate; the audio thread's own once initialised. */
     IResampler::Ptr resampler;
+    /** One made by the worker for a new device rate, waiting for the audio thread to take it; and the one
+        that thread put aside in exchange, for the worker to release (a resampler is never made, configured
+        or freed on the audio thread). Each slot holds one reference. */
+    std::atomic<IResampler*> pendingResampler{nullptr};
+    std::atomic<IResampler*> retiredResampler{nullptr};
+    /** Worker only: the rate of the newest resampler it made (0: none yet). */
+    int builtRate = 0;
     bool readerListening = false;
 
+    /** The medium's properties below, written by the worker; never taken on the audio thread. */
     kt::ReadWriteMutex mutex;
-    // Guarded by mutex for writers; the audio thread reads the atomics without it.
+    /** The scanner and medium registrations: the audio thread makes and drops them; the worker holds it
+        only while it asks the scanner for a scan, so the scanner cannot go in between. */
+    juce::CriticalSection registrationLock;
+    // The audio thread reads the atomics without any lock.
     std::atomic<bool> initialised{false};
     std::atomic<bool> playing{true};
     std::atomic<juce::int64> endOffset{-1};
@@ -119,7 +134,7 @@ private:
     juce::int64 inSample = -1;
     juce::int64 outSample = -1;
     juce::int64 lengthInFrames = -1;
-    juce::int64 sampleRate = 44100;
+    std::atomic<juce::int64> sampleRate{44100};
     IEnvelopeIndex::Ptr envelopeIndex = IEnvelopeIndex::New();
 
     std::atomic<float> deviceRate{44100.0f};
