@@ -80,58 +80,62 @@ int main(int argc, char** argv)
         if (playlist.isEmpty())
             playlist = oc::Options::ExportToiTunesPlaylist();
 
-        auto db = oc::Database::Init(oc::Options::DatabaseFile());
-        oc::RadioRepository radios;
-        radios.Init(db);
-        oc::ArtistRepository artists(db);
-        oc::AlbumRepository albums(artists, db);
-        oc::TrackRepository tracks(db);
-        tracks.setRadioRepository(&radios);
-        tracks.setArtistRepository(&artists);
-        tracks.setAlbumRepository(&albums);
-
-        oc::TrackExport::TrackRefs refs;
-        oc::TrackList::Ptr list;
-        if (radioID > 0)
-        {
-            auto radio = radios.getByID(radioID);
-            list = radio != nullptr ? tracks.getTrackList(radio) : nullptr;
-            if (list == nullptr)
-            {
-                std::cerr << "no radio " << radioID << " in the library\n";
-                return 1;
-            }
-            const auto locked = list->getState();
-            kt::ReadWriteMutex::ScopedReadLock read(locked.lock);
-            for (const auto& ref : locked.state.tracks)
-                refs.push_back(oc::ITrackRef::Ptr(const_cast<oc::TrackRef*>(&ref)));
-        }
-        for (auto id : trackIDs)
-        {
-            auto track = tracks.getTrackByID(id);
-            const auto medias =
-                track != nullptr ? track->getTrackMedias() : std::vector<oc::Track::MediaPtr>();
-            if (medias.empty())
-            {
-                std::cerr << "no recorded track " << id << " in the library\n";
-                return 1;
-            }
-            refs.push_back(new oc::TrackRef(nullptr, track, medias.back()));
-        }
-
-        out.createDirectory();
-        auto exporter = oc::TrackExport::New(refs, true, playlist, true, out, scheme, tags, true);
+        // The repositories, the lists and the recordings they hold go before the settings close: a
+        // recording released later would judge whether to delete itself without the user's settings.
         int failures = 0;
-        for (bool more = exporter->count() > 0; more; more = exporter->next())
         {
-            const auto ref = exporter->getCurrentTrackRef();
-            const auto target =
-                oc::TrackExport::getExportFilename(out, scheme, ref, exporter->getCurrentIndex());
-            const int result = exporter->exportTrack(false, true, false);
-            if (result == oc::TrackExport::copyFailed)
-                ++failures;
-            std::cout << (result == oc::TrackExport::done ? "done " : "failed ")
-                      << target.getRelativePathFrom(out) << "\n";
+            auto db = oc::Database::Init(oc::Options::DatabaseFile());
+            oc::RadioRepository radios;
+            radios.Init(db);
+            oc::ArtistRepository artists(db);
+            oc::AlbumRepository albums(artists, db);
+            oc::TrackRepository tracks(db);
+            tracks.setRadioRepository(&radios);
+            tracks.setArtistRepository(&artists);
+            tracks.setAlbumRepository(&albums);
+
+            oc::TrackExport::TrackRefs refs;
+            oc::TrackList::Ptr list;
+            if (radioID > 0)
+            {
+                auto radio = radios.getByID(radioID);
+                list = radio != nullptr ? tracks.getTrackList(radio) : nullptr;
+                if (list == nullptr)
+                {
+                    std::cerr << "no radio " << radioID << " in the library\n";
+                    return 1;
+                }
+                const auto locked = list->getState();
+                kt::ReadWriteMutex::ScopedReadLock read(locked.lock);
+                for (const auto& ref : locked.state.tracks)
+                    refs.push_back(oc::ITrackRef::Ptr(const_cast<oc::TrackRef*>(&ref)));
+            }
+            for (auto id : trackIDs)
+            {
+                auto track = tracks.getTrackByID(id);
+                const auto medias =
+                    track != nullptr ? track->getTrackMedias() : std::vector<oc::Track::MediaPtr>();
+                if (medias.empty())
+                {
+                    std::cerr << "no recorded track " << id << " in the library\n";
+                    return 1;
+                }
+                refs.push_back(new oc::TrackRef(nullptr, track, medias.back()));
+            }
+
+            out.createDirectory();
+            auto exporter = oc::TrackExport::New(refs, true, playlist, true, out, scheme, tags, true);
+            for (bool more = exporter->count() > 0; more; more = exporter->next())
+            {
+                const auto ref = exporter->getCurrentTrackRef();
+                const auto target =
+                    oc::TrackExport::getExportFilename(out, scheme, ref, exporter->getCurrentIndex());
+                const int result = exporter->exportTrack(false, true, false);
+                if (result == oc::TrackExport::copyFailed)
+                    ++failures;
+                std::cout << (result == oc::TrackExport::done ? "done " : "failed ")
+                          << target.getRelativePathFrom(out) << "\n";
+            }
         }
         oc::Options::Close();
         return failures == 0 ? 0 : 1;

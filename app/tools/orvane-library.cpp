@@ -8,6 +8,8 @@
 //   orvane-library DATA activate-server SERVER_ID                activate a radio by its server id
 //   orvane-library DATA resume                                   resume the remembered source
 //   orvane-library DATA list KIND ID                             the source's track list
+//   orvane-library DATA add-playlist NAME                        create a playlist
+//   orvane-library DATA add-personal-radio NAME                  create a personal radio
 //   orvane-library DATA append KIND ID FROM_KIND FROM_ID N[,N...] [ask]   append entries of another list
 //   orvane-library DATA insert KIND ID AFTER FROM_KIND FROM_ID N[,N...]   insert them after entry AFTER
 //   orvane-library DATA remove KIND ID N[,N...]                  remove entries (both phases)
@@ -39,11 +41,26 @@ namespace
 {
 int usage()
 {
-    std::cerr << "usage: orvane-library DATA nodes TREE | activate KIND ID [PLAY LIVE SPLIT] | activate-server ID |"
-                 " resume | list KIND ID | append KIND ID FROM_KIND FROM_ID N[,N...] [ask] |"
-                 " insert KIND ID AFTER FROM_KIND FROM_ID N[,N...] | remove KIND ID N[,N...] |"
-                 " register KIND ID FILE ARTIST TITLE | finish KIND ID N | trim KIND ID N BEGIN END | purge |"
-                 " browse TREE [ROW...] | tracks KIND ID [TEXT [COLUMN [DOWN]]]\n";
+    std::cerr
+        << "usage: orvane-library DATA COMMAND [ARGUMENTS]\n"
+           "  nodes main|library|radios|personal\n"
+           "  activate KIND ID [PLAY LIVE SPLIT]\n"
+           "  activate-server SERVER_ID\n"
+           "  resume\n"
+           "  list KIND ID\n"
+           "  append KIND ID FROM_KIND FROM_ID N[,N...] [ask]\n"
+           "  insert KIND ID AFTER FROM_KIND FROM_ID N[,N...]\n"
+           "  remove KIND ID N[,N...]\n"
+           "  register KIND ID FILE ARTIST TITLE\n"
+           "  finish KIND ID N\n"
+           "  trim KIND ID N BEGIN END\n"
+           "  purge\n"
+           "  browse 0|1|3|5 [ROW...]\n"
+           "  tracks KIND ID [TEXT [COLUMN [down]]]\n"
+           "  add-playlist NAME\n"
+           "  add-personal-radio NAME\n"
+           "KIND: 1 radio, 4 personal radio, 5 playlist; N: 1-based entries of the source's list;\n"
+           "browse trees: 0 library, 1 personal radios, 3 radios, 5 main menu; PLAY LIVE SPLIT: 1 or 0\n";
     return 2;
 }
 
@@ -372,6 +389,16 @@ int run(const juce::StringArray& args)
     {
         need(4);
         driver.listOf(kind, id);
+    }
+    else if (command == "add-playlist" || command == "add-personal-radio")
+    {
+        need(3);
+        const int before = driver.recorder->count("onLibraryDataAdded");
+        if (command == "add-playlist")
+            library.addPlaylist(args[2], {}, false);
+        else
+            library.addPersonalRadio(args[2], false);
+        driver.expect("onLibraryDataAdded", before + 1);
     }
     else if (command == "append")
     {

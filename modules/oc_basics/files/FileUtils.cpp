@@ -1,4 +1,5 @@
 #include <oc_basics/files/FileUtils.h>
+#include <oc_basics/strings/StringUtils.h>
 
 #include <cinttypes>
 
@@ -47,11 +48,7 @@ juce::File FileUtils::UniquifyPath(const juce::String& path)
 
 juce::String FileUtils::LegalFileName(const juce::String& text, int maxBytes)
 {
-    juce::String name;
-    for (auto c : juce::File::createLegalFileName(text))
-        if (c >= 0x20 && c != 0x7f)
-            name += c;
-    name = name.trim();
+    auto name = juce::File::createLegalFileName(StringUtils::singleLineText(text, false)).trim();
     if (name.containsOnly("."))
         return {};
 

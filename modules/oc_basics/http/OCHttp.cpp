@@ -202,8 +202,9 @@ void OCHttp::Perform()
     setOption(curl, CURLOPT_XFERINFOFUNCTION, &OCHttp::progressCallback, "PROGRESSFUNCTION");
     setOption(curl, CURLOPT_XFERINFODATA, this, "PROGRESSDATA");
     setOption(curl, CURLOPT_URL, effectiveUrlUtf8.c_str(), "URL");
-    setOption(curl, CURLOPT_PROTOCOLS_STR, kAllowedProtocols, "PROTOCOLS_STR");
-    setOption(curl, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols, "REDIR_PROTOCOLS_STR");
+    const char* protocols = httpsOnly ? "https" : kAllowedProtocols;
+    setOption(curl, CURLOPT_PROTOCOLS_STR, protocols, "PROTOCOLS_STR");
+    setOption(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols, "REDIR_PROTOCOLS_STR");
     setOption(curl, CURLOPT_AUTOREFERER, 1L, "AUTOREFERER");
     setOption(curl, CURLOPT_FOLLOWLOCATION, 1L, "FOLLOWLOCATION");
     setOption(curl, CURLOPT_MAXREDIRS, 10L, "MAXREDIRS");

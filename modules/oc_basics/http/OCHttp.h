@@ -87,6 +87,8 @@ public:
     void SetVerbose(bool on) { verbose = on; }
     bool Verbose() const { return verbose; }
     void SetFreshConnect(bool on) { freshConnect = on; }
+    /** Speaks https only, also after a redirect: a redirect to any other scheme fails the transfer. */
+    void SetHttpsOnly(bool on) { httpsOnly = on; }
 
     /** Appends a complete request header line ("Name: value"). */
     void AddHeader(const juce::String& line);
@@ -151,6 +153,7 @@ private:
     juce::String userAgent;
     bool verbose = false;
     bool freshConnect = false;
+    bool httpsOnly = false;
     long connectTimeout = 10;
     long receiveTimeout = 15;
     long sendTimeout = 30;

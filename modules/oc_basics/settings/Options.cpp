@@ -9,6 +9,7 @@
 
 #include <kt_concurrent/listeners/Listeners.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -376,8 +377,19 @@ std::shared_ptr<Options::Impl> Options::impl()
     return current;
 }
 
+namespace
+{
+std::atomic<bool> settingsClosed{false};
+} // namespace
+
+bool Options::IsOpen()
+{
+    return !settingsClosed.load();
+}
+
 void Options::Close()
 {
+    settingsClosed.store(true);
     std::shared_ptr<Impl> closing;
     {
         const std::lock_guard<std::mutex> guard(Impl::instanceLock);
@@ -411,6 +423,7 @@ void Options::Init(const juce::String& appId, const juce::String& version, const
     auto database = Database::Init(dbFile);
     const std::lock_guard<std::mutex> guard(self->dbLock);
     self->database = database;
+    settingsClosed.store(false);
 }
 
 void Options::UpgradeDB(int version)

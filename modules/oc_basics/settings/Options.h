@@ -57,6 +57,9 @@ public:
     static void Save();
     /** Deletes the store and its connection without saving; later calls meet a fresh store. */
     static void Close();
+    /** False from Close() until the next Init(): the values read in between are defaults, not the user's,
+        and nothing lasting (such as deleting a recording) may be decided by them. */
+    static bool IsOpen();
     static void UpgradeDB(int version);
     static long long DBVersion();
 

@@ -302,4 +302,20 @@ void StringUtils::parseShoutcastMetadata(const juce::String& metadata, bool swap
         }
     }
 }
+juce::String StringUtils::singleLineText(const juce::String& text, bool breaksAsSpaces)
+{
+    juce::String line;
+    line.preallocateBytes(text.getNumBytesAsUTF8());
+    for (auto c : text)
+    {
+        const bool separator = (c >= 0x09 && c <= 0x0d) || c == 0x85 || c == 0x2028 || c == 0x2029;
+        const bool control = c < 0x20 || (c >= 0x7f && c <= 0x9f);
+        if (separator && breaksAsSpaces)
+            line += ' ';
+        else if (!separator && !control)
+            line += c;
+    }
+    return line;
+}
+
 } // namespace oc

@@ -25,6 +25,10 @@ public:
 
     /** Upper case, with the German umlauts ä, ö, ü made capitals whatever the C library's locale. */
     static juce::String toUpperCase(const juce::String& text);
+    /** The text on one line: line breaks and separators (CR, LF, tab, VT, FF, NEL, U+2028, U+2029)
+        become spaces (or are left out when breaksAsSpaces is false), every other C0 or C1 control
+        character and DEL is left out. */
+    static juce::String singleLineText(const juce::String& text, bool breaksAsSpaces = true);
 
     /** The three texts, each cleaned with CleanedArtistTitleString, joined by single spaces. */
     static juce::String getTrackSearchKeywords(const juce::String& a, const juce::String& b,

@@ -47,7 +47,9 @@ bool isWebUrl(const juce::String& url)
 }
 } // namespace
 
-AlbumArtProvider::AlbumArtProvider(juce::ThreadPool& threadPool) : pool(threadPool) {}
+AlbumArtProvider::AlbumArtProvider(juce::ThreadPool& threadPool) : pool(threadPool)
+{
+}
 
 AlbumArtProvider::~AlbumArtProvider()
 {
@@ -95,6 +97,7 @@ bool AlbumArtProvider::process(Work& work)
 {
     bool interrupted = false;
     work.done = false;
+    work.found = false;
     if (work.artistName.isEmpty() || work.album == nullptr || work.album->getName().isEmpty())
         work.done = true;
     else
@@ -109,6 +112,7 @@ bool AlbumArtProvider::process(Work& work)
             {
                 work.imageUrl = found.largeImageUrl;
                 work.productPageUrl = found.productPageUrl;
+                work.found = true;
             }
         }
         work.done = !interrupted;

@@ -40,6 +40,8 @@ public:
         juce::String title;
         /** Set when the search ran to its end, found or not; false after an interruption. */
         bool done = false;
+        /** Set when a cover was found and written; a search that found nothing changes nothing. */
+        bool found = false;
         /** Social-network page of the artist (artist-photo path only). */
         juce::String artistPageID;
         juce::String artistPageLink;

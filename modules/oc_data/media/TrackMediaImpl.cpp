@@ -245,6 +245,10 @@ bool TrackMediaImpl::isDueForDeletion(const Positions& p) const
 {
     if (deleted.load())
         return true;
+    // With the settings closed the rules below would read defaults, not the user's choice: a recording
+    // the user keeps must not go because a program released it after closing its settings.
+    if (!Options::IsOpen())
+        return false;
     if (p.partial && Options::RemovePartialMedias())
         return true;
     return p.writingHasFinished && Options::RemoveShortMedias() &&
@@ -306,8 +310,7 @@ void TrackMediaImpl::fromDB(juce::ReferenceCountedObjectPtr<Database>, sqlite3_s
         created.store(Database::ColumnTime(stmt, index++).toMilliseconds());
         comments.set(Database::ColumnText(stmt, index++));
 
-        // Rows of recordings that never finished (the program ended while recording) are repaired so
-        // that they load as deleted and the purge removes them.
+        // A row of a recording that never finished (the program ended while recording) is repaired below.
         if (p.outOffset == 0)
         {
             p.outOffset = p.inOffset;
@@ -329,7 +332,15 @@ void TrackMediaImpl::fromDB(juce::ReferenceCountedObjectPtr<Database>, sqlite3_s
             p.fileSize = file.getSize();
         p.writingHasFinished = true;
     }
-    if (incomplete)
+    if (!incomplete)
+        return;
+    // What reached the disk is finished where the file ends and judged as a recording cut short by a
+    // disconnection: kept or removed by the partial-recordings setting, never lost on its own. A
+    // recording without audio on disk has nothing to keep.
+    auto frames = IFrameIndex::New();
+    if (filename.isNotEmpty() && file.getSize() > 0 && scanInto(*frames) && frames->LengthInFrames() > 0)
+        finishByIndex(file.getSize(), *frames);
+    else
         deleted.store(true);
 }
 
@@ -485,49 +496,56 @@ void TrackMediaImpl::finishWriting(juce::int64 outOffset)
 
 void TrackMediaImpl::finishWriting(juce::int64 outOffset, juce::ReferenceCountedObjectPtr<IFrameIndex> index)
 {
-    const juce::int64 inOffset = getInOffset();
-    const juce::File indexFile = getSideFile("sei");
-
-    if (!(file.existsAsFile() && Options::AlwaysScanMedia()) && index->Read(indexFile))
+    if (!(file.existsAsFile() && Options::AlwaysScanMedia()) && index->Read(getSideFile("sei")))
     {
         queueEnd(outOffset, -1, index->LengthInFrames(), true);
         return;
     }
 
+    scanInto(*index);
+    finishByIndex(outOffset, *index);
+}
+
+bool TrackMediaImpl::scanInto(IFrameIndex& index) const
+{
     auto decoder = scanWholeFile(contentType, file);
     if (decoder != nullptr && decoder->FormatDetected())
     {
         auto decoded = decoder->FrameIndex();
-        index->Clear();
+        index.Clear();
         for (size_t i = 0; decoded != nullptr && i < decoded->Size(); ++i)
-            index->Append((*decoded)[(int) i]);
-        index->LengthInFrames(decoder->LengthInFrames());
-        index->SampleRate(decoder->SampleRate());
-        index->NumberOfChannels(decoder->NumberOfChannels());
+            index.Append((*decoded)[(int) i]);
+        index.LengthInFrames(decoder->LengthInFrames());
+        index.SampleRate(decoder->SampleRate());
+        index.NumberOfChannels(decoder->NumberOfChannels());
+        return true;
     }
-    else
-    {
-        index->LengthInFrames(0);
-        index->SampleRate(44100);
-        index->NumberOfChannels(2);
-    }
-    index->Write(indexFile);
+    index.LengthInFrames(0);
+    index.SampleRate(44100);
+    index.NumberOfChannels(2);
+    return false;
+}
+
+void TrackMediaImpl::finishByIndex(juce::int64 outOffset, IFrameIndex& index)
+{
+    const juce::int64 inOffset = getInOffset();
+    index.Write(getSideFile("sei"));
 
     Frame frame;
-    const juce::int64 inFrame = index->GetFrameByInputPosition(inOffset, frame) ? frame.FrameOffset() : 0;
-    const juce::int64 outFrame = index->GetFrameByInputPosition(outOffset, frame) ? frame.FrameOffset() : -1;
+    const juce::int64 inFrame = index.GetFrameByInputPosition(inOffset, frame) ? frame.FrameOffset() : 0;
+    const juce::int64 outFrame = index.GetFrameByInputPosition(outOffset, frame) ? frame.FrameOffset() : -1;
     {
         const WriteLock sl(lock);
         // Without a known out frame the in point stays where it was found; it must not become -1.
         positions.inSample = outFrame >= 0 ? std::min(inFrame, outFrame) : inFrame;
         positions.outOffset = outOffset;
         positions.outSample = outFrame;
-        positions.sampleRate = index->SampleRate();
-        positions.lengthInFrames = index->LengthInFrames();
+        positions.sampleRate = index.SampleRate();
+        positions.lengthInFrames = index.LengthInFrames();
         positions.fileSize = file.getSize();
         positions.writingHasFinished = true;
     }
-    queueEnd(outOffset, outFrame, index->LengthInFrames(), true);
+    queueEnd(outOffset, outFrame, index.LengthInFrames(), true);
 }
 
 void TrackMediaImpl::writeCueSheet(bool)

@@ -113,6 +113,10 @@ private:
     ITrackMediaBuffer::Lease acquireBuffer();
     bool isDueForDeletion(const Positions& p) const;
     void queueEnd(juce::int64 outOffset, juce::int64 outSample, juce::int64 lengthInFrames, bool finished);
+    /** Fills the index from a scan of the whole audio file; false when no audio format was found. */
+    bool scanInto(IFrameIndex& index) const;
+    /** Stores the index beside the audio file and finishes the medium at outOffset by it. */
+    void finishByIndex(juce::int64 outOffset, IFrameIndex& index);
 
     const juce::ReferenceCountedObjectPtr<Radio> feed;
     const juce::String filename;

@@ -12,6 +12,8 @@
 
 #include <vector>
 
+#include <algorithm>
+
 namespace oc
 {
 namespace
@@ -26,6 +28,27 @@ bool startsWithTag(ITrackMedia& media)
     SubregionReader reader(media.getFile(), media.getInOffset(), media.getOutOffset());
     juce::uint8 head[3] = {};
     return reader.Open() && reader.Read(head, 3) == 3 && head[0] == 'I' && head[1] == 'D' && head[2] == '3';
+}
+
+/** The parts cut so that, joined by " - ", they fit in maxBytes: each part keeps its share of the room
+    (what a shorter part leaves over goes to the longer ones), so a long artist never cuts the title. */
+juce::StringArray fitted(const juce::StringArray& parts, int maxBytes)
+{
+    std::vector<int> order;
+    for (int i = 0; i < parts.size(); ++i)
+        if (parts[i].isNotEmpty())
+            order.push_back(i);
+    std::sort(order.begin(), order.end(),
+              [&parts](int a, int b) { return parts[a].getNumBytesAsUTF8() < parts[b].getNumBytesAsUTF8(); });
+    int room = maxBytes - 3 * juce::jmax(0, (int) order.size() - 1);
+    juce::StringArray result(parts);
+    for (size_t n = 0; n < order.size(); ++n)
+    {
+        const int share = juce::jmax(0, room / (int) (order.size() - n));
+        result.set(order[n], FileUtils::LegalFileName(parts[order[n]], share));
+        room -= (int) result[order[n]].getNumBytesAsUTF8();
+    }
+    return result;
 }
 
 juce::String joined(const juce::StringArray& parts)
@@ -101,8 +124,9 @@ juce::File TrackExport::getExportFilename(const juce::File& folder, int namingSc
     }();
     const auto extension = FeedFormat::GetFileExtension(FeedFormat::GetType(contentType));
 
-    auto name =
-        FileUtils::LegalFileName(joined(parts), 255 - (int) extension.getNumBytesAsUTF8() - uniquifyReserve);
+    const int room = 255 - (int) extension.getNumBytesAsUTF8() - uniquifyReserve;
+    // The parts are legal names already; cutting the joined name again would drop the title.
+    auto name = joined(fitted(parts, room)).trim();
     if (name.isEmpty())
         name = "Unkown Track";
 
@@ -238,7 +262,9 @@ ExportTags TrackExportImpl::tagsFor(ITrackRef& ref, ITrackMedia& media, bool wit
     auto& comment = tags.comment;
     if (media.getComments().isNotEmpty())
         comment << media.getComments() << "\r\n";
-    comment << "Recorded using Orvane Internet Radio Player (" << Options::ProductWebsiteUrl() << ") ";
+    comment << "Recorded using Orvane Internet Radio Player ";
+    if (const auto website = Options::ProductWebsiteUrl(); website.isNotEmpty())
+        comment << "(" << website << ") ";
     const auto radio = media.getFeed();
     comment << "from " << (radio != nullptr ? radio->getName() : juce::String()) << " ";
     if (radio != nullptr && radio->Homepage().isNotEmpty())

@@ -1,6 +1,7 @@
 #include <oc_engine/export/iTunesBridge.h>
 
 #include <oc_basics/files/FileUtils.h>
+#include <oc_basics/strings/StringUtils.h>
 #include <oc_basics/tracer/CTracer.h>
 
 #include <cmath>
@@ -11,10 +12,11 @@ namespace
 {
 constexpr const char* header = "#EXTM3U";
 
-/** One line of a playlist entry's title: line breaks would start a new entry. */
+/** One line of a playlist entry's title: line breaks and separators would start a new entry for common
+    readers, and the format allows no control characters. */
 juce::String singleLine(const juce::String& text)
 {
-    return text.replaceCharacters("\r\n", "  ").trim();
+    return StringUtils::singleLineText(text).trim();
 }
 } // namespace
 

@@ -1193,7 +1193,8 @@ void LibraryImp::onAlbumArtSearchFinished(AlbumArtProvider::Work::Ptr work)
          [=, this]
          {
              // The provider marks an item done when its search ran to its end; an interrupted one is not.
-             if (work == nullptr || !work->done)
+             // A search that found nothing leaves the album unsearched, so a later recording asks again.
+             if (work == nullptr || !work->done || !work->found)
                  return;
              if (work->album != nullptr)
              {
@@ -1231,7 +1232,6 @@ void LibraryImp::updateTrackMedia(TrackMedia::Ptr media, juce::String artist, ju
 void LibraryImp::doUpdateTrackMediaContent(const TrackMedia::Ptr& media, const UpdateTrackMediaParams& params)
 {
     require(media, "medium");
-    media->setComments(params.comments);
     Track::Ptr oldTrack = dynamic_cast<Track*>(media->getITrack());
 
     auto artist = getOrCreateArtist(params.artist);
@@ -1283,17 +1283,35 @@ void LibraryImp::doUpdateTrackMediaContent(const TrackMedia::Ptr& media, const U
         trackRepository.update(track);
     }
 
-    if (track == oldTrack)
-    {
-        trackRepository.update(media);
-    }
-    else
+    // The medium changes only together with its row: a store that fails leaves it as it was.
+    const auto oldComments = media->getComments();
+    media->setComments(params.comments);
+    const bool moves = track != oldTrack;
+    if (moves)
     {
         media->setTrack(track.get());
         track->addTrackMedia(media);
         if (oldTrack != nullptr)
             oldTrack->removeTrackMedia(media);
+    }
+    try
+    {
         trackRepository.update(media);
+    }
+    catch (...)
+    {
+        media->setComments(oldComments);
+        if (moves)
+        {
+            track->removeTrackMedia(media);
+            if (oldTrack != nullptr)
+                oldTrack->addTrackMedia(media);
+            media->setTrack(oldTrack.get());
+        }
+        throw;
+    }
+    if (moves)
+    {
         trackRepository.updateTrackRefsWithTrack(track, media);
         listeners.queue(&Listener::onLibraryTrackMediaUpdated, ITrackMedia::Ptr(media.get()));
     }

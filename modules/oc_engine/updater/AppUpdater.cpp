@@ -116,6 +116,15 @@ juce::File AppUpdater::packageFileFor(const juce::String& downloadUrl, const juc
         name = "update";
     return downloadFolder.getChildFile(name);
 }
+
+juce::String AppUpdater::signatureUrlFor(const juce::String& downloadUrl)
+{
+    const int query = downloadUrl.indexOfAnyOf("?#");
+    if (query < 0)
+        return downloadUrl + ".sig";
+    return downloadUrl.substring(0, query) + ".sig" + downloadUrl.substring(query);
+}
+
 bool AppUpdater::showPackageToUser(const juce::File& package)
 {
     return package.existsAsFile() && DesktopLauncher::openFolder(package.getParentDirectory());

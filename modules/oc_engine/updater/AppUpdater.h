@@ -23,6 +23,10 @@ public:
         or fragment) made a legal file name, so that no URL can name a file outside the folder. */
     static juce::File packageFileFor(const juce::String& downloadUrl, const juce::File& downloadFolder);
 
+    /** The detached signature's address: ".sig" appended to the package URL's path, before any query or
+        fragment, which it keeps. */
+    static juce::String signatureUrlFor(const juce::String& downloadUrl);
+
     /** What "install" means here: the verified package is shown in the file manager (its folder opened)
         for the user to install; downloaded code is never run by the application. */
     static bool showPackageToUser(const juce::File& package);

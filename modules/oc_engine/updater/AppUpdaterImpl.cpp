@@ -1,5 +1,6 @@
 #include <oc_engine/updater/AppUpdaterImpl.h>
 
+#include <kt_concurrent/threads/InterruptibleThread.h>
 #include <oc_basics/crypto/Crypto.h>
 #include <oc_basics/crypto/PackageSignature.h>
 #include <oc_basics/files/FileReader.h>
@@ -54,30 +55,32 @@ bool AppUpdaterImpl::isAskUserPermitted()
     return elapsed > (double) askUserIntervalSeconds;
 }
 
-kt::ThreadWithCallQueue& AppUpdaterImpl::startedWorker()
+void AppUpdaterImpl::queueStep(void (AppUpdaterImpl::*step)(kt::ThreadWithCallQueue&))
 {
+    // Queued under the lock: stop() cannot take the worker away between its start and this call.
     const juce::ScopedLock guard(workerLock);
     if (worker == nullptr)
     {
         worker = std::make_unique<kt::ThreadWithCallQueue>("App Updater");
         worker->start(this);
     }
-    return *worker;
+    auto* thread = worker.get();
+    thread->queue([this, thread, step] { (this->*step)(*thread); });
 }
 
 void AppUpdaterImpl::checkForUpdate()
 {
-    startedWorker().queue([this] { check(); });
+    queueStep(&AppUpdaterImpl::check);
 }
 
 void AppUpdaterImpl::downloadAndValidateUpdate()
 {
-    startedWorker().queue([this] { download(); });
+    queueStep(&AppUpdaterImpl::download);
 }
 
 void AppUpdaterImpl::performUpdate()
 {
-    startedWorker().queue([this] { install(); });
+    queueStep(&AppUpdaterImpl::install);
 }
 
 void AppUpdaterImpl::stop()
@@ -94,7 +97,7 @@ void AppUpdaterImpl::stop()
 void AppUpdaterImpl::threadInit()
 {
     // The call that started the worker also raised its interruption; it must not abort the first transfer.
-    while (worker->interruptionPoint())
+    while (kt::CurrentInterruptibleThread::interruptionPoint())
     {
     }
 }
@@ -114,7 +117,7 @@ void AppUpdaterImpl::announce(State newState)
     listeners.queue(&IAppUpdater::Listener::onAppUpdaterStatusChanged, state, version, package, text);
 }
 
-void AppUpdaterImpl::check()
+void AppUpdaterImpl::check(kt::ThreadWithCallQueue& thread)
 {
     announce(checking);
 
@@ -127,8 +130,9 @@ void AppUpdaterImpl::check()
         return;
     }
 
-    OCHttpRequest request(worker.get(), (int) GuardedJson::maxBytes);
+    OCHttpRequest request(&thread, (int) GuardedJson::maxBytes);
     request.SetUrl(url);
+    request.SetHttpsOnly(true);
     request.Perform();
     if (request.Interrupted())
     {
@@ -175,7 +179,7 @@ void AppUpdaterImpl::check()
     announce(result);
 }
 
-void AppUpdaterImpl::download()
+void AppUpdaterImpl::download(kt::ThreadWithCallQueue& thread)
 {
     juce::String url;
     juce::File target;
@@ -219,8 +223,9 @@ void AppUpdaterImpl::download()
 
     bool success;
     {
-        OCHttpRequestFile request(worker.get(), target, "", "");
+        OCHttpRequestFile request(&thread, target, "", "");
         request.SetUrl(url);
+        request.SetHttpsOnly(true);
         request.setDelegate(this);
         request.Perform();
         if (request.Interrupted())
@@ -236,7 +241,7 @@ void AppUpdaterImpl::download()
         return;
     }
 
-    if (!fetchSignature(url + ".sig", signatureFile()))
+    if (!fetchSignature(thread, AppUpdater::signatureUrlFor(url), signatureFile()))
     {
         announce(aborted, "Downloading the update was aborted");
         return;
@@ -254,11 +259,13 @@ void AppUpdaterImpl::download()
     announce(invalidDownload, problem);
 }
 
-bool AppUpdaterImpl::fetchSignature(const juce::String& url, const juce::File& target)
+bool AppUpdaterImpl::fetchSignature(kt::ThreadWithCallQueue& thread, const juce::String& url,
+                                    const juce::File& target)
 {
     target.deleteFile();
-    OCHttpRequestFile request(worker.get(), target, "", "");
+    OCHttpRequestFile request(&thread, target, "", "");
     request.SetUrl(url);
+    request.SetHttpsOnly(true);
     request.Perform();
     if (request.Interrupted())
         return false;
@@ -312,7 +319,7 @@ void AppUpdaterImpl::removePackageFiles()
         sig.deleteFile();
 }
 
-void AppUpdaterImpl::install()
+void AppUpdaterImpl::install(kt::ThreadWithCallQueue&)
 {
     State current;
     {

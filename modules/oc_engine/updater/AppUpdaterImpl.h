@@ -14,7 +14,7 @@ namespace oc
 /** The updater: every check, download and verification runs on the worker "App Updater".
 
     A package counts as ready only when its MD5 digest matches the description and a detached Ed25519
-    signature (the download URL plus ".sig") verifies against the configured public key, so that whoever
+    signature (".sig" on the download URL's path) verifies against the configured public key, so that whoever
     can change the description or the download cannot hand the user a package of their own. */
 class AppUpdaterImpl : public AppUpdater,
                        private kt::ThreadWithCallQueue::EntryPoints,
@@ -38,10 +38,12 @@ private:
     void onOCHttpRequestFileProgress(OCHttpRequestFile* request, double downloadTotal, double downloaded,
                                      double uploadTotal, double uploaded) override;
 
-    kt::ThreadWithCallQueue& startedWorker();
-    void check();
-    void download();
-    void install();
+    /** Queues a step on the worker (started on first use); the step is given the worker it runs on, so
+        that it never reads the member that stop() empties. */
+    void queueStep(void (AppUpdaterImpl::*step)(kt::ThreadWithCallQueue&));
+    void check(kt::ThreadWithCallQueue& thread);
+    void download(kt::ThreadWithCallQueue& thread);
+    void install(kt::ThreadWithCallQueue& thread);
 
     /** Sets state and text under the write lock and queues the status to every listener. */
     void announce(State newState, const juce::String& newText);
@@ -49,7 +51,7 @@ private:
     /** [[ worker ]] Empty when the package on disk may be installed, else why not. */
     juce::String packageProblem();
     /** [[ worker ]] Fetches the detached signature beside the package; false when interrupted. */
-    bool fetchSignature(const juce::String& url, const juce::File& target);
+    bool fetchSignature(kt::ThreadWithCallQueue& thread, const juce::String& url, const juce::File& target);
     /** The package's signature file. */
     juce::File signatureFile() const;
     void removePackageFiles();

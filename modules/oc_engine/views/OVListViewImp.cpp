@@ -9,6 +9,7 @@
 #include <oc_data/lookups/StationListsLookup.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace oc
 {
@@ -205,6 +206,7 @@ OVListViewImp::OVListViewImp(ILibrary::Ptr owner, kt::GuiCallQueue& queue, IOVNo
 
 OVListViewImp::~OVListViewImp()
 {
+    alive->store(false);
     if (!closed && library != nullptr)
         library->removeListener(this);
     thread.stop(true);
@@ -516,21 +518,32 @@ void OVListViewImp::reportSuperseded(const IOVNode::Ptr& node)
     callListeners([&](Listener& l) { l.onOVListViewPrepareInterrupted(node); });
 }
 
+template <class Work>
+void OVListViewImp::queueToGui(Work&& work)
+{
+    guiQueue.queuef(
+        [token = alive, work = std::forward<Work>(work)]() mutable
+        {
+            if (token->load())
+                work();
+        });
+}
+
 void OVListViewImp::queueInterrupted(const IOVNode::Ptr& node)
 {
-    guiQueue.queuef([self = juce::ReferenceCountedObjectPtr<OVListViewImp>(this), node] {
-        self->callListeners([&](Listener& l) { l.onOVListViewPrepareInterrupted(node); });
-    });
+    queueToGui([this, node] { callListeners([&](Listener& l) { l.onOVListViewPrepareInterrupted(node); }); });
 }
 
 void OVListViewImp::queueError(const IOVNode::Ptr& node, const juce::String& message)
 {
-    guiQueue.queuef([self = juce::ReferenceCountedObjectPtr<OVListViewImp>(this), node, message] {
-        if (self->isCurrent(node))
-            self->callListeners([&](Listener& l) { l.onOVListViewPrepareError(node, message); });
-        else
-            self->reportSuperseded(node);
-    });
+    queueToGui(
+        [this, node, message]
+        {
+            if (isCurrent(node))
+                callListeners([&](Listener& l) { l.onOVListViewPrepareError(node, message); });
+            else
+                reportSuperseded(node);
+        });
 }
 
 bool OVListViewImp::doPrepareNode(const IOVNode::Ptr& node)
@@ -586,6 +599,10 @@ OVListViewImp::ServerAnswer OVListViewImp::readAnswer(const juce::var& json,
     const auto r = json["r"];
     if (!paged)
     {
+        // An answer of another shape is an error to show, never an empty page.
+        if (!r.isObject() || !r["entries"].isArray())
+            throw std::runtime_error(
+                Resources::Translate("The directory sent an answer that cannot be read").toStdString());
         answer.page.node = OVNode::New(OVNodeData::New(0, r["ti"].toString(), {}, {}, {}));
         addEntries(answer.page.node, r["entries"]);
         return answer;
@@ -621,11 +638,11 @@ bool OVListViewImp::doServerCall(const IOVNode::Ptr& node, const juce::String& u
         answer.page.lookup = node->getData();
         IOVNode::Ptr page = answer.page.node.get();
         // Queued before the library is asked, so the GUI holds the note when the library's answer comes.
-        guiQueue.queuef(
-            [self = juce::ReferenceCountedObjectPtr<OVListViewImp>(this), answer = std::move(answer)]
+        queueToGui(
+            [this, answer = std::move(answer)]
             {
-                if (!self->closed)
-                    self->serverAnswers.push_back(answer);
+                if (!closed)
+                    serverAnswers.push_back(answer);
             });
         library->syncRadioState(this, node, page);
     }

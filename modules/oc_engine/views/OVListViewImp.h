@@ -7,6 +7,7 @@
 
 #include <kt_concurrent/threads/ThreadWithCallQueue.h>
 
+#include <atomic>
 #include <deque>
 #include <map>
 #include <memory>
@@ -23,7 +24,9 @@ namespace oc
     a page to the library it queues what the GUI needs to know about that page; since the library answers
     on the same queue later, the GUI finds that note first and folds the stored page into the gathered
     results (PagedResults). */
-class OVListViewImp : public OVListView, public ILibrary::Listener, public kt::ThreadWithCallQueue::EntryPoints
+class OVListViewImp : public OVListView,
+                      public ILibrary::Listener,
+                      public kt::ThreadWithCallQueue::EntryPoints
 {
 public:
     using Listener = OVListView::Listener;
@@ -124,8 +127,8 @@ private:
     void callListeners(Call&& call);
     /** [[ worker ]] true when interrupted. */
     bool doPrepareNode(const IOVNode::Ptr& node);
-    bool doServerCall(const IOVNode::Ptr& node, const juce::String& url, std::map<juce::String, juce::String> params,
-                      bool paged);
+    bool doServerCall(const IOVNode::Ptr& node, const juce::String& url,
+                      std::map<juce::String, juce::String> params, bool paged);
     /** [[ worker ]] Builds the page's node from the answer "r" and tells what the GUI needs to fold it in. */
     static ServerAnswer readAnswer(const juce::var& json, const std::map<juce::String, juce::String>& params,
                                    bool paged);
@@ -133,6 +136,10 @@ private:
     void queueInterrupted(const IOVNode::Ptr& node);
     /** [[ gui ]] An answer arrived for a node that is no longer the selection. */
     void reportSuperseded(const IOVNode::Ptr& node);
+    /** [[ worker ]] Queues work for the GUI that runs only while the view still exists. The worker never
+        takes a count on the view: it may be called while the view's destructor waits for it. */
+    template <class Work>
+    void queueToGui(Work&& work);
 
     ILibrary::Ptr library;
     kt::GuiCallQueue& guiQueue;
@@ -150,5 +157,7 @@ private:
     PagedResults pagedResults;
     juce::String lastStoreFailure;
     bool closed = false;
+    // Cleared first thing by the destructor; GUI work queued by the worker holds it instead of the view.
+    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
 };
 } // namespace oc

@@ -119,7 +119,7 @@ TEST_F(WebAPITest, OtherPathsAreSealedInOneFieldTheServerCanOpen)
     juce::var reply;
     EXPECT_FALSE(WebAPI::RESTCall("/radios/get", fields, nullptr, result, reply));
     EXPECT_TRUE(result.Success()) << result.Message();
-    EXPECT_TRUE(reply["r"].isArray());
+    EXPECT_TRUE(reply["r"]["entries"].isArray());
 
     const auto logged = lastRequest("/radios/get");
     const auto body = logged["body"].toString();

@@ -232,6 +232,80 @@ TEST_F(TrackMediaFixture, RowsOfUnfinishedRecordingsAreRepaired)
     }
 }
 
+// A recording the program never finished (it was killed while recording) keeps what reached the disk:
+// it loads finished where its file ends, as partial, and the partial-recordings setting decides.
+TEST_F(TrackMediaFixture, AnUnfinishedRecordingLoadsFinishedWhereItsFileEnds)
+{
+    ASSERT_TRUE(temp.getChild("medias").createDirectory().wasOk());
+    const juce::File source = temp.getChild("source.mp3"), mp3 = temp.getChild("medias/cut.mp3");
+    juce::String output;
+    ASSERT_EQ(orvane_test::runProcess({"sox", "-n", "-r", "44100", "-c", "2", "-C", "128",
+                                       source.getFullPathName(), "synth", "5", "sine", "440"},
+                                      &output),
+              0)
+        << output;
+    Options::RemoveShortMedias(false);
+    struct Case
+    {
+        const char* name;
+        juce::String values;
+    } cases[] = {
+        {"nothing finished", row(0, 0, 0, -1, 44100, -1, -1)},
+        {"bytes counted", row(0, 0, 20000, -1, 44100, -1, -1)},
+        {"length unknown", row(0, 0, 20000, 30000, 44100, -1, -1)},
+    };
+    for (bool removePartial : {false, true})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(juce::String(c.name) + (removePartial ? " remove partial" : " keep partial"));
+            Options::RemovePartialMedias(removePartial);
+            ASSERT_TRUE(source.copyFileTo(mp3));
+            {
+                auto medium = TrackMedia::New(nullptr, "medias/cut.mp3", "audio/mpeg");
+                loadRow(*medium, *db, c.values);
+                EXPECT_TRUE(medium->getWritingHasFinished());
+                EXPECT_EQ(medium->getOutOffset(), mp3.getSize());
+                EXPECT_EQ(medium->getFileSize(), mp3.getSize());
+                EXPECT_GT(medium->getLengthInSeconds(), 4.5);
+                EXPECT_GT(medium->getLengthInFrames(), 44100 * 4);
+                EXPECT_EQ(medium->markedForDeletion(), removePartial);
+            }
+            EXPECT_EQ(mp3.existsAsFile(), !removePartial);
+        }
+}
+
+// Settings closed read as defaults; a recording released then must not be deleted by them.
+TEST_F(TrackMediaFixture, ARecordingReleasedAfterTheSettingsClosedKeepsItsFiles)
+{
+    orvane_test::ScopedEnv data("ORVANE_DATA_DIR", temp.getChild("data").getFullPathName());
+    ASSERT_TRUE(temp.getChild("medias").createDirectory().wasOk());
+    const juce::File audio = temp.getChild("medias/short.mp3");
+    ASSERT_TRUE(audio.create().wasOk());
+    Options::RemoveShortMedias(false);
+    Options::RemovePartialMedias(false);
+    {
+        auto medium = TrackMedia::New(nullptr, "medias/short.mp3", "audio/mpeg");
+        loadRow(*medium, *db, row(0, 0, 1000, 2 * 44100, 44100, 2 * 44100, 1));
+        medium->setPartial(true);
+        EXPECT_FALSE(medium->markedForDeletion());
+        Options::Close();
+        EXPECT_FALSE(Options::IsOpen());
+        EXPECT_FALSE(medium->markedForDeletion());
+    }
+    EXPECT_TRUE(audio.existsAsFile());
+
+    // Opened again, the settings decide once more.
+    Options::Init("Orvane for Linux", "1.2", "34");
+    EXPECT_TRUE(Options::IsOpen());
+    Options::StorageDirectory(temp.getFile());
+    Options::RemoveShortMedias(true);
+    {
+        auto medium = TrackMedia::New(nullptr, "medias/short.mp3", "audio/mpeg");
+        loadRow(*medium, *db, row(0, 0, 1000, 2 * 44100, 44100, 2 * 44100, 1));
+    }
+    EXPECT_FALSE(audio.existsAsFile());
+}
+
 TEST_F(TrackMediaFixture, DeletionRules)
 {
     struct Case

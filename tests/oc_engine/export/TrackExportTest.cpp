@@ -161,6 +161,27 @@ TEST_F(TrackExportTest, NamingSchemesGiveTheExpectedPaths)
     EXPECT_LE(file.getFileName().getNumBytesAsUTF8(), 255u);
     EXPECT_TRUE(file.getFileName().endsWith(".mp3"));
 
+    // C1 controls and line separators from tags stay out of file names.
+    const auto separated =
+        TrackExport::getExportFilename(exportFolder, 0,
+                                       trackRef(juce::String::fromUTF8("Next\xc2\x85line"), "",
+                                                juce::String::fromUTF8("Ls\xe2\x80\xa8Ps\xe2\x80\xa9" "Csi\xc2\x9b")),
+                                       0);
+    EXPECT_EQ(relativeExport(separated), "Nextline - LsPsCsi.mp3");
+
+    // A long artist name leaves each title its share: different songs keep different names.
+    const auto longArtist = juce::String::repeatedString("Artist ", 60);
+    const auto one = TrackExport::getExportFilename(exportFolder, 0, trackRef(longArtist, "", "Song One"), 0);
+    const auto two = TrackExport::getExportFilename(exportFolder, 0, trackRef(longArtist, "", "Song Two"), 0);
+    EXPECT_NE(one, two);
+    EXPECT_TRUE(one.getFileName().endsWith(" - Song One.mp3")) << one.getFileName();
+    EXPECT_LE(one.getFileName().getNumBytesAsUTF8(), 255u);
+    const auto both =
+        TrackExport::getExportFilename(exportFolder, 1, trackRef(longArtist, longArtist, longTitle), 0);
+    EXPECT_LE(both.getFileName().getNumBytesAsUTF8(), 255u);
+    EXPECT_TRUE(both.getFileName().contains(juce::String::fromUTF8("\xc3\xa9\xc3\xa9")))
+        << "the title keeps a share";
+
     // A plain file with the artist's name keeps the track in the export folder itself.
     exportFolder.getChildFile("Solo").replaceWithText("not a folder");
     EXPECT_EQ(relativeExport(TrackExport::getExportFilename(exportFolder, 4, trackRef("Solo", "", "T"), 0)),
@@ -207,8 +228,10 @@ TEST_F(TrackExportTest, Mp3ExportCopiesTheRangeAndWritesTagsAndCover)
     EXPECT_EQ(juce::String::fromUTF8(tag->artist().toCString(true)), juce::String::fromUTF8("Bj\xc3\xb6rk"));
     EXPECT_EQ(juce::String(tag->album().toCString(true)), "Post");
     EXPECT_EQ(juce::String(tag->title().toCString(true)), "Army of Me");
-    const auto expectedComment = "Great song\r\nRecorded using Orvane Internet Radio Player (" +
-                                 Options::ProductWebsiteUrl() + ") from Test FM (https://test.fm) at " +
+    const auto website = Options::ProductWebsiteUrl();
+    const auto expectedComment = "Great song\r\nRecorded using Orvane Internet Radio Player " +
+                                 (website.isNotEmpty() ? "(" + website + ") " : juce::String()) +
+                                 "from Test FM (https://test.fm) at " +
                                  StringUtils::getDateTimeString(media->getCreated(), "en") + ".";
     EXPECT_EQ(juce::String::fromUTF8(tag->comment().toCString(true)), expectedComment);
     const auto pictures = tag->frameListMap()["APIC"];
@@ -220,6 +243,18 @@ TEST_F(TrackExportTest, Mp3ExportCopiesTheRangeAndWritesTagsAndCover)
 
     const auto probed = ffprobeTags(file);
     EXPECT_TRUE(probed.contains("TAG:title=Army of Me")) << probed;
+
+    // Without a web-site address the credit names none, and no empty parentheses stand in for it.
+    Options::ProductWebsiteUrl("");
+    auto plain = exporter({trackRef("Plain", "", "Credit", recording("credit.mp3"))}, 0, true);
+    ASSERT_EQ(plain->exportTrack(false, false, false), TrackExport::done);
+    Options::ProductWebsiteUrl(website);
+    TagLib::MPEG::File credited(
+        exportFolder.getChildFile("Plain - Credit.mp3").getFullPathName().toRawUTF8());
+    ASSERT_NE(credited.ID3v2Tag(), nullptr);
+    EXPECT_EQ(juce::String::fromUTF8(credited.ID3v2Tag()->comment().toCString(true)),
+              "Recorded using Orvane Internet Radio Player from Test FM (https://test.fm) at " +
+                  StringUtils::getDateTimeString(juce::Time(2026, 2, 3, 14, 5, 0), "en") + ".");
     EXPECT_TRUE(probed.contains("TAG:album=Post")) << probed;
     EXPECT_TRUE(probed.contains(juce::String::fromUTF8("TAG:artist=Bj\xc3\xb6rk"))) << probed;
 }
@@ -361,7 +396,16 @@ TEST_F(TrackExportTest, ExportedFilesAreListedOnceInTheM3u8Playlist)
 {
     auto first = trackRef("Artist", "", "First", recording("1.mp3"));
     auto second = trackRef(juce::String::fromUTF8("Bj\xc3\xb6rk"), "", "Second", recording("2.mp3"));
-    auto exp = exporter({first, second}, 4, false, true);
+    // Control characters and line separators from tags would split an entry for common readers.
+    auto third = trackRef(juce::String::fromUTF8("Ctl\x01\x07\x1b"
+                                                 "A\vB\fC"),
+                          "",
+                          juce::String::fromUTF8("Nel\xc2\x85Ls\xe2\x80\xa8Ps\xe2\x80\xa9"
+                                                 "End"),
+                          recording("3.mp3"));
+    auto exp = exporter({first, second, third}, 4, false, true);
+    ASSERT_EQ(exp->exportTrack(false, false, false), TrackExport::done);
+    ASSERT_TRUE(exp->next());
     ASSERT_EQ(exp->exportTrack(false, false, false), TrackExport::done);
     ASSERT_TRUE(exp->next());
     ASSERT_EQ(exp->exportTrack(false, false, false), TrackExport::done);
@@ -374,12 +418,16 @@ TEST_F(TrackExportTest, ExportedFilesAreListedOnceInTheM3u8Playlist)
     juce::StringArray lines;
     lines.addLines(playlist.loadFileAsString());
     lines.removeEmptyStrings();
-    ASSERT_EQ(lines.size(), 5) << playlist.loadFileAsString();
+    ASSERT_EQ(lines.size(), 7) << playlist.loadFileAsString();
     EXPECT_EQ(lines[0], "#EXTM3U");
     EXPECT_EQ(lines[1], "#EXTINF:3,Artist - First");
     EXPECT_EQ(lines[2], "Artist/First.mp3");
     EXPECT_EQ(lines[3], juce::String::fromUTF8("#EXTINF:3,Bj\xc3\xb6rk - Second"));
     EXPECT_EQ(lines[4], juce::String::fromUTF8("Bj\xc3\xb6rk/Second.mp3"));
+    EXPECT_EQ(lines[5], "#EXTINF:3,CtlA B C - Nel Ls Ps End");
+    EXPECT_EQ(lines[6], "CtlABC/NelLsPsEnd.mp3");
+    EXPECT_FALSE(playlist.loadFileAsString().containsAnyOf(
+        juce::String::fromUTF8("\x01\x07\x1b\v\f\r\xc2\x85\xe2\x80\xa8\xe2\x80\xa9")));
     EXPECT_TRUE(exportFolder.getChildFile("Artist/First.mp3").existsAsFile()) << "the bridge keeps the file";
 
     // A playlist name from settings cannot leave the export folder either.

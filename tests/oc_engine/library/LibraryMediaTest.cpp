@@ -348,12 +348,25 @@ TEST_F(LibraryMediaTest, AlbumArtResultStoresTheShopLinkAndMarksTheAlbumSearched
     work->artist = track->getArtist();
     work->productPageUrl = "http://127.0.0.1/shop/song";
     work->artistPageID = "page-1";
-    work->done = false;
-    library->onAlbumArtSearchFinished(work);
-    settle();
-    EXPECT_TRUE(recorder->getNames().isEmpty()) << "an interrupted search changes nothing";
+    struct Case
+    {
+        const char* name;
+        bool done, found;
+    } nothing[] = {{"interrupted", false, false}, {"found nothing", true, false}};
+    for (const auto& c : nothing)
+    {
+        work->done = c.done;
+        work->found = c.found;
+        library->onAlbumArtSearchFinished(work);
+        settle();
+        EXPECT_TRUE(recorder->getNames().isEmpty()) << c.name << ": such a search changes nothing";
+        EXPECT_EQ(rows("SELECT AlbumArtSearchPerformed FROM Album WHERE Name = 'Album'"), 0) << c.name;
+        EXPECT_FALSE(track->getAlbum()->getAlbumArtSearchPerformed()) << c.name;
+        EXPECT_TRUE(track->getShopUrl().isEmpty()) << c.name;
+    }
 
     work->done = true;
+    work->found = true;
     library->onAlbumArtSearchFinished(work);
     expectEvent("onLibraryAlbumUpdated");
     EXPECT_EQ(recorder->getNames(), juce::StringArray({"onLibraryTrackUpdated", "onLibraryAlbumUpdated"}));
@@ -369,12 +382,20 @@ TEST_F(LibraryMediaTest, FailingStoreIsLoggedAndLeavesTheMediumAsItWas)
     const auto end = media->getOutSample();
     seed().db->ExecNonQuery("DROP TABLE TrackMedia");
 
+    const auto oldTrack = media->getITrack();
+
     library->updateTrackMediaPlayStatus(media.get(), 3);
     library->trimTrackMedia(media.get(), media->getInSample(), end - 44100);
-    expectEvent("onLibraryRequestFailed", 2);
+    library->updateTrackMedia(media, "Artist", "Song", "", 0, 0, "", "same song, new comment", false);
+    library->updateTrackMedia(media, "Artist", "Other Song", "", 0, 0, "", "another song", false);
+    expectEvent("onLibraryRequestFailed", 4);
     EXPECT_EQ(media->getPlayStatus(), 0);
     EXPECT_FALSE(media->getTrimmed());
     EXPECT_EQ(media->getOutSample(), end);
+    EXPECT_EQ(media->getComments(), "");
+    ASSERT_EQ(media->getITrack(), oldTrack);
+    const auto held = dynamic_cast<oc::Track*>(oldTrack)->getTrackMedias();
+    EXPECT_EQ(std::count(held.begin(), held.end(), oc::Track::MediaPtr(media.get())), 1);
     EXPECT_EQ(recorder->count("onLibraryTrackMediaUpdated"), 0);
 }
 

@@ -115,6 +115,27 @@ juce::var threeSongStation(const juce::File& audio, int rate)
     return juce::var(config);
 }
 
+/** Changes settings of the data folder as the settings driver saves them. */
+void setSettings(const juce::File& data, const juce::StringArray& keysAndValues)
+{
+    juce::StringArray args{tool("orvane-settings").getFullPathName(), "--data", data.getFullPathName(),
+                           "set"};
+    args.addArray(keysAndValues);
+    juce::String output;
+    ASSERT_EQ(orvane_test::runProcess(args, &output), 0) << output;
+}
+
+/** Whether ffmpeg decodes the file without an error, and how many seconds of audio it holds. */
+double decodedSeconds(const juce::File& file)
+{
+    juce::String output;
+    if (orvane_test::runProcess({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of",
+                                 "csv=p=0", file.getFullPathName()},
+                                &output) != 0)
+        return -1;
+    return output.trim().getDoubleValue();
+}
+
 /** How many entries the station's list holds when a fresh library loads the data folder. */
 juce::String stationList(const juce::File& data)
 {
@@ -132,6 +153,9 @@ TEST(RecordProcess, AKilledRecordingKeepsItsLibraryAndItsMedia)
     const auto audio = orvane_test::makeProgramme(folder, "p", {{300, 8, 0.5, 0.5}, {450, 8, 0.3, 0.5}, {600, 40, 0.4, 0}});
     // Four times as fast as it plays.
     orvane_test::IcyTestServer server{threeSongStation(audio, 64000)};
+    // The user keeps partial recordings: the one the kill cuts short must survive the next start.
+    data.createDirectory();
+    setSettings(data, {"RemovePartialMedias", "false"});
 
     juce::String lastFile;
     juce::int64 lastSize = 0;
@@ -175,8 +199,8 @@ TEST(RecordProcess, AKilledRecordingKeepsItsLibraryAndItsMedia)
             << file.getFileName() << ": " << output;
     }
 
-    // The database survived, and a restarted library loads the station's list with its recordings. (The
-    // stored rows are repaired as they load: the one never finished is marked deleted and partial.)
+    // The database survived, and a restarted library loads the station's list with every recording,
+    // the one never finished included: it is finished where its file ends and kept as partial.
     juce::Array<juce::File> databases;
     data.findChildFiles(databases, juce::File::findFiles, false, "*.db");
     ASSERT_EQ(databases.size(), 1);
@@ -187,9 +211,16 @@ TEST(RecordProcess, AKilledRecordingKeepsItsLibraryAndItsMedia)
         return check.trim();
     };
     EXPECT_EQ(integrity(), "ok");
+    const double killedSeconds = decodedSeconds(juce::File(lastFile));
     const auto listing = stationList(data);
-    EXPECT_TRUE(listing.contains("\"list\": {\"id\": 1, \"count\": 2}")) << listing;
+    EXPECT_TRUE(listing.contains("\"list\": {\"id\": 1, \"count\": 3}")) << listing;
     EXPECT_EQ(integrity(), "ok");
+    ASSERT_TRUE(juce::File(lastFile).existsAsFile()) << "the killed recording was removed by the load";
+    EXPECT_NEAR(decodedSeconds(juce::File(lastFile)), killedSeconds, 0.1);
+    EXPECT_GT(killedSeconds, 5.0);
+    const auto again = stationList(data);
+    EXPECT_TRUE(again.contains("\"list\": {\"id\": 1, \"count\": 3}")) << again;
+    EXPECT_TRUE(juce::File(lastFile).existsAsFile());
 }
 
 // A recording shorter than the minimum length that --keep-short keeps must still be there after the
@@ -221,4 +252,78 @@ TEST(RecordProcess, ARecordingKeptShortOutlivesTheDriver)
     EXPECT_TRUE(middle.existsAsFile()) << middle.getFullPathName();
     const auto listing = stationList(data);
     EXPECT_TRUE(listing.contains("\"list\": {\"id\": 1, \"count\": 1}")) << listing;
+}
+
+// Exporting reads the library and releases it: the recordings the user keeps (short and partial ones
+// included) are all still there afterwards.
+TEST(RecordProcess, ExportingLeavesTheLibrarysRecordingsInPlace)
+{
+    orvane_test::TempFolder folder;
+    const auto data = folder.getChild("data");
+    const auto audio =
+        orvane_test::makeProgramme(folder, "p", {{300, 8, 0.5, 0.5}, {450, 8, 0.3, 0.5}, {600, 8, 0.4, 0}});
+    orvane_test::IcyTestServer server{threeSongStation(audio, 0)};
+    data.createDirectory();
+    setSettings(data, {"RemovePartialMedias", "false"});
+    Driver recording({tool("orvane-record").getFullPathName(), data.getFullPathName(), server.url("/stream"),
+                      "--window", "6000", "--keep-short", "--once", "--no-writes"});
+    ASSERT_TRUE(recording.isStarted());
+    ASSERT_TRUE(recording.waitForExit(60000));
+    const auto recorded = [&data]
+    {
+        juce::Array<juce::File> media;
+        data.getChildFile("medias").findChildFiles(media, juce::File::findFiles, false, "*.mp3");
+        return media.size();
+    };
+    ASSERT_EQ(recorded(), 3);
+
+    const auto out = folder.getChild("out");
+    juce::String output;
+    EXPECT_EQ(
+        orvane_test::runProcess({tool("orvane-export").getFullPathName(), "--data", data.getFullPathName(),
+                                 "--out", out.getFullPathName(), "--radio", "1", "--no-tags"},
+                                &output),
+        0)
+        << output;
+    EXPECT_EQ(recorded(), 3) << output;
+    juce::Array<juce::File> exported;
+    out.findChildFiles(exported, juce::File::findFiles, true, "*.mp3");
+    EXPECT_EQ(exported.size(), 3) << output;
+}
+
+// The library driver creates playlists and personal radios, and its usage names every command's
+// arguments.
+TEST(RecordProcess, TheLibraryDriverCreatesSourcesAndNamesItsArguments)
+{
+    orvane_test::TempFolder folder;
+    const auto data = folder.getChild("data");
+    const auto driver = tool("orvane-library").getFullPathName();
+    juce::String output;
+    ASSERT_EQ(
+        orvane_test::runProcess({driver, data.getFullPathName(), "add-playlist", "Evening Mix"}, &output), 0)
+        << output;
+    ASSERT_EQ(
+        orvane_test::runProcess({driver, data.getFullPathName(), "add-personal-radio", "My Jazz"}, &output),
+        0)
+        << output;
+    struct Case
+    {
+        const char* kind;
+        const char* expected;
+    } cases[] = {
+        {"5", "\"source\": {\"kind\": 5, \"id\": 1"},
+        {"4", "\"source\": {\"kind\": 4, \"id\": 1"},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ(orvane_test::runProcess({driver, data.getFullPathName(), "list", c.kind, "1"}, &output), 0)
+            << output;
+        EXPECT_TRUE(output.contains(c.expected)) << output;
+    }
+
+    EXPECT_EQ(orvane_test::runProcess({driver}, &output), 2);
+    for (const char* usage :
+         {"nodes main|library|radios|personal", "browse 0|1|3|5 [ROW...]", "list KIND ID",
+          "add-playlist NAME", "add-personal-radio NAME", "KIND: 1 radio, 4 personal radio, 5 playlist"})
+        EXPECT_TRUE(output.contains(usage)) << usage << "\n" << output;
 }

@@ -71,6 +71,18 @@ TEST(AppUpdaterPackage, TheFileNameComesFromTheUrlAndStaysInTheFolder)
     }
 }
 
+TEST(AppUpdaterPackage, TheSignatureLiesBesideThePackageWhateverTheQuery)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://host/dl/pkg.zip", "https://host/dl/pkg.zip.sig"},
+        {"https://host/dl/pkg.zip?token=1", "https://host/dl/pkg.zip.sig?token=1"},
+        {"https://host/dl/pkg.zip#part", "https://host/dl/pkg.zip.sig#part"},
+        {"https://host/dl/pkg.zip?a=1#b", "https://host/dl/pkg.zip.sig?a=1#b"},
+    };
+    for (const auto& [url, signature] : cases)
+        EXPECT_EQ(AppUpdater::signatureUrlFor(url), signature) << url;
+}
+
 /** Records every updater event, in order, as a line of text. */
 struct Recorder : IAppUpdater::Listener
 {
@@ -314,6 +326,66 @@ TEST_F(AppUpdaterTest, CheckOutcomes)
     updater->checkForUpdate();
     ASSERT_TRUE(waitFor("status 10 Updates are only fetched over https"));
     EXPECT_EQ(server->requests().size(), before);
+}
+
+// A program that checks at start and quits at once: the updater is stopped or released while its worker
+// is still starting.
+TEST_F(AppUpdaterTest, StoppedOrReleasedRightAfterItsFirstCall)
+{
+    describe("99.0", "pkg.zip", md5("bytes"));
+    for (int i = 0; i < 40; ++i)
+    {
+        auto stopped = AppUpdater::New();
+        stopped->checkForUpdate();
+        stopped->stop();
+        auto released = AppUpdater::New();
+        released->downloadAndValidateUpdate();
+        released = nullptr;
+    }
+    SUCCEED();
+}
+
+// Every update request stays on https, also through redirects; the package of a URL with a query is
+// verified against the signature beside it.
+TEST_F(AppUpdaterTest, UpdateRequestsFollowOnlyHttpsRedirects)
+{
+    orvane_test::FixtureServer plain("http/http_test_server.py", {"--files", files.getFullPathName()});
+    ASSERT_TRUE(plain.isRunning());
+    const auto plainBase = "http://127.0.0.1:" + juce::String(plain.getPort());
+    publish("pkg.zip", "the real package");
+
+    // The description behind a redirect to plain http is never fetched.
+    describe("99.0", "pkg.zip", md5("the real package"));
+    Options::HomePageUrl(base + "/redirect?to=" + plainBase + "/file");
+    updater->checkForUpdate();
+    ASSERT_TRUE(waitFor("status 10 Checking for update failed"));
+    EXPECT_EQ(plain.requests().size(), 0);
+
+    // An https redirect is followed.
+    Options::HomePageUrl(base + "/redirect?to=" + base + "/file");
+    updater->checkForUpdate();
+    ASSERT_TRUE(waitFor("status 2 What is new"));
+
+    // A package behind a redirect to plain http is never fetched.
+    juce::DynamicObject::Ptr object = new juce::DynamicObject();
+    object->setProperty("v", "99.0");
+    object->setProperty("d", base + "/redirect?to=" + plainBase + "/file/pkg.zip");
+    object->setProperty("s", md5("the real package"));
+    object->setProperty("r", "What is new");
+    files.getChildFile("orvane_mac.txt").replaceWithText(juce::JSON::toString(juce::var(object.get())));
+    updater->checkForUpdate();
+    ASSERT_TRUE(waitFor("status 2 What is new"));
+    updater->downloadAndValidateUpdate();
+    ASSERT_TRUE(waitFor("status 10 Downloading the update failed")) << recorder.last();
+    EXPECT_EQ(plain.requests().size(), 0);
+
+    // A package URL with a query: its signature is found beside it and verifies.
+    object->setProperty("d", base + "/file/pkg.zip?type=application/zip");
+    files.getChildFile("orvane_mac.txt").replaceWithText(juce::JSON::toString(juce::var(object.get())));
+    updater->checkForUpdate();
+    ASSERT_TRUE(waitFor("status 2 What is new"));
+    updater->downloadAndValidateUpdate();
+    ASSERT_TRUE(waitFor("status 6 What is new")) << recorder.last();
 }
 
 TEST(AppUpdaterAsk, AskingTheUserWaitsADay)

@@ -7,6 +7,7 @@
 #include <oc_basics/http/OCHttpRequest.h>
 #include <oc_basics/settings/Options.h>
 #include <oc_data/lookups/RadioStationsLookup.h>
+#include <oc_data/lookups/ServerLookup.h>
 #include <oc_engine/views/OVListViewImp.h>
 
 using orvane_test::eventually;
@@ -336,5 +337,67 @@ TEST_F(OVListViewDirectoryTest, EveryFormOfAnswerEndsWithOneRowForFurtherResults
         auto names = rowNames();
         EXPECT_EQ(names[0], "Answer 1");
         EXPECT_EQ(names.indexOf("+"), names.size() - 1) << "one row, at the end: " << names.joinIntoString(",");
+    }
+}
+
+// A view released without being closed while its worker waits for the directory: the worker's late
+// calls must neither revive nor reach the released view.
+TEST_F(OVListViewDirectoryTest, AViewReleasedWhileItsWorkerIsBusyIsGoneForGood)
+{
+    auto* command = new juce::DynamicObject();
+    command->setProperty("path", "/api/stations/get");
+    command->setProperty("mode", "delay");
+    command->setProperty("seconds", 30);
+    control(juce::JSON::toString(juce::var(command)));
+
+    Heard released;
+    for (int round = 0; round < 3; ++round)
+    {
+        juce::ReferenceCountedObjectPtr<oc::OVListViewImp> busy =
+            new oc::OVListViewImp(library.get(), gui, nullptr, false);
+        busy->addListener(&released);
+        busy->selectNode(directoryNode);
+        busy->selectNode(directoryNode);
+        ASSERT_TRUE(eventually([&] { return server->requests().size() > round; }));
+        busy = nullptr;
+        gui.synchronize();
+    }
+    EXPECT_TRUE(released.errors.empty());
+    EXPECT_TRUE(released.pages.empty());
+}
+
+// The directory lookup of the library and radios trees: its answer "r" holds the page title "ti" and
+// the rows "entries"; an answer of another shape is an error the user sees, never an empty page.
+TEST_F(OVListViewDirectoryTest, TheDirectoryLookupShowsItsPageOrSaysWhyNot)
+{
+    oc::IOVNode::Ptr lookupNode =
+        oc::OVNode::New(oc::ServerLookup::New("Genres", {}, {}, false, false, {}, 1, 0, true, false)).get();
+    view->selectNode(lookupNode);
+    ASSERT_TRUE(pumpUntil([&] { return !heard.pages.empty() || !heard.errors.empty(); }));
+    ASSERT_TRUE(heard.errors.empty()) << heard.errors[0];
+    ASSERT_EQ(heard.pages.size(), 1u);
+
+    struct Case
+    {
+        const char* name;
+        const char* body;
+    } wrong[] = {
+        {"rows as an array", R"({"s": true, "m": "", "r": []})"},
+        {"no rows", R"({"s": true, "m": "", "r": {"ti": "Genres"}})"},
+        {"no answer object", R"({"s": true, "m": ""})"},
+    };
+    for (const auto& c : wrong)
+    {
+        auto* command = new juce::DynamicObject();
+        command->setProperty("path", "/radios/get");
+        command->setProperty("mode", "raw");
+        command->setProperty("status", 200);
+        command->setProperty("body", c.body);
+        control(juce::JSON::toString(juce::var(command)));
+        const auto errorsBefore = heard.errors.size();
+        view->selectNode(lookupNode);
+        ASSERT_TRUE(pumpUntil([&] { return heard.errors.size() > errorsBefore; })) << c.name;
+        EXPECT_EQ(heard.errors.back(), "The directory sent an answer that cannot be read") << c.name;
+        EXPECT_EQ(heard.pages.size(), 1u) << c.name;
     }
 }

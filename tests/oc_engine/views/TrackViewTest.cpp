@@ -212,17 +212,37 @@ TEST_F(TrackViewTest, RowsHeldByTheGuiStayWholeWhileTheWorkerRebuilds)
 {
     view->selectTrackList(mainList.get());
     takeSnapshot();
-    // The GUI keeps reading the current snapshot while rebuilds run on the worker: it never sees a
-    // half-built list, and its count and rows agree until it takes the next one.
-    for (int round = 0; round < 50; ++round)
+    const auto refs = view->getAllTrackRefs();
+    ASSERT_EQ(refs.size(), 4u);
+    // The GUI keeps reading the current snapshot while the library changes the list on its thread and
+    // the worker rebuilds: it never sees a half-built list, and its count and rows agree until it takes
+    // the next one.
+    constexpr int rounds = 50;
+    for (int round = 0; round < rounds; ++round)
     {
+        library->appendTracks({refs[(size_t) round % refs.size()]}, mainList->getOwner(), false, true);
         view->filterAndSort(round % 2 == 0 ? "e" : "", false, 2, round % 3 == 0);
         const int count = view->getEntryCount();
         for (int i = 0; i < count; ++i)
-            ASSERT_NE(view->getEntry(i)->getITrack(), nullptr);
+        {
+            auto* item = view->getEntry(i);
+            ASSERT_NE(item, nullptr);
+            ASSERT_NE(item->getITrack(), nullptr);
+            ASSERT_NE(item->getITrackRef(), nullptr);
+            EXPECT_EQ(item->getIndex(), i);
+        }
         gui.synchronize();
         view->refreshEntries();
     }
+    // Every change reached the rows in the end.
+    view->filterAndSort({}, false, 2, true);
+    ASSERT_TRUE(eventually(
+        [&]
+        {
+            gui.synchronize();
+            view->refreshEntries();
+            return view->getEntryCount() == 4 + rounds;
+        }));
 }
 
 TEST_F(TrackViewTest, TheMixersStreamStaysMarkedWhileRowsComeAndGo)
