@@ -3,6 +3,7 @@
 #include <oc_core/providers/AlbumArtResizerTask.h>
 #include <oc_core/webservices/amazon/AmazonAPI.h>
 
+#include <oc_basics/http/OCHttp.h>
 #include <oc_basics/http/OCHttpRequestFile.h>
 #include <oc_basics/settings/Options.h>
 #include <oc_basics/tracer/CTracer.h>
@@ -163,7 +164,8 @@ bool AlbumArtProvider::downloadAndResize(Album::Ptr album, const juce::String& i
     }
     catch (const std::exception& e)
     {
-        CTracer::Instance().Write(CTracer::ERROR, "Downloading album art %s failed: %s", imageUrl.toRawUTF8(),
+        CTracer::Instance().Write(CTracer::ERROR, "Downloading album art %s failed: %s",
+                                  OCHttp::UrlForLog(imageUrl).toRawUTF8(),
                                   e.what());
         ok = false;
     }

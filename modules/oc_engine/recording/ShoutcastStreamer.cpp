@@ -3,6 +3,7 @@
 #include <oc_engine/recording/OCHttpShoutcastStreamer.h>
 #include <oc_engine/recording/detail/CaptureRound.h>
 
+#include <oc_basics/http/OCHttp.h>
 #include <oc_basics/settings/Options.h>
 #include <oc_basics/tracer/CTracer.h>
 #include <oc_core/radiosources/OCHttpAnalyzer.h>
@@ -86,7 +87,7 @@ private:
         catch (const std::exception& e)
         {
             CTracer::Instance().Write(CTracer::ERROR, "Analyzing stream %s failed: %s",
-                                      playlist.Url().toRawUTF8(), e.what());
+                                      OCHttp::UrlForLog(playlist.Url()).toRawUTF8(), e.what());
             found = false;
             return false;
         }
@@ -98,13 +99,13 @@ private:
         if (!isHttpUrl(url))
         {
             CTracer::Instance().Write(CTracer::WARNING, "Not probing %s: not an http or https address",
-                                      url.toRawUTF8());
+                                      OCHttp::UrlForLog(url).toRawUTF8());
             return false;
         }
         if (depth > ShoutcastStreamer::maxPlaylistDepth)
         {
             CTracer::Instance().Write(CTracer::WARNING, "Not probing %s: playlists nested deeper than %d",
-                                      url.toRawUTF8(), ShoutcastStreamer::maxPlaylistDepth);
+                                      OCHttp::UrlForLog(url).toRawUTF8(), ShoutcastStreamer::maxPlaylistDepth);
             return false;
         }
 

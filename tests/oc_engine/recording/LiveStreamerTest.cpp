@@ -121,6 +121,48 @@ TEST(ShoutcastStreamer, FollowsPlaylistsOnlyOverTheWebAndOnlySoDeep)
     EXPECT_TRUE(capture.library->callsOf("activity").empty());
 }
 
+TEST(ShoutcastStreamer, LogsItsAddressesWithoutCredentialsOrTokens)
+{
+    orvane_test::TempFolder folder;
+    orvane_test::CaptureSettings settings(folder.getFile());
+    const auto audio = orvane_test::makeProgramme(folder, "live", {{300, 2, 0.5, 0}});
+    auto* routes = new juce::DynamicObject();
+    routes->setProperty("/stream", object({{"audio", object({{"file", audio.getFullPathName()}})}, {"metaint", 0}}));
+    routes->setProperty("/list.m3u", document("http://listener:secret-two@127.0.0.1:{port}/stream?token=secret-three\n"));
+    orvane_test::IcyTestServer server(object({{"routes", juce::var(routes)}}));
+
+    const auto traceFile = folder.getChild("trace.log");
+    oc::CTracer::Instance().SetTraceFile(traceFile);
+    oc::CTracer::Instance().SetTraceLevel(oc::CTracer::DETAIL);
+    // A playlist that is not on the web is refused by address; a playlist on the web leads to a stream
+    // whose end is logged by address.
+    struct Case
+    {
+        juce::String playlist, line;
+    };
+    const Case cases[] = {
+        {"ftp://listener:secret-one@127.0.0.1/list.m3u?token=secret-four",
+         "Not probing ftp://127.0.0.1/list.m3u: not an http or https address"},
+        {server.url("/list.m3u").replace("http://", "http://listener:secret-one@") + "?token=secret-four",
+         server.url("/stream") + " disconnected"},
+    };
+    for (const auto& c : cases)
+    {
+        auto radio = oc::Radio::New();
+        radio->Playlists().push_back({});
+        radio->Playlists().back().Url(c.playlist);
+        LiveCapture capture(radio);
+        EXPECT_TRUE(eventually([&] { return traceFile.loadFileAsString().contains(c.line); }, 30000))
+            << c.line << " not in\n" << traceFile.loadFileAsString();
+    }
+    oc::CTracer::Instance().SetTraceLevel(oc::CTracer::NONE);
+    oc::CTracer::Instance().CloseTraceFile();
+
+    const auto text = traceFile.loadFileAsString();
+    for (const auto* secret : {"listener", "secret-one", "secret-two", "secret-three", "secret-four"})
+        EXPECT_FALSE(text.contains(secret)) << secret << " in\n" << text;
+}
+
 TEST(ShoutcastStreamer, AsksTheWebApiOnlyForAStationItKnows)
 {
     orvane_test::TempFolder folder;

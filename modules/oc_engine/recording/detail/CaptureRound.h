@@ -60,11 +60,11 @@ struct CaptureRound
         if (connection.HeadersReceived() && FeedFormat::IsAudio(connection.ContentType()))
         {
             CTracer::Instance().Write(CTracer::ERROR, "%s, %s disconnected", radio->getName().toRawUTF8(),
-                                      connection.Url().toRawUTF8());
+                                      OCHttp::UrlForLog(connection.Url()).toRawUTF8());
             return;
         }
         CTracer::Instance().Write(CTracer::ERROR, "Unable to connect at all to %s, %s", radio->getName().toRawUTF8(),
-                                  connection.Url().toRawUTF8());
+                                  OCHttp::UrlForLog(connection.Url()).toRawUTF8());
         library.trackActivity(UserActivityType::StreamConnectFailed, radio);
     }
 };
