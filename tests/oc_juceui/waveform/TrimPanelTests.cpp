@@ -5,6 +5,8 @@
 #include <oc_juceui/general/OVLookAndFeel.h>
 #include <oc_juceui/waveform/TrimPanel.h>
 
+#include <oc_basics/settings/Options.h>
+
 #include <oc_core/audio/AudioDeviceTypeRegistry.h>
 #include <oc_core/audio/VirtualAudioIODevice.h>
 #include <oc_engine/core/CoreView.h>
@@ -246,4 +248,26 @@ TEST_F(TrimPanelTest, ScreenshotsShowTheBurstsBrighterThanTheSilence)
         }
     }
     juce::LookAndFeel::setDefaultLookAndFeel(&lightTheme());
+}
+
+TEST_F(TrimPanelTest, StoredZoomOutsideTheSliderStartsAtTheNearestEndOfIt)
+{
+    struct Case
+    {
+        double stored, expected;
+    };
+    for (const auto& c : {Case{0.0, 0.5}, Case{-3.0, 0.5}, Case{9.0, 1.25}, Case{0.8, 0.8}})
+    {
+        SCOPED_TRACE(c.stored);
+        oc::Options::TrimZoomFactor(c.stored);
+        Open open(*this);
+        EXPECT_DOUBLE_EQ(open.panel.getZoomSlider().getValue(), c.expected);
+        EXPECT_FLOAT_EQ(open.panel.getBeginView().getHorizontalZoom(), (float) c.expected);
+        // The views draw at a finite scale: a full repaint with the stored value does not divide by zero.
+        auto shot =
+            open.panel.getBeginView().createComponentSnapshot(open.panel.getBeginView().getLocalBounds());
+        EXPECT_FALSE(shot.isNull());
+        open.screen.click(open.panel.getCancelButton());
+    }
+    oc::Options::TrimZoomFactor(0.5);
 }
