@@ -271,3 +271,22 @@ TEST_F(TrimPanelTest, StoredZoomOutsideTheSliderStartsAtTheNearestEndOfIt)
     }
     oc::Options::TrimZoomFactor(0.5);
 }
+
+TEST_F(TrimPanelTest, ReplayBeforeTheEndOfAShortRangeStartsNoEarlierThanTheBegin)
+{
+    const juce::int64 second = 44100;
+    library->trimTrackMedia(media.get(), 10 * second, 11 * second + second / 2);
+    expectEvent("onLibraryTrackMediaUpdated");
+    settle();
+    Open open(*this);
+    auto& bar = open.markers().getEndMarker();
+    // Releasing the end bar replays the last 3 s before it, which here begins before the begin.
+    open.screen.press(bar);
+    open.screen.release(bar);
+    pumpFor(500);
+    const oc::OverviewScale scale{open.panel.getOverview().getWidth(), media->getLengthInFrames()};
+    const int cursor = open.panel.getOverview().getCursor().getCursorX();
+    EXPECT_GE(cursor, oc::OverviewScale::inset + scale.offsetOf(10 * second) - 1);
+    EXPECT_LE(cursor, oc::OverviewScale::inset + scale.offsetOf(11 * second + second / 2) + 1);
+    open.screen.click(open.panel.getCancelButton());
+}
