@@ -5,6 +5,8 @@
 #include <oc_juceui/general/OVLookAndFeel.h>
 #include <oc_juceui/waveform/TrimPanel.h>
 
+#include <oc_basics/settings/Options.h>
+
 #include <oc_core/audio/AudioDeviceTypeRegistry.h>
 #include <oc_core/audio/VirtualAudioIODevice.h>
 #include <oc_engine/core/CoreView.h>
@@ -246,4 +248,45 @@ TEST_F(TrimPanelTest, ScreenshotsShowTheBurstsBrighterThanTheSilence)
         }
     }
     juce::LookAndFeel::setDefaultLookAndFeel(&lightTheme());
+}
+
+TEST_F(TrimPanelTest, StoredZoomOutsideTheSliderStartsAtTheNearestEndOfIt)
+{
+    struct Case
+    {
+        double stored, expected;
+    };
+    for (const auto& c : {Case{0.0, 0.5}, Case{-3.0, 0.5}, Case{9.0, 1.25}, Case{0.8, 0.8}})
+    {
+        SCOPED_TRACE(c.stored);
+        oc::Options::TrimZoomFactor(c.stored);
+        Open open(*this);
+        EXPECT_DOUBLE_EQ(open.panel.getZoomSlider().getValue(), c.expected);
+        EXPECT_FLOAT_EQ(open.panel.getBeginView().getHorizontalZoom(), (float) c.expected);
+        // The views draw at a finite scale: a full repaint with the stored value does not divide by zero.
+        auto shot =
+            open.panel.getBeginView().createComponentSnapshot(open.panel.getBeginView().getLocalBounds());
+        EXPECT_FALSE(shot.isNull());
+        open.screen.click(open.panel.getCancelButton());
+    }
+    oc::Options::TrimZoomFactor(0.5);
+}
+
+TEST_F(TrimPanelTest, ReplayBeforeTheEndOfAShortRangeStartsNoEarlierThanTheBegin)
+{
+    const juce::int64 second = 44100;
+    library->trimTrackMedia(media.get(), 10 * second, 11 * second + second / 2);
+    expectEvent("onLibraryTrackMediaUpdated");
+    settle();
+    Open open(*this);
+    auto& bar = open.markers().getEndMarker();
+    // Releasing the end bar replays the last 3 s before it, which here begins before the begin.
+    open.screen.press(bar);
+    open.screen.release(bar);
+    pumpFor(500);
+    const oc::OverviewScale scale{open.panel.getOverview().getWidth(), media->getLengthInFrames()};
+    const int cursor = open.panel.getOverview().getCursor().getCursorX();
+    EXPECT_GE(cursor, oc::OverviewScale::inset + scale.offsetOf(10 * second) - 1);
+    EXPECT_LE(cursor, oc::OverviewScale::inset + scale.offsetOf(11 * second + second / 2) + 1);
+    open.screen.click(open.panel.getCancelButton());
 }

@@ -3,6 +3,7 @@
 #include "../support/LightTheme.h"
 
 #include <oc_juceui/waveform/AudioThumbnailImage.h>
+#include <oc_juceui/waveform/OverviewScale.h>
 #include <oc_juceui/waveform/WaveFormThumbnail.h>
 
 #include <common/TempFolder.h>
@@ -157,4 +158,39 @@ TEST(WaveformImage, LongRecordingKeepsABoundedImageWhoseColumnsKeepEveryLoudMome
         EXPECT_LT(columns[(size_t) quiet].Peak(0), 0.05) << "silence after " << at << " s";
     }
     EXPECT_EQ(bursts, minutes * 6);
+}
+
+TEST(OverviewScale, FramesBeyondTwoToTheThirtyOneMapToPixelsAndBackWithoutWrapping)
+{
+    // 14 hours at 44.1 kHz is about 2.22e9 frames, past the largest 32-bit frame.
+    const juce::int64 length = (juce::int64) 14 * 3600 * 44100;
+    ASSERT_GT(length, (juce::int64) std::numeric_limits<int>::max());
+    const oc::OverviewScale scale{1000, length};
+    const int span = scale.span();
+    struct Case
+    {
+        juce::int64 frame;
+        int offset;
+    };
+    const Case cases[] = {
+        {0, 0},
+        {length / 2, span / 2},
+        {(juce::int64) std::numeric_limits<int>::max() + 1,
+         (int) std::lround(2147483648.0 * span / (double) length)},
+        {length - 1, span},
+        {length, span},
+        {length * 2, span},
+        {-5, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.frame);
+        EXPECT_EQ(scale.offsetOf(c.frame), c.offset);
+    }
+    EXPECT_EQ(scale.frameOf(0.0), 0);
+    EXPECT_EQ(scale.frameOf((double) span), length);
+    EXPECT_EQ(scale.frameOf((double) span / 2), length / 2);
+    // Every offset maps back to a frame within half an overview pixel's worth of frames of its own.
+    for (int x = 0; x <= span; x += 97)
+        EXPECT_EQ(scale.offsetOf(scale.frameOf((double) x)), x) << x;
 }
