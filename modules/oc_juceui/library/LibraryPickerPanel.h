@@ -15,6 +15,8 @@ public:
     {
     public:
         using NavigationTree::NavigationTree;
+        /** The call-out box draws the picker's background. */
+        void paint(juce::Graphics&) override {}
         void onOVListViewTrackSourcePrepared(void* context, IOVNode::Ptr node, OVTrackSource::Ptr source,
                                              TrackList::Ptr list) override;
     };

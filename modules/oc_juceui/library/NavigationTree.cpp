@@ -1,5 +1,6 @@
 #include <oc_juceui/library/NavigationTree.h>
 
+#include <oc_juceui/general/OVLookAndFeelBase.h>
 #include <oc_juceui/library/BrowseTree.h>
 #include <oc_juceui/library/NavigationHeader.h>
 #include <oc_juceui/library/NavigationTreeItem.h>
@@ -95,6 +96,14 @@ void NavigationTree::aboutToClose()
     registered = false;
     // The answers of what is still open will not reach this tree any more.
     closeAllRequests();
+}
+
+void NavigationTree::paint(juce::Graphics& g)
+{
+    if (auto* theme = dynamic_cast<OVLookAndFeelBase*>(&getLookAndFeel()))
+        g.fillAll(theme->getBackgroundColor());
+    else
+        juce::TreeView::paint(g);
 }
 
 void NavigationTree::closeRequest(const IOVNode::Ptr& node)

@@ -55,6 +55,9 @@ public:
     bool isPreparing(const IOVNode::Ptr& node) const;
 
     void aboutToClose() override;
+    /** The palette's background under and below the rows (the tree view's own colour is unset in our looks,
+        which would leave the rows' light text of a dark palette on whatever lies behind). */
+    void paint(juce::Graphics&) override;
 
     void onOVListViewRefresh() override;
     void onOVListViewUpdateRow(int row) override;

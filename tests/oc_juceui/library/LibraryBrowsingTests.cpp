@@ -3,8 +3,10 @@
 #include <common/GuiTestSupport.h>
 #include <common/engine/CoreViewFixture.h>
 
+#include <oc_juceui/controls/stackcomponent/SlidingStackComponent.h>
 #include <oc_juceui/general/CurrentSource.h>
 #include <oc_juceui/general/OVLookAndFeel.h>
+#include <oc_juceui/library/BrowseTree.h>
 #include <oc_juceui/library/CreatePlaylistPanel.h>
 #include <oc_juceui/library/LibraryPickerPanel.h>
 #include <oc_juceui/library/NavigationListEntry.h>
@@ -15,6 +17,10 @@
 #include <oc_basics/settings/Options.h>
 #include <oc_data/lookups/ServerLookup.h>
 #include <oc_data/nodes/OVNode.h>
+
+#include <sqlite3.h>
+
+#include <map>
 
 using orvane_test::pumpUntil;
 
@@ -36,8 +42,36 @@ public:
         if (source != nullptr)
             names.add(source->getName());
     }
+    void onLibraryTrackSourceActivated(oc::IOVNode::Ptr, oc::OVTrackSource::Ptr source,
+                                       oc::TrackList::Ptr list, bool, oc::IAudioSource::Ptr, bool,
+                                       bool) override
+    {
+        if (source != nullptr && list != nullptr)
+        {
+            const juce::ScopedLock locked(lock);
+            activeLists[source->getName()] = list;
+        }
+    }
+    oc::TrackList::Ptr activeList(const juce::String& name)
+    {
+        const juce::ScopedLock locked(lock);
+        auto found = activeLists.find(name);
+        return found != activeLists.end() ? found->second : nullptr;
+    }
     juce::StringArray names;
+    juce::CriticalSection lock;
+    std::map<juce::String, oc::TrackList::Ptr> activeLists;
 };
+
+std::vector<oc::ITrackRef::Ptr> refsOf(const oc::TrackList& list)
+{
+    std::vector<oc::ITrackRef::Ptr> result;
+    auto locked = list.getState();
+    const kt::ReadWriteMutex::ScopedReadLock lock(locked.lock);
+    for (auto& ref : locked.state.tracks)
+        result.push_back(const_cast<oc::TrackRef*>(&ref));
+    return result;
+}
 
 oc::NavigationListEntry* rowOf(juce::Component& tree, const oc::OVListView::Entry& entry)
 {
@@ -64,6 +98,8 @@ protected:
         s.addPlaylist("Road");
         s.addPlaylist("Work");
         s.addPersonalRadio("Mine");
+        s.addList(s.addPlaylist("Mix"), 5,
+                  {s.addTrack("Artist", "One"), s.addTrack("Artist", "Two"), s.addTrack("Artist", "Three")});
         s.db->ExecNonQuery("UPDATE Playlist SET UserStarted=1");
         library = openCore();
         ASSERT_NE(library, nullptr);
@@ -156,7 +192,7 @@ TEST_F(LibraryBrowsing, EachRowKindHasItsHeightItsPartsAndItsClick)
     auto group = plain(3, "");
     root->addChild(group);
     for (const auto& c : cases)
-        group->addChild(c.node);
+        group->addChild(dynamic_cast<oc::OVNode*>(c.node.get()));
 
     orvane_test::StubCommandTarget commandTarget(commands, {0x203000, 0x203010});
     oc::NavigationTree tree(*coreView);
@@ -202,8 +238,59 @@ TEST_F(LibraryBrowsing, EachRowKindHasItsHeightItsPartsAndItsClick)
     oc::OVLookAndFeel dark;
     tree.setLookAndFeel(&dark);
     orvane_test::writeScreenshot(tree, "navigation-tree-rows-dark");
+    const auto below =
+        tree.createComponentSnapshot(tree.getLocalBounds()).getPixelAt(5, tree.getHeight() - 5);
+    EXPECT_EQ(below, dark.getBackgroundColor()) << "the rows stand on the palette's background";
     tree.setLookAndFeel(nullptr);
     tree.aboutToClose();
+}
+
+TEST_F(LibraryBrowsing, AClickDrillsDownOntoTheStackAndRepreparingTheShownNodePushesNothing)
+{
+    const struct
+    {
+        const char* what;
+        oc::IOVNode::Ptr node;
+        bool browses;
+    } cases[] = {
+        {"favourites", library->getFavoritesNode(), true},
+        {"playlists", library->getAllPlaylistsNode(), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto root = plain(0, "root");
+        auto group = plain(3, "");
+        root->addChild(group);
+        group->addChild(dynamic_cast<oc::OVNode*>(c.node.get()));
+        oc::SlidingStackComponent stack;
+        auto* tree = new oc::NavigationTree(*coreView);
+        tree->setLibrary(library);
+        tree->setListView(
+            oc::ViewFactory::createListView(library.get(), *coreView, oc::IOVNode::Ptr(root.get()), false));
+        tree->refreshEntries();
+        stack.push(tree, true, true, false);
+        orvane_test::OnScreen screen(stack, 360, 500);
+        orvane_test::pumpFor(100);
+
+        screen.click(*rowOf(*tree, tree->getListView()->getEntry(0)));
+        ASSERT_TRUE(pumpUntil([&] { return stack.getStackSize() == 2 && stack.getStackFocusIndex() == 1; }));
+        auto* page = dynamic_cast<oc::NavigationTree*>(stack.getContentComponentAtIndex(1));
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(dynamic_cast<oc::BrowseTree*>(page) != nullptr, c.browses);
+        busy->expectBalanced("after the drill-down");
+
+        const int started = busy->started;
+        auto shownView = page->getListView();
+        shownView->selectNode(shownView->getIOVNode());
+        EXPECT_TRUE(pumpUntil([&] { return busy->started > started; }));
+        busy->expectBalanced("after preparing the shown node again");
+        orvane_test::pumpFor(200);
+        EXPECT_EQ(stack.getStackSize(), 2) << "the page on show takes the node in place";
+        EXPECT_EQ(page->getListView(), shownView);
+        stack.clearStack(false);
+        coreView->flush();
+    }
 }
 
 TEST_F(LibraryBrowsing, PickingAFavouriteClosesThePickerAndTheLibraryAnnouncesIt)
@@ -311,6 +398,51 @@ TEST_F(LibraryBrowsing, ANamedPlaylistIsCreatedAndConfirmedOnlyAfterTheLibraryAn
                                               juce::String(c.name) + "'"),
                       1);
     }
+}
+
+TEST_F(LibraryBrowsing, APlaylistNamedForThreeTracksHoldsThemInTheirOrder)
+{
+    AnnouncedSources announced;
+    library->addListener(&announced, *coreView);
+    auto playlists = prepare(library->getAllPlaylistsNode());
+    ASSERT_NE(playlists, nullptr);
+    auto view = oc::ViewFactory::createListView(library.get(), *coreView, playlists, false);
+    for (int i = 0; i < view->getEntryCount(); ++i)
+        if (view->getEntry(i).getName() == "Mix")
+            library->setActive(view->getEntry(i).getIOVNode(), false, false, false);
+    ASSERT_TRUE(pumpUntil([&] { return announced.activeList("Mix") != nullptr; }));
+    auto refs = refsOf(*announced.activeList("Mix"));
+    ASSERT_EQ(refs.size(), 3u);
+    std::reverse(refs.begin(), refs.end()); // the order chosen, not the order of the source
+
+    juce::Component host;
+    orvane_test::OnScreen screen(host, 600, 600);
+    auto page = std::make_unique<oc::CreatePlaylistPanel>(*coreView, library, nullptr, refs);
+    page->setSize(300, 140);
+    auto* prompt = page.get();
+    juce::CallOutBox::launchAsynchronously(std::move(page), {30, 30, 40, 20}, &screen.getWindow());
+    ASSERT_TRUE(pumpUntil([&] { return orvane_test::findShown<juce::CallOutBox>() != nullptr; }));
+    prompt->getNameEditor().setText("Trio");
+    screen.click(prompt->getOKButton());
+    juce::AlertWindow* box = nullptr;
+    ASSERT_TRUE(pumpUntil([&] { return (box = orvane_test::findShown<juce::AlertWindow>()) != nullptr; }));
+    box->exitModalState(0);
+    ASSERT_TRUE(pumpUntil([&] { return orvane_test::findShown<juce::AlertWindow>() == nullptr; }));
+
+    juce::StringArray stored;
+    sqlite3_stmt* stmt = nullptr;
+    seed().db->Prepare("SELECT Track.Title FROM Playlist JOIN TrackList ON TrackList.TrackSourceID = "
+                       "Playlist.PlaylistID AND TrackList.TrackSourceKind = 5 JOIN TrackRef ON "
+                       "TrackRef.TrackListID = TrackList.TrackListID JOIN Track ON Track.TrackID = "
+                       "TrackRef.TrackID WHERE Playlist.Name = ? ORDER BY TrackRef.Pos",
+                       &stmt);
+    seed().db->BindText(&stmt, 1, "Trio");
+    while (seed().db->Step(&stmt) == SQLITE_ROW)
+        stored.add(juce::CharPointer_UTF8((const char*) sqlite3_column_text(stmt, 0)));
+    seed().db->Finalize(&stmt);
+    EXPECT_EQ(stored.joinIntoString(","), "Three,Two,One");
+    library->removeListener(&announced);
+    coreView->flush();
 }
 
 // The top bar's loading bar completes only when every started request has finished: quick clicks on
