@@ -111,7 +111,8 @@ void BM_DropboxSyncPassOver2000UnchangedFiles(benchmark::State& state)
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     state.SetItemsProcessed(state.iterations() * remoteFiles);
 
@@ -124,5 +125,8 @@ void BM_DropboxSyncPassOver2000UnchangedFiles(benchmark::State& state)
     oc::Options::Close();
     folder.deleteRecursively();
 }
-BENCHMARK(BM_DropboxSyncPassOver2000UnchangedFiles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_DropboxSyncPassOver2000UnchangedFiles)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 } // namespace
