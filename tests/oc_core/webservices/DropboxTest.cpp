@@ -334,6 +334,17 @@ protected:
     }
     void setRemote(const juce::String& changes) { ASSERT_TRUE(remoteFiles(changes).isObject()); }
 
+    /** A synced file given new bytes here and marked for upload. */
+    void changeLocally(const juce::String& path, const juce::String& bytes)
+    {
+        oc::DropboxRepository repository;
+        repository.Init(db);
+        auto local = repository.GetByPath(path);
+        local.IsChangedLocally(true);
+        repository.Update(local);
+        IDropboxAPI::PathToAbsoluteFilename(path).replaceWithText(bytes);
+    }
+
     orvane_test::WebServiceSettings settings;
     oc::Database::Ptr db;
     std::unique_ptr<FixtureServer> server;
@@ -477,12 +488,7 @@ TEST_F(DropboxSync, AConflictKeepsBothVersions)
     ASSERT_EQ("remote-1", folder.getChildFile("Lied.mp3").loadFileAsString());
 
     // Changed on both sides.
-    oc::DropboxRepository repository;
-    repository.Init(db);
-    auto local = repository.GetByPath("/Lied.mp3");
-    local.IsChangedLocally(true);
-    repository.Update(local);
-    folder.getChildFile("Lied.mp3").replaceWithText("local-2");
+    changeLocally("/Lied.mp3", "local-2");
     setRemote(R"({"/Lied.mp3": {"content": "remote-2", "rev": "2"}})");
     syncPass();
     syncPass();
@@ -492,6 +498,52 @@ TEST_F(DropboxSync, AConflictKeepsBothVersions)
     EXPECT_EQ("local-2", remote["/Lied (conflicted copy).mp3"]["content"].toString());
     EXPECT_EQ("local-2", folder.getChildFile("Lied (conflicted copy).mp3").loadFileAsString());
     EXPECT_EQ("remote-2", folder.getChildFile("Lied.mp3").loadFileAsString());
+}
+
+TEST_F(DropboxSync, ARefusedUploadKeepsTheRecordAndReportsAnError)
+{
+    startServer(
+        R"(, "files": {"/Lied.mp3": {"content": "remote-1", "rev": "1"}}, "reject_412": ["/Lied.mp3"])");
+    link();
+    startProvider();
+    syncPass();
+    const auto folder = IDropboxAPI::LocalFolder();
+    ASSERT_EQ("remote-1", folder.getChildFile("Lied.mp3").loadFileAsString());
+
+    changeLocally("/Lied.mp3", "local-2");
+    oc::DropboxRepository repository;
+    repository.Init(db);
+
+    const auto refusedUploads = [&]
+    {
+        int n = 0;
+        for (const auto& r : server->requests())
+            n += r["path"].toString() == "/1/files_put/sandbox/Lied.mp3" && (int) r["status"] == 412 ? 1 : 0;
+        return n;
+    };
+    syncPass();
+    ASSERT_EQ(1, refusedUploads());
+    ASSERT_TRUE(eventually(
+        [&]
+        {
+            queue.synchronize();
+            return !events.errors.isEmpty();
+        }))
+        << countRequestsTotal();
+    EXPECT_EQ(1, events.errors.size()) << events.errors.joinIntoString("|");
+
+    // Nothing was taken for done: the record still waits for upload with its old revision, the bytes
+    // stay on both sides, and the next pass tries again.
+    const auto after = repository.GetByPath("/Lied.mp3");
+    EXPECT_EQ("1", after.Rev());
+    EXPECT_TRUE(after.IsChangedLocally());
+    EXPECT_FALSE(after.IsDeleted());
+    EXPECT_EQ("local-2", folder.getChildFile("Lied.mp3").loadFileAsString());
+    EXPECT_EQ("remote-1", remoteFiles()["/Lied.mp3"]["content"].toString());
+    EXPECT_EQ(0, events.badTokens);
+    syncPass();
+    EXPECT_EQ(2, refusedUploads());
+    EXPECT_TRUE(repository.GetByPath("/Lied.mp3").IsChangedLocally());
 }
 
 TEST_F(DropboxSync, FirstPassIsDueFifteenSecondsAfterStart)

@@ -340,6 +340,9 @@ bool DropboxAPI::FilesPut(kt::ThreadWithCallQueue& queue, Result& result, Dropbo
     http.SetUrl(NormalizeUrl(url));
     http.SetGetFields(params);
     http.AddHeader(authorization("PUT", url, params, accessToken, accessTokenSecret));
+    // No "100 Continue" round: the interim status would be read as the answer, taking a refused upload
+    // (412, 401) for a stored one.
+    http.AddHeader("Expect:");
     http.Perform();
     if (http.Interrupted())
         return true;
