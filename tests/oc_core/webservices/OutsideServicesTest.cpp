@@ -3,6 +3,7 @@
 #include "common/FixtureServer.h"
 
 #include <oc_core/webservices/ServiceSetting.h>
+#include <oc_core/webservices/amazon/IAmazonAPI.h>
 #include <oc_core/webservices/facebook/FacebookArtistImages.h>
 #include <oc_core/webservices/itunes/ITunes.h>
 #include <oc_core/webservices/soundcloud/SoundCloudProvider.h>
@@ -246,3 +247,12 @@ TEST(StoreSearch, FirstSongOfTheGermanCatalogue)
     }
 }
 } // namespace
+
+TEST(StoreSearch, TheOtherStoresSearchIsAvailableThroughItsInterface)
+{
+    // A front end holds only the interface; each call gives its own object.
+    const auto first = oc::IAmazonAPI::New();
+    const auto second = oc::IAmazonAPI::New();
+    ASSERT_NE(nullptr, first);
+    EXPECT_NE(first.get(), second.get());
+}

@@ -134,4 +134,8 @@ bool AmazonAPI::trackSearch(const juce::String& artist, const juce::String& albu
     parseItemSearch(answer, track);
     return false;
 }
+IAmazonAPI::Ptr IAmazonAPI::New()
+{
+    return new AmazonAPI();
+}
 } // namespace oc

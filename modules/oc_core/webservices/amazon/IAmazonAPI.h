@@ -28,6 +28,9 @@ public:
 
     ~IAmazonAPI() override = default;
 
+    /** The store's product search as an object, for front ends that hold only the interface. */
+    static Ptr New();
+
     /** Searches the store on the worker (interruptible) and fills track with the first item found.
         Returns true when the worker interrupted the request. */
     virtual bool trackSearch(const juce::String& artist, const juce::String& album, const juce::String& title,
