@@ -376,6 +376,26 @@ TEST_F(TrackActionPopup, TheStoreLookupOpensOnlyAWebAddressAndNeverThroughAShell
         if (stored.isEmpty())
             EXPECT_TRUE(started[0][1].contains("Song")) << "the search names the track";
     }
+
+    // The store lookup has had two numbers: a row of the other one opens the store as well.
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        started.clear();
+    }
+    auto* panel = open({looseRef("Song", Recording::none)});
+    ASSERT_NE(panel, nullptr);
+    auto root = oc::OVNode::New(oc::OVNodeData::New(0, "Song - Loose", "", "", ""));
+    root->addChild(oc::OVNode::New(oc::OVNodeData::New(3, "", "", "", "")));
+    root->addChild(oc::OVNode::New(oc::OVNodeData::New(35, "Shop", "", "", "")));
+    panel->selectRoot(root.get());
+    waitForBox();
+    ASSERT_TRUE(clickAction(*panel, "Shop"));
+    EXPECT_TRUE(boxCloses());
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        ASSERT_EQ(started.size(), 1u);
+        EXPECT_TRUE(started[0][1].contains("keywords="));
+    }
     oc::DesktopLauncher::setRunner(nullptr);
     EXPECT_FALSE(marker.exists());
 }
