@@ -4,6 +4,8 @@
 
 #include <oc_engine/views/ViewFactory.h>
 
+#include <oc_data/nodes/OVNode.h>
+
 namespace oc
 {
 PersonalRadioSelectionPanel* PersonalRadioSelectionPanel::launchAsync(CoreView& coreView, Radio::Ptr radio,
@@ -12,11 +14,14 @@ PersonalRadioSelectionPanel* PersonalRadioSelectionPanel::launchAsync(CoreView& 
                                                                       juce::Rectangle<int> areaInOpener)
 {
     auto library = coreView.getLibraryView().getLibrary();
-    if (library == nullptr || preparedNode == nullptr)
+    if (library == nullptr)
         return nullptr;
     auto panel = std::make_unique<PersonalRadioSelectionPanel>(coreView, std::move(radio));
     panel->setSize(320, 320);
-    panel->selectRoot(coreView, library, preparedNode);
+    if (preparedNode != nullptr)
+        panel->selectRoot(coreView, library, preparedNode);
+    else
+        panel->prepareSelection(coreView, library);
     return CallOutLauncher::launch(std::move(panel), opener, areaInOpener);
 }
 
@@ -39,6 +44,18 @@ void PersonalRadioSelectionPanel::selectRoot(CoreView& view, ILibrary::Ptr l, IO
     library = l;
     pushFirstTree(new PersonalRadioSelectionTree(view, radio), library,
                   ViewFactory::createListView(library.get(), view, node, false));
+}
+
+void PersonalRadioSelectionPanel::prepareSelection(CoreView& view, ILibrary::Ptr l)
+{
+    // The library answers a selection node with its own, filled with the personal radios.
+    auto selection = OVNode::New(OVNodeData::New(20, "Add to Personal Radio", "", "", ""));
+    preparation = std::make_unique<NodePreparation>(view, l, selection.get(),
+                                                    [this, &view, l](IOVNode::Ptr prepared)
+                                                    {
+                                                        if (prepared != nullptr)
+                                                            selectRoot(view, l, prepared);
+                                                    });
 }
 
 PersonalRadioSelectionTree* PersonalRadioSelectionPanel::getShownTree()

@@ -73,22 +73,17 @@ TrackActionPanel::TrackActionPanel(CoreView& view, std::vector<ITrackRef::Ptr> r
 {
     if (!refs.empty() && refs.front() != nullptr)
         title = refs.front()->getColumnString(6);
-    auto empty = OVNode::New(OVNodeData::New(0, "", "", "", ""));
-    preselection = ViewFactory::createListView(libraryOf(coreView).get(), coreView, empty.get(), false);
-    if (preselection == nullptr)
-        return;
-    preselection->addListener(this);
-    preselection->selectNode(node);
+    preselection = std::make_unique<NodePreparation>(coreView, libraryOf(coreView), node,
+                                                     [this](IOVNode::Ptr prepared)
+                                                     {
+                                                         if (prepared != nullptr)
+                                                             selectRoot(prepared);
+                                                     });
 }
 
 TrackActionPanel::~TrackActionPanel()
 {
     clearStack(false);
-    if (preselection != nullptr)
-    {
-        preselection->removeListener(this);
-        preselection->aboutToClose();
-    }
 }
 
 void TrackActionPanel::selectRoot(IOVNode::Ptr node)
@@ -128,32 +123,5 @@ void TrackActionPanel::resized()
     header.setBounds(0, 0, getWidth(), headerHeight);
     stack.setBounds(0, header.getHeight() + gap, getWidth(),
                     juce::jmax(0, getHeight() - header.getHeight() - gap));
-}
-
-void TrackActionPanel::onOVListViewPrepareFinished(IOVNode::Ptr, IOVNode::Ptr prepared)
-{
-    dropPreselectionView();
-    if (prepared != nullptr)
-        selectRoot(prepared);
-}
-
-void TrackActionPanel::onOVListViewPrepareError(IOVNode::Ptr, juce::String)
-{
-    dropPreselectionView();
-}
-
-void TrackActionPanel::onOVListViewPrepareInterrupted(IOVNode::Ptr)
-{
-    dropPreselectionView();
-}
-
-void TrackActionPanel::dropPreselectionView()
-{
-    if (preselection == nullptr)
-        return;
-    preselection->removeListener(this);
-    // The view is inside its own listener call here: it closes once that call has returned.
-    juce::MessageManager::callAsync([view = preselection] { view->aboutToClose(); });
-    preselection = nullptr;
 }
 } // namespace oc

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <oc_juceui/library/NodePreparation.h>
 #include <oc_juceui/library/PopupStackPanel.h>
 #include <oc_juceui/library/TrackActionTree.h>
 
@@ -14,7 +15,7 @@ namespace oc
     plays, pin or unpin, append to a playlist (or a new one), remove, edit, trim, export and the store
     lookup. The library builds the actions; the popup shows them and carries out the chosen one.
     [[ message_thread ]] */
-class TrackActionPanel : public PopupStackPanel, private OVListView::Listener
+class TrackActionPanel : public PopupStackPanel
 {
 public:
     /** Opens the popup in a call-out box at the area (in the opener's coordinates; the opener's bounds
@@ -52,18 +53,10 @@ public:
     static constexpr int headerHeight = 45, gap = 15, bottomMargin = 10;
 
 private:
-    void onOVListViewPrepareFinished(IOVNode::Ptr requested, IOVNode::Ptr prepared) override;
-    void onOVListViewPrepareError(IOVNode::Ptr node, juce::String message) override;
-    void onOVListViewPrepareInterrupted(IOVNode::Ptr node) override;
-    /** The first answer ends the temporary view; it is closed after its own call has returned. */
-    void dropPreselectionView();
-
     CoreView& coreView;
     std::vector<ITrackRef::Ptr> refs;
     OVNode::Ptr root;
-    OVListView::Ptr preselection;
+    std::unique_ptr<NodePreparation> preselection;
     juce::String title;
-
-    JUCE_DECLARE_WEAK_REFERENCEABLE(TrackActionPanel)
 };
 } // namespace oc

@@ -160,7 +160,8 @@ TEST_F(StationPopups, ThePersonalRadioChooserAddsOnceAndCloses)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.target);
-        auto* panel = oc::PersonalRadioSelectionPanel::launchAsync(*coreView, news, selection, host);
+        auto* panel =
+            oc::PersonalRadioSelectionPanel::launchAsync(*coreView, news, selection, host, {10, 10, 50, 20});
         ASSERT_NE(panel, nullptr);
         waitForBox();
         EXPECT_EQ(panel->getHeader().getTitle().getButtonText(), "Add to Personal Radio");
@@ -176,9 +177,13 @@ TEST_F(StationPopups, ThePersonalRadioChooserAddsOnceAndCloses)
     }
     EXPECT_EQ(storedFeeds("Mine"), "Jazz FM,News FM,Rock FM");
 
-    auto* panel = oc::PersonalRadioSelectionPanel::launchAsync(*coreView, news, selection, host);
+    // Without a prepared node the chooser has the library prepare it.
+    auto* panel =
+        oc::PersonalRadioSelectionPanel::launchAsync(*coreView, news, nullptr, host, {10, 10, 50, 20});
     ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return panel->getShownTree() != nullptr; }));
     waitForBox();
+    EXPECT_EQ(rowNames(*panel->getShownTree()).joinIntoString(","), "New Personal Radio...,Evening,Mine");
     screen->click(*rowNamed(*panel->getShownTree(), "New Personal Radio..."));
     ASSERT_TRUE(pumpUntil([&] { return panel->getStack().getStackFocusIndex() == 1; }));
     EXPECT_NE(dynamic_cast<oc::CreatePersonalRadioPanel*>(panel->getStack().getStackFocusContent()), nullptr);
