@@ -231,6 +231,7 @@ void NowPlayingPlaylist::itemDropped(const kt::DragAndDropData& payload, const S
 
 void NowPlayingPlaylist::onTrackViewRefresh()
 {
+    ++refreshes;
     if (trackView != nullptr)
         trackView->refreshEntries();
     // Rows out of their list positions mean a sort is shown; the positions only grow along the list.

@@ -53,6 +53,8 @@ public:
     bool isInListOrder() const { return inListOrder; }
     /** How many rows were filled from the track view so far (each fill reads the entry's data again). */
     int getRowFillCount() const { return rowFills; }
+    /** How many refreshes of the whole list the track view sent so far. */
+    int getRefreshCount() const { return refreshes; }
 
     CoreView& getCoreView() { return view; }
     TrackView::Ptr getTrackView() const { return trackView; }
@@ -97,6 +99,7 @@ private:
     bool listening = false;
     bool inListOrder = true;
     int rowFills = 0;
+    int refreshes = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NowPlayingPlaylist)
 };
