@@ -49,6 +49,8 @@ NowPlayingPlaylistSearchPanel::NowPlayingPlaylistSearchPanel(CoreView& coreView,
         t.button.setRadioGroupId(t.group, juce::dontSendNotification);
         t.button.setToggleState(t.on, juce::dontSendNotification);
         t.button.sizeToFitContent();
+        // Squeezed rather than cut when the strip is too narrow for both groups at their own widths.
+        t.button.getLabel().setMinimumHorizontalScale(0.5f);
         t.button.addListener(this);
         addAndMakeVisible(t.button);
     }
@@ -150,6 +152,20 @@ void NowPlayingPlaylistSearchPanel::resized()
     cancelButton.setTopLeftPosition(w - 20 - cancelButton.getWidth(), (30 - cancelButton.getHeight()) / 2);
     searchField.setBounds(20, 0, cancelButton.getX() - 28, 30);
     const int y2 = searchField.getHeight() + 8;
+    // Both groups share one line; where their own widths do not fit (a 360-pixel column with these texts),
+    // every toggle narrows by the same factor, so none covers another and each stays clickable.
+    juce::Array<OVToggleButton*> toggles{&searchAllButton, &searchPinnedButton, &sortByListButton,
+                                         &sortByTitleButton, &sortByArtistButton};
+    int natural = 0;
+    for (auto* t : toggles)
+    {
+        t->sizeToFitContent();
+        natural += t->getWidth();
+    }
+    const int available = w - 40 - 8;
+    if (natural > available && available > 0)
+        for (auto* t : toggles)
+            t->setSize(t->getWidth() * available / natural, t->getHeight());
     searchAllButton.setTopLeftPosition(20, y2);
     searchPinnedButton.setTopLeftPosition(20 + searchAllButton.getWidth(), y2);
     sortByArtistButton.setTopLeftPosition(w - 20 - sortByArtistButton.getWidth(), y2);
