@@ -92,7 +92,8 @@ void NowPlayingLibrary::SetUp()
         s.db->Finalize(&stmt);
         ASSERT_TRUE(mp3.copyFileTo(oc::Options::StorageDirectory().getChildFile(name)));
         s.db->ExecNonQuery("UPDATE TrackMedia SET OutOffset = " + size + ", FileSize = " + size +
-                           ", OutSample = 132300, LengthInFrames = 132300, Played = 2 WHERE TrackMediaID = " +
+                           ", OutSample = 132300, LengthInFrames = 132300, Played = 2, Comment = 'Live take', "
+                           "SampleRate = 44100 WHERE TrackMediaID = " +
                            juce::String(medium));
     }
     // The tracks of "Mix" share one album of 2001 with a list-size picture.
