@@ -39,6 +39,9 @@ NowPlayingPlaylistEntry::NowPlayingPlaylistEntry(NowPlayingPlaylist& list, ITrac
 {
     auto& lf = theme();
     auto* icons = OVLookAndFeel::getIcons();
+    // Scrolling moves rows without changing them: each row keeps its pixels (the picture's shadow blur
+    // above all) until something in it repaints.
+    setBufferedToImage(true);
 
     albumArt.setInterceptsMouseClicks(false, false);
     addChildComponent(albumArt);
