@@ -107,20 +107,22 @@ private:
         db.ExecNonQuery("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
                         "INSERT INTO Artist (Name) SELECT 'Artist ' || i FROM n");
         db.ExecNonQuery("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                        juce::String(albumCount) + ") INSERT INTO Album (Name, Year) SELECT 'Album ' || i, 2000 FROM n");
+                        juce::String(albumCount) +
+                        ") INSERT INTO Album (Name, Year) SELECT 'Album ' || i, 2000 FROM n");
         db.ExecNonQuery("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
                         juce::String(trackCount) +
                         ") INSERT INTO Track (TrackID, Title, ArtistID, AlbumID) SELECT i, 'Track ' || i, "
                         "(i % 50) + 1, (i % " +
                         juce::String(albumCount) + ") + 1 FROM n");
-        db.ExecNonQuery("INSERT INTO TrackMedia (TrackMediaID, TrackID, Filename, ContentType, InOffset, InSample, "
-                        "OutOffset, OutSample, NumberOfChannels, SampleRate, LengthInFrames, FileSize, Created, Played) "
-                        "SELECT TrackID, TrackID, 'medias/bench.mp3', 'audio/mpeg', 0, 0, 1, 441000, 2, 44100, "
-                        "441000, 1, TrackID, TrackID % 3 FROM Track");
+        db.ExecNonQuery(
+            "INSERT INTO TrackMedia (TrackMediaID, TrackID, Filename, ContentType, InOffset, InSample, "
+            "OutOffset, OutSample, NumberOfChannels, SampleRate, LengthInFrames, FileSize, Created, Played) "
+            "SELECT TrackID, TrackID, 'medias/bench.mp3', 'audio/mpeg', 0, 0, 1, 441000, 2, 44100, "
+            "441000, 1, TrackID, TrackID % 3 FROM Track");
         db.ExecNonQuery("INSERT INTO Playlist (Name) VALUES ('Big')");
         playlistID = sqlite3_last_insert_rowid(db.Handle());
-        db.ExecNonQuery("INSERT INTO TrackList (TrackSourceID, TrackSourceKind) VALUES (" + juce::String(playlistID) +
-                        ", 5)");
+        db.ExecNonQuery("INSERT INTO TrackList (TrackSourceID, TrackSourceKind) VALUES (" +
+                        juce::String(playlistID) + ", 5)");
         const auto listID = sqlite3_last_insert_rowid(db.Handle());
         db.ExecNonQuery("INSERT INTO TrackRef (TrackListID, TrackID, TrackMediaID, Pos, Pinned) SELECT " +
                         juce::String(listID) + ", TrackID, TrackID, TrackID, TrackID % 7 = 0 FROM Track");
@@ -130,7 +132,8 @@ private:
             juce::Image picture(juce::Image::RGB, 109, 109, true);
             juce::Graphics g(picture);
             g.fillAll(juce::Colour::fromHSV((float) album / albumCount, 0.7f, 0.8f, 1.0f));
-            auto file = oc::Options::StorageDirectory().getChildFile("albums/" + juce::String(album) + "_playlist.jpg");
+            auto file = oc::Options::StorageDirectory().getChildFile("albums/" + juce::String(album) +
+                                                                     "_playlist.jpg");
             file.getParentDirectory().createDirectory();
             juce::FileOutputStream out(file);
             juce::JPEGImageFormat().writeImageToStream(picture, out);
@@ -143,7 +146,8 @@ double percentile(std::vector<double> values, double p)
     if (values.empty())
         return 0;
     std::sort(values.begin(), values.end());
-    return values[(size_t) std::min<double>((double) values.size() - 1, p * (double) (values.size() - 1) + 0.5)];
+    return values[(size_t) std::min<double>((double) values.size() - 1,
+                                            p * (double) (values.size() - 1) + 0.5)];
 }
 
 /** CPU time of the calling thread (the message thread here), in milliseconds: what the other builders on
@@ -206,7 +210,8 @@ void BM_OneRowUpdate(benchmark::State& state)
         list.onTrackViewUpdateRow(3);
         ++updates;
     }
-    state.counters["rows_filled_per_update"] = (double) (list.getRowFillCount() - fillsBefore) / std::max(1, updates);
+    state.counters["rows_filled_per_update"] =
+        (double) (list.getRowFillCount() - fillsBefore) / std::max(1, updates);
 }
 BENCHMARK(BM_OneRowUpdate)->Unit(benchmark::kMicrosecond);
 
@@ -232,5 +237,8 @@ void BM_FilterKeystrokeTo10000RowsPainted(benchmark::State& state)
     }
     state.counters["rows_after_last_key"] = list.getNumRows();
 }
-BENCHMARK(BM_FilterKeystrokeTo10000RowsPainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_FilterKeystrokeTo10000RowsPainted)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20);
 } // namespace

@@ -20,7 +20,8 @@ bool holdsTracks(const kt::DragAndDropData& payload, NowPlayingPlaylist::TrackRe
 }
 } // namespace
 
-NowPlayingPlaylist::NowPlayingPlaylist(CoreView& coreView) : juce::ListBox("Now Playing Playlist"), view(coreView)
+NowPlayingPlaylist::NowPlayingPlaylist(CoreView& coreView)
+    : juce::ListBox("Now Playing Playlist"), view(coreView)
 {
     setModel(this);
     setRowHeight(Options::ShowAlbumArtInNowPlaying() ? 82 : 74);
@@ -126,8 +127,9 @@ void NowPlayingPlaylist::onTitleClicked(ITrackRef::Ptr trackRef)
 {
     if (library == nullptr)
         return;
-    TrackInfoEditPanel::launchAsync(view, library, {trackRef},
-                                    dynamic_cast<OVLookAndFeelBase&>(getLookAndFeel()).getDialogBackgroundColour());
+    TrackInfoEditPanel::launchAsync(
+        view, library, {trackRef},
+        dynamic_cast<OVLookAndFeelBase&>(getLookAndFeel()).getDialogBackgroundColour());
 }
 
 void NowPlayingPlaylist::showTrackActions(const TrackRefs& refs, juce::Rectangle<int> screenArea)
@@ -170,7 +172,8 @@ int NowPlayingPlaylist::dropRowAt(juce::Point<int> position) const
     if (row >= 0)
         return row;
     const int rows = const_cast<NowPlayingPlaylist*>(this)->getNumRows();
-    const int bottomOfRows = getViewport()->getY() + rows * getRowHeight() - getViewport()->getViewPositionY();
+    const int bottomOfRows =
+        getViewport()->getY() + rows * getRowHeight() - getViewport()->getViewPositionY();
     return position.y >= bottomOfRows && getLocalBounds().contains(position) ? belowTheRows : -1;
 }
 

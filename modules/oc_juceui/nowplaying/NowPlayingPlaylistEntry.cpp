@@ -80,8 +80,8 @@ NowPlayingPlaylistEntry::NowPlayingPlaylistEntry(NowPlayingPlaylist& list, ITrac
         const char* tooltip;
         int indent;
     } indicators[] = {
-        {playingButton, icons->createLoudspeakerIcon(lf.getHighlightTextColour()), "The track is currently playing",
-         3},
+        {playingButton, icons->createLoudspeakerIcon(lf.getHighlightTextColour()),
+         "The track is currently playing", 3},
         {streamingButton, icons->createStreamingIcon(secondary), "The track is currently streaming", 1},
         {deletedButton, icons->createDeleteIcon(secondary), "The track is marked for deletion", 1},
         {pinnedButton, icons->createPinIcon(secondary), "The track is pinned to this playlist", 2},
@@ -157,7 +157,8 @@ void NowPlayingPlaylistEntry::fillPicture()
     const bool usePlaceholders = Options::ShowPlaceholdersForMissingAlbumCovers();
     // The transport panel and the mini player choose by the track, so one track shows one picture.
     if (!image.isValid() && usePlaceholders && track != nullptr)
-        image = loadAlbumPicture(Resources::GetImagePlaceholder((int) (track->getTrackID() & 0x7fffffff)).thumbnail);
+        image = loadAlbumPicture(
+            Resources::GetImagePlaceholder((int) (track->getTrackID() & 0x7fffffff)).thumbnail);
     albumArt.setImage(image, 6.0f);
     albumArt.setVisible(image.isValid() && showArt);
     albumArtPlaceholder.setVisible(showArt && !usePlaceholders && !image.isValid());
@@ -180,9 +181,9 @@ void NowPlayingPlaylistEntry::refresh(bool isPlaying)
     auto medium = trackRef != nullptr ? trackRef->getITrackMedia() : nullptr;
     if (medium == nullptr)
     {
-        for (auto* c : std::initializer_list<juce::Component*>{&feedLabel, &deletedButton, &pinnedButton,
-                                                                &streamingButton, &trimmedButton, &playStatusButton,
-                                                                &playingButton, &lengthLabel})
+        for (auto* c : std::initializer_list<juce::Component*>{
+                 &feedLabel, &deletedButton, &pinnedButton, &streamingButton, &trimmedButton,
+                 &playStatusButton, &playingButton, &lengthLabel})
             c->setVisible(false);
         lengthShown = false;
         playing = false;
@@ -236,8 +237,9 @@ void NowPlayingPlaylistEntry::refresh(bool isPlaying)
         {
             setImage(playStatusButton, status == 1 ? icons->createPlayStatusStartedIcon(iconColour)
                                                    : icons->createPlayStatusUnplayedIcon(iconColour));
-            playStatusButton.setTooltip(Resources::Translate(status == 1 ? "The track has been given a quick listen"
-                                                                         : "The track has not been played yet"));
+            playStatusButton.setTooltip(Resources::Translate(status == 1
+                                                                 ? "The track has been given a quick listen"
+                                                                 : "The track has not been played yet"));
             playStatusButton.setVisible(true);
         }
         else if (status == 2)

@@ -19,7 +19,9 @@ class OVLookAndFeelBase;
     recording and, while the mouse is over the row, the action button. The row keeps its track reference,
     never the track view's item (the item lives only until the view publishes its next snapshot).
     [[ message_thread ]] */
-class NowPlayingPlaylistEntry : public juce::Component, public kt::MouseEnterGroup, public juce::Button::Listener
+class NowPlayingPlaylistEntry : public juce::Component,
+                                public kt::MouseEnterGroup,
+                                public juce::Button::Listener
 {
 public:
     NowPlayingPlaylistEntry(NowPlayingPlaylist& playlist, ITrackRef::Ptr trackRef, int row);

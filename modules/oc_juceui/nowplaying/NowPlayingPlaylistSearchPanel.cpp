@@ -36,8 +36,8 @@ NowPlayingPlaylistSearchPanel::NowPlayingPlaylistSearchPanel(CoreView& coreView,
         {searchAllButton, "All", juce::Button::ConnectedOnRight, 1, true},
         {searchPinnedButton, "Pinned Tracks", juce::Button::ConnectedOnLeft, 1, false},
         {sortByListButton, "Playlist Order", juce::Button::ConnectedOnRight, 2, true},
-        {sortByTitleButton, "Sort By Title", juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight, 2,
-         false},
+        {sortByTitleButton, "Sort By Title", juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight,
+         2, false},
         {sortByArtistButton, "Sort By Artist", juce::Button::ConnectedOnLeft, 2, false},
     };
     for (const auto& t : toggles)

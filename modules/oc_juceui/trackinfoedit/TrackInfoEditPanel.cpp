@@ -51,7 +51,8 @@ juce::DialogWindow* TrackInfoEditPanel::launchAsync(CoreView& view, ILibrary::Pt
 {
     // A reference whose track is gone has nothing to edit.
     refs.erase(std::remove_if(refs.begin(), refs.end(),
-                              [](const ITrackRef::Ptr& r) { return r == nullptr || r->getITrack() == nullptr; }),
+                              [](const ITrackRef::Ptr& r)
+                              { return r == nullptr || r->getITrack() == nullptr; }),
                refs.end());
     if (refs.empty())
         return nullptr;
@@ -140,7 +141,8 @@ TrackInfoEditPanel::TrackInfoEditPanel(CoreView& coreView, ILibrary::Ptr lib, Tr
         }
     }
 
-    for (auto [button, key] : {std::pair<OVTextButton*, const char*>{&okButton, "OK"}, {&cancelButton, "Cancel"}})
+    for (auto [button, key] :
+         {std::pair<OVTextButton*, const char*>{&okButton, "OK"}, {&cancelButton, "Cancel"}})
     {
         lf.prepareSecondaryTextButton(*button, lf.getRegularTextFont());
         button->getLabel().setText(Resources::Translate(key), juce::dontSendNotification);

@@ -18,8 +18,9 @@ namespace
 class ActivatedLists : public oc::ILibrary::Listener
 {
 public:
-    void onLibraryTrackSourceActivated(oc::IOVNode::Ptr, oc::OVTrackSource::Ptr source, oc::TrackList::Ptr list,
-                                       bool, oc::IAudioSource::Ptr, bool, bool) override
+    void onLibraryTrackSourceActivated(oc::IOVNode::Ptr, oc::OVTrackSource::Ptr source,
+                                       oc::TrackList::Ptr list, bool, oc::IAudioSource::Ptr, bool,
+                                       bool) override
     {
         if (source != nullptr)
             lists[source->getID()] = list;
@@ -49,9 +50,27 @@ juce::File toneMp3()
     if (!target.existsAsFile())
     {
         juce::String output;
-        EXPECT_EQ(runProcess({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:duration=3",
-                              "-ac", "2", "-ar", "44100", "-c:a", "libmp3lame", "-b:a", "64k", "-id3v2_version", "0",
-                              "-write_xing", "0", target.getFullPathName()},
+        EXPECT_EQ(runProcess({"ffmpeg",
+                              "-v",
+                              "error",
+                              "-y",
+                              "-f",
+                              "lavfi",
+                              "-i",
+                              "sine=frequency=440:duration=3",
+                              "-ac",
+                              "2",
+                              "-ar",
+                              "44100",
+                              "-c:a",
+                              "libmp3lame",
+                              "-b:a",
+                              "64k",
+                              "-id3v2_version",
+                              "0",
+                              "-write_xing",
+                              "0",
+                              target.getFullPathName()},
                              &output),
                   0)
             << output;
@@ -68,8 +87,8 @@ void NowPlayingLibrary::SetUp()
     {
         const char *title, *artist;
         bool mix;
-    } tracks[] = {{"Alpha", "Ann", true},  {"Bravo", "Bob", true},  {"Charlie", "Cid", true},
-                  {"delta", "Ann", true},  {"Echo", "Eve", false}, {"Foxtrot", "Fay", false},
+    } tracks[] = {{"Alpha", "Ann", true}, {"Bravo", "Bob", true}, {"Charlie", "Cid", true},
+                  {"delta", "Ann", true}, {"Echo", "Eve", false}, {"Foxtrot", "Fay", false},
                   {"Golf", "Gus", false}};
     std::vector<juce::int64> mix, other;
     for (const auto& t : tracks)
@@ -91,10 +110,11 @@ void NowPlayingLibrary::SetUp()
         const auto name = juce::String(juce::CharPointer_UTF8((const char*) sqlite3_column_text(stmt, 0)));
         s.db->Finalize(&stmt);
         ASSERT_TRUE(mp3.copyFileTo(oc::Options::StorageDirectory().getChildFile(name)));
-        s.db->ExecNonQuery("UPDATE TrackMedia SET OutOffset = " + size + ", FileSize = " + size +
-                           ", OutSample = 132300, LengthInFrames = 132300, Played = 2, Comment = 'Live take', "
-                           "SampleRate = 44100 WHERE TrackMediaID = " +
-                           juce::String(medium));
+        s.db->ExecNonQuery(
+            "UPDATE TrackMedia SET OutOffset = " + size + ", FileSize = " + size +
+            ", OutSample = 132300, LengthInFrames = 132300, Played = 2, Comment = 'Live take', "
+            "SampleRate = 44100 WHERE TrackMediaID = " +
+            juce::String(medium));
     }
     // The tracks of "Mix" share one album of 2001 with a list-size picture.
     s.db->ExecNonQuery("INSERT INTO Album (Name, Year) VALUES ('Same', 2001)");
@@ -102,8 +122,9 @@ void NowPlayingLibrary::SetUp()
     for (const auto* title : {"Alpha", "Bravo", "Charlie", "delta"})
         s.db->ExecNonQuery("UPDATE Track SET AlbumID = " + juce::String(albumID) +
                            " WHERE TrackID = " + juce::String(trackIDs[title]));
-    writePicture(oc::Options::StorageDirectory().getChildFile("albums/" + juce::String(albumID) + "_playlist.jpg"),
-                 juce::Colours::darkorange);
+    writePicture(
+        oc::Options::StorageDirectory().getChildFile("albums/" + juce::String(albumID) + "_playlist.jpg"),
+        juce::Colours::darkorange);
     mixID = s.addPlaylist("Mix");
     otherID = s.addPlaylist("Other");
     mixListID = s.addList(mixID, 5, mix);
@@ -154,7 +175,12 @@ oc::TrackView::Ptr NowPlayingLibrary::viewOf(oc::TrackList::Ptr list)
     view->selectTrackList(list.get());
     extraViews.push_back(view);
     // Without a listener nothing publishes the snapshot the view built: this caller does.
-    pumpUntil([&] { view->refreshEntries(); return view->getEntryCount() > 0; });
+    pumpUntil(
+        [&]
+        {
+            view->refreshEntries();
+            return view->getEntryCount() > 0;
+        });
     return view;
 }
 

@@ -92,7 +92,8 @@ TEST_F(NowPlayingList, ARowUpdateRefillsOnlyThatRowAndDecodesNoPictureAgain)
     settleLibrary();
     pumpFor(100);
     EXPECT_EQ(playlist->getRowFillCount(), fills + 1) << "only the changed row was filled";
-    EXPECT_EQ(oc::NowPlayingPlaylistEntry::getPictureDecodeCount(), decodes) << "no picture was decoded again";
+    EXPECT_EQ(oc::NowPlayingPlaylistEntry::getPictureDecodeCount(), decodes)
+        << "no picture was decoded again";
     EXPECT_TRUE(rowComponent(1)->getPlayStatusButton().isVisible());
 }
 
@@ -134,16 +135,59 @@ TEST_F(NowPlayingList, DroppedTracksLandAfterTheRowOrBelowTheRowsInTheDatabase)
         bool sorted;
         const char* expected;
     } cases[] = {
-        {"two tracks of another list onto a row", payload, {"Echo", "Foxtrot"}, true, ontoRow, 1, 1, false,
+        {"two tracks of another list onto a row",
+         payload,
+         {"Echo", "Foxtrot"},
+         true,
+         ontoRow,
+         1,
+         1,
+         false,
          "Alpha,Bravo,Echo,Foxtrot,Charlie,delta"},
-        {"the first row onto the third", row, {"Alpha"}, true, ontoRow, 2, 2, false,
+        {"the first row onto the third",
+         row,
+         {"Alpha"},
+         true,
+         ontoRow,
+         2,
+         2,
+         false,
          "Bravo,Echo,Alpha,Foxtrot,Charlie,delta"},
-        {"a row onto itself", row, {"Echo"}, true, ontoRow, 1, 1, false, "Bravo,Echo,Alpha,Foxtrot,Charlie,delta"},
-        {"a track below the rows", payload, {"Golf"}, true, belowRows, -1, 5, false,
+        {"a row onto itself",
+         row,
+         {"Echo"},
+         true,
+         ontoRow,
+         1,
+         1,
+         false,
+         "Bravo,Echo,Alpha,Foxtrot,Charlie,delta"},
+        {"a track below the rows",
+         payload,
+         {"Golf"},
+         true,
+         belowRows,
+         -1,
+         5,
+         false,
          "Bravo,Echo,Alpha,Foxtrot,Charlie,delta,Golf"},
-        {"a payload without tracks", payload, {}, false, ontoRow, 0, -1, false,
+        {"a payload without tracks",
+         payload,
+         {},
+         false,
+         ontoRow,
+         0,
+         -1,
+         false,
          "Bravo,Echo,Alpha,Foxtrot,Charlie,delta,Golf"},
-        {"a row onto another while sorted", row, {"Golf"}, true, ontoRow, 0, -1, true,
+        {"a row onto another while sorted",
+         row,
+         {"Golf"},
+         true,
+         ontoRow,
+         0,
+         -1,
+         true,
          "Bravo,Echo,Alpha,Foxtrot,Charlie,delta,Golf"},
     };
     orvane_test::XPointer pointer;
@@ -173,7 +217,8 @@ TEST_F(NowPlayingList, DroppedTracksLandAfterTheRowOrBelowTheRowsInTheDatabase)
         {
             int shown = -1;
             for (int i = 0; i < playlist->getNumRows(); ++i)
-                if (rowComponent(i) != nullptr && rowComponent(i)->getTrackRef()->getITrack()->getTitle() == c.tracks[0])
+                if (rowComponent(i) != nullptr &&
+                    rowComponent(i)->getTrackRef()->getITrack()->getTitle() == c.tracks[0])
                     shown = i;
             ASSERT_GE(shown, 0);
             // On the station line, which belongs to the row (the title is a button of its own).
@@ -187,6 +232,8 @@ TEST_F(NowPlayingList, DroppedTracksLandAfterTheRowOrBelowTheRowsInTheDatabase)
             pointer.moveTo(*playlist, {200, playlist->getHeight() - 20});
         EXPECT_TRUE(host.isDragAndDropActive()) << "the drag runs";
         EXPECT_EQ(playlist->getTargetRow(), c.marker) << "the drop marker";
+        if (&c == &cases[0])
+            orvane_test::writeScreenshot(host, "nowplaying-drop-marker-light");
         pointer.release();
         EXPECT_EQ(playlist->getTargetRow(), -1);
 
@@ -196,7 +243,8 @@ TEST_F(NowPlayingList, DroppedTracksLandAfterTheRowOrBelowTheRowsInTheDatabase)
         settleLibrary();
         pumpFor(100);
         EXPECT_EQ(storedTitles(mixListID), expected);
-        EXPECT_EQ(storedTitles(otherListID).joinIntoString(","), "Echo,Foxtrot,Golf") << "the other list keeps its tracks";
+        EXPECT_EQ(storedTitles(otherListID).joinIntoString(","), "Echo,Foxtrot,Golf")
+            << "the other list keeps its tracks";
         if (c.sorted)
             trackView->filterAndSort({}, false, 0, true);
     }
@@ -232,25 +280,58 @@ TEST_F(NowPlayingList, RowsShowEveryStateOfTheirRecordingInBothPalettes)
         const char* visibleIcon;
         bool lengthShown;
     } cases[] = {
-        {"playing", makeRef("Playing", [&](oc::TrackRef&, oc::TrackMedia& m) { finished(m); }), true, false, "Playing",
-         true},
-        {"writing", makeRef("Writing", [](oc::TrackRef&, oc::TrackMedia&) {}), false, false, "Streaming State", false},
-        {"deleted", makeRef("Deleted", [&](oc::TrackRef&, oc::TrackMedia& m) { finished(m); m.setDeleted(true); m.setPlayStatus(0); }),
+        {"playing", makeRef("Playing", [&](oc::TrackRef&, oc::TrackMedia& m) { finished(m); }), true, false,
+         "Playing", true},
+        {"writing", makeRef("Writing", [](oc::TrackRef&, oc::TrackMedia&) {}), false, false,
+         "Streaming State", false},
+        {"deleted",
+         makeRef("Deleted",
+                 [&](oc::TrackRef&, oc::TrackMedia& m)
+                 {
+                     finished(m);
+                     m.setDeleted(true);
+                     m.setPlayStatus(0);
+                 }),
          false, false, "Deleted State", true},
-        {"pinned", makeRef("Pinned", [&](oc::TrackRef& r, oc::TrackMedia& m) { finished(m); r.setPinned(true); }), false,
-         false, "Pinned State", true},
-        {"trimmed", makeRef("Trimmed", [&](oc::TrackRef&, oc::TrackMedia& m) { finished(m); m.setTrimmed(true); }),
+        {"pinned",
+         makeRef("Pinned",
+                 [&](oc::TrackRef& r, oc::TrackMedia& m)
+                 {
+                     finished(m);
+                     r.setPinned(true);
+                 }),
+         false, false, "Pinned State", true},
+        {"trimmed",
+         makeRef("Trimmed",
+                 [&](oc::TrackRef&, oc::TrackMedia& m)
+                 {
+                     finished(m);
+                     m.setTrimmed(true);
+                 }),
          false, false, "Trimmed", true},
-        {"unplayed", makeRef("Unplayed", [&](oc::TrackRef&, oc::TrackMedia& m) { finished(m); m.setPlayStatus(0); }),
+        {"unplayed",
+         makeRef("Unplayed",
+                 [&](oc::TrackRef&, oc::TrackMedia& m)
+                 {
+                     finished(m);
+                     m.setPlayStatus(0);
+                 }),
          false, false, "Play Status", true},
-        {"quick listen", makeRef("Quick listen", [&](oc::TrackRef&, oc::TrackMedia& m) { finished(m); m.setPlayStatus(1); }),
+        {"quick listen",
+         makeRef("Quick listen",
+                 [&](oc::TrackRef&, oc::TrackMedia& m)
+                 {
+                     finished(m);
+                     m.setPlayStatus(1);
+                 }),
          false, false, "Play Status", true},
-        {"played", makeRef("Played", [&](oc::TrackRef&, oc::TrackMedia& m) { finished(m); }), false, false, nullptr, true},
-        {"hovered", makeRef("Hovered", [&](oc::TrackRef&, oc::TrackMedia& m) { finished(m); }), true, true, nullptr,
-         false},
+        {"played", makeRef("Played", [&](oc::TrackRef&, oc::TrackMedia& m) { finished(m); }), false, false,
+         nullptr, true},
+        {"hovered", makeRef("Hovered", [&](oc::TrackRef&, oc::TrackMedia& m) { finished(m); }), true, true,
+         nullptr, false},
     };
-    const juce::StringArray indicators{"Playing", "Streaming State", "Deleted State", "Pinned State", "Trimmed",
-                                       "Play Status"};
+    const juce::StringArray indicators{"Playing",      "Streaming State", "Deleted State",
+                                       "Pinned State", "Trimmed",         "Play Status"};
 
     oc::OVLookAndFeel dark;
     for (auto* palette : {static_cast<juce::LookAndFeel*>(&orvane_test::lightTheme()),
@@ -287,13 +368,16 @@ TEST_F(NowPlayingList, RowsShowEveryStateOfTheirRecordingInBothPalettes)
                 screen.moveTo(*entry);
                 ASSERT_TRUE(pumpUntil([&] { return entry->isMouseOverRow(); }));
                 EXPECT_TRUE(entry->getActionButton().isVisible());
-                EXPECT_FALSE(entry->getPlayingButton().isVisible()) << "the action button takes the mark's place";
+                EXPECT_FALSE(entry->getPlayingButton().isVisible())
+                    << "the action button takes the mark's place";
                 EXPECT_FALSE(entry->getLengthLabel().isVisible());
                 continue;
             }
             for (auto* child : entry->getChildren())
                 if (indicators.contains(child->getName()))
-                    EXPECT_EQ(child->isVisible(), c.visibleIcon != nullptr && child->getName() == c.visibleIcon) << child->getName();
+                    EXPECT_EQ(child->isVisible(),
+                              c.visibleIcon != nullptr && child->getName() == c.visibleIcon)
+                        << child->getName();
             EXPECT_EQ(entry->getLengthLabel().isVisible(), c.lengthShown);
             EXPECT_EQ(entry->getFeedLabel().getText(), "Jazz FM");
             EXPECT_FALSE(entry->getActionButton().isVisible());
@@ -342,4 +426,31 @@ TEST_F(NowPlayingList, WithAlbumArtOffTheRowsAreLowerAndTheTextStartsAtTheEdge)
         EXPECT_EQ(entry->getTitleButton().getX(), c.art ? entry->getHeight() - 12 + 24 : 16);
         list.aboutToClose();
     }
+}
+
+// "Show current Track" scrolls whenever asked; after an activation the list follows the playing track once.
+TEST_F(NowPlayingList, ShownRowsLandJustAboveTheMiddleAndTheActivationScrollHappensOnce)
+{
+    orvane_test::DragHost host;
+    host.addAndMakeVisible(*playlist);
+    playlist->setBounds(0, 0, 360, 100); // room for about one row of 82
+    orvane_test::OnScreen screen(host, 360, 100);
+    pumpFor(50);
+    auto refs = refsByTitle(*trackView);
+    auto& viewport = *playlist->getViewport();
+
+    playlist->showEntry(refs["Bravo"]);
+    EXPECT_EQ(viewport.getViewPositionY(), 2 * 82 - (100 - 82) / 2) << "row 1 ends one row above the middle";
+
+    playlist->setShowCurrent();
+    auto* transport = coreView->getCore().getTransport();
+    transport->setCurrentTrackRef(refs["Charlie"], 0.5f, 0.0f, true);
+    EXPECT_TRUE(pumpUntil([&] { return !playlist->getShowCurrent(); })) << "the playing row was shown";
+    EXPECT_EQ(viewport.getViewPositionY(), 4 * 82 - 100) << "row 2 as far as the list scrolls";
+
+    viewport.setViewPosition(0, 0);
+    transport->setCurrentTrackRef(refs["delta"], 0.5f, 0.0f, true);
+    EXPECT_TRUE(pumpUntil([&] { return trackView->getEntry(3)->getIsPlaying(); }));
+    pumpFor(100);
+    EXPECT_EQ(viewport.getViewPositionY(), 0) << "later changes of the playing track do not scroll";
 }

@@ -162,8 +162,12 @@ TEST_F(NowPlayingSearch, TheHeaderScrollsThroughItsCommandAndReturnsOnlyForAReco
         const int before = target.timesInvoked(oc::NowPlayingPlaylistHeader::showCurrentTrackCommand);
         screen.click(header.getSyncButton());
         EXPECT_TRUE(pumpUntil(
-            [&] { return target.timesInvoked(oc::NowPlayingPlaylistHeader::showCurrentTrackCommand) == before + 1; }))
+            [&] {
+                return target.timesInvoked(oc::NowPlayingPlaylistHeader::showCurrentTrackCommand) ==
+                       before + 1;
+            }))
             << "the sync button asks for the playing track";
-        orvane_test::writeScreenshot(column, palette == &dark ? "nowplaying-header-dark" : "nowplaying-header-light");
+        orvane_test::writeScreenshot(column,
+                                     palette == &dark ? "nowplaying-header-dark" : "nowplaying-header-light");
     }
 }

@@ -40,16 +40,18 @@ protected:
     {
         auto db = oc::Database::Create(databaseFile());
         sqlite3_stmt* stmt = nullptr;
-        db->Prepare("SELECT IFNULL(Artist.Name, ''), IFNULL(Album.Name, ''), IFNULL(Album.Year, 0), "
-                    "IFNULL(TrackMedia.Comment, '') FROM TrackMedia JOIN Track ON Track.TrackID = TrackMedia.TrackID "
-                    "LEFT JOIN Artist ON Artist.ArtistID = Track.ArtistID LEFT JOIN Album ON Album.AlbumID = "
-                    "Track.AlbumID WHERE Track.Title = ?",
-                    &stmt);
+        db->Prepare(
+            "SELECT IFNULL(Artist.Name, ''), IFNULL(Album.Name, ''), IFNULL(Album.Year, 0), "
+            "IFNULL(TrackMedia.Comment, '') FROM TrackMedia JOIN Track ON Track.TrackID = TrackMedia.TrackID "
+            "LEFT JOIN Artist ON Artist.ArtistID = Track.ArtistID LEFT JOIN Album ON Album.AlbumID = "
+            "Track.AlbumID WHERE Track.Title = ?",
+            &stmt);
         db->BindText(&stmt, 1, title);
         Stored s;
         if (db->Step(&stmt) == SQLITE_ROW)
         {
-            const auto text = [&](int i) { return juce::String(juce::CharPointer_UTF8((const char*) sqlite3_column_text(stmt, i))); };
+            const auto text = [&](int i)
+            { return juce::String(juce::CharPointer_UTF8((const char*) sqlite3_column_text(stmt, i))); };
             s = {text(0), text(1), text(3), sqlite3_column_int(stmt, 2)};
         }
         db->Finalize(&stmt);
@@ -57,7 +59,8 @@ protected:
     }
 
     /** Opens the editor for the tracks, lets the user act on it and press OK, and waits for the library. */
-    void editAndConfirm(const juce::StringArray& titles, const std::function<void(oc::TrackInfoEditPanel&, orvane_test::PeerInput&)>& act,
+    void editAndConfirm(const juce::StringArray& titles,
+                        const std::function<void(oc::TrackInfoEditPanel&, orvane_test::PeerInput&)>& act,
                         const juce::String& expectedTitle)
     {
         auto refs = refsByTitle(*trackView);
@@ -81,7 +84,8 @@ protected:
 
 /** Clicks into the editor until it has the keyboard focus (a dialog that just opened may not be the active
     window yet when the first click arrives). */
-void clickInto(oc::TrackInfoEditPanel& panel, oc::TrackInfoEditPanel::Field field, orvane_test::PeerInput& input)
+void clickInto(oc::TrackInfoEditPanel& panel, oc::TrackInfoEditPanel::Field field,
+               orvane_test::PeerInput& input)
 {
     auto& editor = panel.getEditor(field);
     for (int attempt = 0; attempt < 5 && !editor.hasKeyboardFocus(false); ++attempt)
@@ -92,8 +96,8 @@ void clickInto(oc::TrackInfoEditPanel& panel, oc::TrackInfoEditPanel::Field fiel
     ASSERT_TRUE(editor.hasKeyboardFocus(false)) << "the click gives the editor the keyboard";
 }
 
-void replaceText(oc::TrackInfoEditPanel& panel, oc::TrackInfoEditPanel::Field field, orvane_test::PeerInput& input,
-                 const juce::String& text)
+void replaceText(oc::TrackInfoEditPanel& panel, oc::TrackInfoEditPanel::Field field,
+                 orvane_test::PeerInput& input, const juce::String& text)
 {
     clickInto(panel, field, input);
     input.key(juce::KeyPress('a', juce::ModifierKeys::ctrlModifier, 0));
@@ -138,9 +142,14 @@ TEST_F(TrackInfoEdit, OnlyFieldsThatEndDifferentFromTheirShownTextAreSaved)
         {"one track's new year", {"Bravo"}, newYear, [&] { expected["Bravo"].year = 1999; }},
         {"three tracks untouched", {"Alpha", "Bravo", "Charlie"}, untouched, [] {}},
         {"three tracks typed back", {"Alpha", "Bravo", "Charlie"}, typedBack, [] {}},
-        {"three tracks' comments cleared", {"Alpha", "Charlie", "delta"}, cleared,
-         [&] { expected["Alpha"].comments = expected["Charlie"].comments = expected["delta"].comments = {}; }},
-        {"three tracks' new year", {"Alpha", "Bravo", "Charlie"}, newYear,
+        {"three tracks' comments cleared",
+         {"Alpha", "Charlie", "delta"},
+         cleared,
+         [&]
+         { expected["Alpha"].comments = expected["Charlie"].comments = expected["delta"].comments = {}; }},
+        {"three tracks' new year",
+         {"Alpha", "Bravo", "Charlie"},
+         newYear,
          [&]
          {
              // delta shares Alpha's album (same artist and name), and the year belongs to the album.
@@ -151,7 +160,9 @@ TEST_F(TrackInfoEdit, OnlyFieldsThatEndDifferentFromTheirShownTextAreSaved)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        editAndConfirm(c.titles, c.act, c.titles.size() == 1 ? c.titles[0] + " - " + stored(c.titles[0]).artist : "Multiple Tracks");
+        editAndConfirm(c.titles, c.act,
+                       c.titles.size() == 1 ? c.titles[0] + " - " + stored(c.titles[0]).artist
+                                            : "Multiple Tracks");
         c.expect();
         for (const auto& [title, s] : expected)
             EXPECT_EQ(stored(title), s) << title;
@@ -164,7 +175,8 @@ TEST_F(TrackInfoEdit, SeveralTracksShowOnlyWhatTheyShareAndOneTrackShowsItsRecor
     {
         oc::TrackInfoEditPanel panel(*coreView, library, {refs["Alpha"], refs["Bravo"], refs["Charlie"]});
         EXPECT_FALSE(panel.isSingle());
-        EXPECT_FALSE(panel.getEditor(oc::TrackInfoEditPanel::title).isShowing() || panel.getEditor(oc::TrackInfoEditPanel::title).isVisible());
+        EXPECT_FALSE(panel.getEditor(oc::TrackInfoEditPanel::title).isShowing() ||
+                     panel.getEditor(oc::TrackInfoEditPanel::title).isVisible());
         EXPECT_EQ(panel.getEditor(oc::TrackInfoEditPanel::artist).getText(), "") << "the artists differ";
         EXPECT_EQ(panel.getEditor(oc::TrackInfoEditPanel::album).getText(), "Same");
         EXPECT_EQ(panel.getEditor(oc::TrackInfoEditPanel::year).getText(), "2001");
@@ -241,8 +253,12 @@ TEST_F(TrackInfoEdit, ANewArtistAndCommentReachTheExportedFile)
     EXPECT_EQ(stored("Charlie"), (Stored{"Bea", "Same", "Remastered\nin 2020", 2001}));
 
     auto charlie = refsByTitle(*trackView)["Charlie"];
-    ASSERT_TRUE(pumpUntil([&] { return charlie->getITrack()->getArtist() != nullptr &&
-                                       charlie->getITrack()->getArtist()->Name() == "Bea"; }))
+    ASSERT_TRUE(pumpUntil(
+        [&]
+        {
+            return charlie->getITrack()->getArtist() != nullptr &&
+                   charlie->getITrack()->getArtist()->Name() == "Bea";
+        }))
         << "the list's reference follows the library";
     orvane_test::TempFolder exports;
     auto exporter = oc::TrackExport::New({charlie}, false, {}, true, exports.getFile(), 0, true, false);
@@ -253,7 +269,8 @@ TEST_F(TrackInfoEdit, ANewArtistAndCommentReachTheExportedFile)
     EXPECT_EQ(juce::String::fromUTF8(mpeg.tag()->artist().toCString(true)), "Bea");
     EXPECT_EQ(juce::String::fromUTF8(mpeg.tag()->title().toCString(true)), "Charlie");
     EXPECT_EQ(juce::String::fromUTF8(mpeg.tag()->album().toCString(true)), "Same");
-    EXPECT_TRUE(juce::String::fromUTF8(mpeg.tag()->comment().toCString(true)).startsWith("Remastered\nin 2020"))
+    EXPECT_TRUE(
+        juce::String::fromUTF8(mpeg.tag()->comment().toCString(true)).startsWith("Remastered\nin 2020"))
         << "the export adds its credit after the comment";
 
     // The same editor in the other palette, for a look.
