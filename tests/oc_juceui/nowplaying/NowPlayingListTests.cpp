@@ -454,3 +454,40 @@ TEST_F(NowPlayingList, ShownRowsLandJustAboveTheMiddleAndTheActivationScrollHapp
     pumpFor(100);
     EXPECT_EQ(viewport.getViewPositionY(), 0) << "later changes of the playing track do not scroll";
 }
+
+TEST_F(NowPlayingList, TheTitleOpensTheEditorAndTheHoveredActionButtonAsksForTheTrackActions)
+{
+    orvane_test::DragHost host;
+    host.addAndMakeVisible(*playlist);
+    playlist->setBounds(0, 0, 360, 400);
+    orvane_test::OnScreen screen(host, 360, 400);
+    pumpFor(50);
+    auto refs = refsByTitle(*trackView);
+    oc::NowPlayingPlaylist::TrackRefs asked;
+    juce::Rectangle<int> pointedAt;
+    playlist->trackActionLauncher =
+        [&](oc::CoreView& view, const oc::NowPlayingPlaylist::TrackRefs& r, juce::Rectangle<int> area)
+    {
+        EXPECT_EQ(&view, coreView.get());
+        asked = r;
+        pointedAt = area;
+    };
+
+    auto* row = rowComponent(1);
+    ASSERT_NE(row, nullptr);
+    screen.moveTo(*row);
+    ASSERT_TRUE(pumpUntil([&] { return row->getActionButton().isVisible(); })) << "hovering shows the button";
+    screen.click(row->getActionButton());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], refs["Bravo"]);
+    EXPECT_EQ(pointedAt, row->getScreenBounds()) << "the popup points at the whole row";
+
+    screen.click(row->getTitleButton());
+    juce::DialogWindow* editor = nullptr;
+    ASSERT_TRUE(
+        pumpUntil([&] { return (editor = orvane_test::findShown<juce::DialogWindow>()) != nullptr; }));
+    EXPECT_EQ(editor->getName(), "Bravo - Bob");
+    juce::Component::SafePointer<juce::DialogWindow> open(editor);
+    editor->exitModalState(0);
+    EXPECT_TRUE(pumpUntil([&] { return open == nullptr; }));
+}
