@@ -1,6 +1,7 @@
 #include <oc_juceui/library/TrackActionPanel.h>
 
 #include <oc_juceui/library/CallOutLauncher.h>
+#include <oc_juceui/trackinfoedit/TrackInfoEditPanel.h>
 
 #include <oc_engine/views/ViewFactory.h>
 
@@ -55,6 +56,8 @@ void TrackActionPanel::launchEditInfos(CoreView& coreView, ILibrary::Ptr library
     }
     if (launcher)
         launcher(coreView, std::move(library), std::move(refs), background);
+    else
+        TrackInfoEditPanel::launchAsync(coreView, std::move(library), std::move(refs), background);
 }
 
 TrackActionPanel::TrackActionPanel(CoreView& view, std::vector<ITrackRef::Ptr> r)

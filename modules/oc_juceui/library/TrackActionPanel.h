@@ -26,7 +26,8 @@ public:
                                          IOVNode::Ptr node, juce::Component& opener,
                                          juce::Rectangle<int> areaInOpener = {});
 
-    /** Opens the track-info editor for the references; the editor's owner installs it. */
+    /** Opens the track-info editor for the references: the editor's own window unless another opener is
+        installed (tests install one to see what would open). */
     using EditInfosLauncher =
         std::function<void(CoreView&, ILibrary::Ptr, std::vector<ITrackRef::Ptr>, juce::Colour background)>;
     static void setEditInfosLauncher(EditInfosLauncher launcher);

@@ -1,6 +1,7 @@
 #include <oc_juceui/nowplaying/NowPlayingPlaylist.h>
 
 #include <oc_juceui/general/OVLookAndFeelBase.h>
+#include <oc_juceui/library/TrackActionPanel.h>
 #include <oc_juceui/nowplaying/NowPlayingPlaylistEntry.h>
 #include <oc_juceui/trackinfoedit/TrackInfoEditPanel.h>
 
@@ -136,6 +137,8 @@ void NowPlayingPlaylist::showTrackActions(const TrackRefs& refs, juce::Rectangle
 {
     if (trackActionLauncher)
         trackActionLauncher(view, refs, screenArea);
+    else
+        TrackActionPanel::launchAsync(view, refs, nullptr, *this, getLocalArea(nullptr, screenArea));
 }
 
 void NowPlayingPlaylist::showEntry(ITrackRef::Ptr trackRef)

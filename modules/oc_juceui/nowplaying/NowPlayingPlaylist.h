@@ -44,8 +44,7 @@ public:
     int getTargetRow() const { return targetRow; }
 
     /** The row's action button asks for the track action popup here, pointing at the row's screen area.
-        The popup lives with the library browsing panels; until the application wires it in (set
-        trackActionLauncher), the button does nothing. */
+        trackActionLauncher, when set, opens something else instead (tests watch what would open). */
     void showTrackActions(const TrackRefs& refs, juce::Rectangle<int> screenArea);
     std::function<void(CoreView&, const TrackRefs&, juce::Rectangle<int>)> trackActionLauncher;
 
