@@ -4,8 +4,8 @@
 
 namespace oc
 {
-MediaTrackRef::MediaTrackRef(juce::int64 id, Media::Ptr media)
-    : entryID(id), medium(new MediaTrackMedia(std::move(media)))
+MediaTrackRef::MediaTrackRef(juce::int64 id, Media::Ptr media, BufferPoolHolder::Ptr blockPool)
+    : entryID(id), medium(new MediaTrackMedia(std::move(media))), pool(std::move(blockPool))
 {
 }
 

@@ -265,8 +265,9 @@ void TrackSource::playImpl(PlaylistEntry entry, juce::int64 frame)
     IAudioSource::Ptr source;
     if (entry.PlaylistEntryID() != 0 && entry.EntryMedia() != nullptr && bufferPool != nullptr)
     {
-        auto stream = IAudioStream2::New(new MediaTrackRef(entry.PlaylistEntryID(), entry.EntryMedia()),
-                                         bufferPool->getPool(), positionReportSeconds);
+        auto stream =
+            IAudioStream2::New(new MediaTrackRef(entry.PlaylistEntryID(), entry.EntryMedia(), bufferPool),
+                               bufferPool->getPool(), positionReportSeconds);
         if (frame > 0)
             stream->setPlayPos(frame);
         source = IAudioSource::New(stream, nullptr);

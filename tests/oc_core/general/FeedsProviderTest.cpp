@@ -137,8 +137,8 @@ protected:
 
     static FeedEntryLookup::Ptr lookupOf(int type)
     {
-        auto lookup = FeedEntryLookup::Create((oc::FeedSearchType::ESearchType) type, {}, oc::FeedSortBy::ePopular,
-                                              true);
+        auto lookup = FeedEntryLookup::Create((oc::FeedSearchType::ESearchType) type, {},
+                                              oc::FeedSortBy::ePopular, true);
         return lookup;
     }
 
@@ -170,7 +170,8 @@ TEST_F(Feeds, OfThreeWaitingLookupsOnlyTheLastIsShown)
     queue.synchronize();
     ASSERT_EQ(events.finished.size(), 1u);
     EXPECT_EQ(events.finished[0].type, 6);
-    EXPECT_EQ(events.finished[0].lookup.get(), FeedsNavigationNode::Entry(FeedsNavigation::eFavoriteStations).get());
+    EXPECT_EQ(events.finished[0].lookup.get(),
+              FeedsNavigationNode::Entry(FeedsNavigation::eFavoriteStations).get());
     EXPECT_EQ(events.finished[0].title, oc::Resources::Translate("Favorites"));
 }
 
@@ -298,10 +299,12 @@ TEST_F(Feeds, ClosingLetsGoOfTheCurrentTrackSourceOnTheWorker)
     ASSERT_EQ(events.finished[0].entries.size(), 1u);
     auto* row = dynamic_cast<oc::FeedEntryPersonalRadio*>(events.finished[0].entries[0].get());
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->EntryPersonalRadio().get(), watched) << "the entry of the playing source is the live object";
+    EXPECT_EQ(row->EntryPersonalRadio().get(), watched)
+        << "the entry of the playing source is the live object";
     events.finished.clear();
     core.current = nullptr; // the provider holds the last reference now
     feeds->close();
+    feeds->setCore(nullptr); // the hub goes with this test
     ASSERT_TRUE(eventually([&] { return destroyedOn.load() != nullptr; }));
     EXPECT_NE(destroyedOn.load(), juce::Thread::getCurrentThreadId());
 }
