@@ -291,6 +291,11 @@ void TrackSource::insertEntriesImpl(std::vector<PlaylistEntry> entries, Playlist
     if (entries.empty())
         return;
     auto& repository = playlistDB();
+    // Media not stored yet are stored first: a media that cannot be stored leaves the list as it was.
+    for (const auto& given : entries)
+        if (given.EntryMedia() != nullptr && given.EntryMedia()->MediaID() == 0)
+            repository.Medias().Insert(given.EntryMedia());
+
     const SharedState::WriteAccess s(sharedState);
     auto& playlist = *s->playlist;
     auto& list = playlist.Entries();
@@ -307,8 +312,6 @@ void TrackSource::insertEntriesImpl(std::vector<PlaylistEntry> entries, Playlist
         const auto& media = given.EntryMedia();
         if (media == nullptr)
             continue;
-        if (media->MediaID() == 0)
-            repository.Medias().Insert(media);
         PlaylistEntry entry;
         entry.PlaylistID(playlist.PlaylistID());
         entry.MediaID(media->MediaID());

@@ -214,6 +214,29 @@ TEST_F(Feeds, AnUnsupportedEntryOrAFailedQueryGivesAnError)
     EXPECT_TRUE(events.finished.empty());
 }
 
+TEST_F(Feeds, AShowDuringADirectoryQueryInterruptsItAndOnlyTheNewListComes)
+{
+    const auto queries = [&]
+    {
+        int count = 0;
+        for (const auto& request : server->requests())
+            count += request["path"].toString() == "/radios/get" ? 1 : 0;
+        return count;
+    };
+    const int before = queries();
+    control(R"({"path": "/radios/get", "mode": "delay", "seconds": 30})");
+    feeds->start();
+    feeds->Show(lookupOf(3));
+    ASSERT_TRUE(eventually([&] { return queries() == before + 1; })) << "the query is under way";
+    feeds->Show(lookupOf(8));
+    ASSERT_TRUE(until([&] { return !events.finished.empty(); }));
+    feeds->stop();
+    queue.synchronize();
+    ASSERT_EQ(events.finished.size(), 1u);
+    EXPECT_EQ(events.finished[0].type, 8);
+    EXPECT_TRUE(events.errors.empty()) << "the abandoned query reports nothing";
+}
+
 TEST_F(Feeds, AShownLookupIsACopyTheFrontEndMayGoOnChanging)
 {
     auto search = FeedsNavigationNode::Entry(FeedsNavigation::eSearch);
