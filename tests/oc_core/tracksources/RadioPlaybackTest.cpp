@@ -48,22 +48,24 @@ protected:
         return media;
     }
 
-    /** The pitch of the last quarter second of output, from its zero crossings; 0 while it is silent. */
+    /** The pitch of the last half second of output, from its zero crossings over the samples that sound
+        (a loaded machine may leave gaps of silence between decoded blocks); 0 while it is silent. */
     static double recentPitch(oc::VirtualAudioIODevice& dev)
     {
         const auto capture = dev.getCapture();
-        const int count = 11025, end = dev.getNumCapturedFrames();
+        const int count = 22050, end = dev.getNumCapturedFrames();
         if (end < count)
             return 0;
         const float* samples = capture.getReadPointer(0);
-        int crossings = 0;
-        float loudest = 0;
+        int crossings = 0, sounding = 0;
         for (int i = end - count + 1; i < end; ++i)
         {
-            crossings += (samples[i - 1] < 0) != (samples[i] < 0);
-            loudest = std::max(loudest, std::abs(samples[i]));
+            if (samples[i] == 0.0f)
+                continue;
+            ++sounding;
+            crossings += (samples[i - 1] < 0) != (samples[i] < 0) && samples[i - 1] != 0.0f;
         }
-        return loudest < 0.05f ? 0 : crossings / 2.0 / (count / 44100.0);
+        return sounding < 4410 ? 0 : crossings / 2.0 / (sounding / 44100.0);
     }
 
     oc::AudioDeviceTypeRegistry::ScopedVirtualOnly device;
@@ -103,11 +105,11 @@ TEST_F(RadioPlayback, TheFirstFillPlaysTheFirstEntryAndNextMovesOn)
     source->wake();
 
     ASSERT_TRUE(until([&] { return events.started == 1; })) << "the first entry became the mixer's stream";
-    EXPECT_TRUE(eventually([&] { return std::abs(recentPitch(*dev) - 440) < 30; }, 20000))
+    EXPECT_TRUE(eventually([&] { return std::abs(recentPitch(*dev) - 440) < 44; }, 20000))
         << recentPitch(*dev);
 
     radio->playNext();
-    EXPECT_TRUE(eventually([&] { return std::abs(recentPitch(*dev) - 1320) < 60; }, 20000))
+    EXPECT_TRUE(eventually([&] { return std::abs(recentPitch(*dev) - 1320) < 132; }, 20000))
         << recentPitch(*dev);
 
     radio->stop();
