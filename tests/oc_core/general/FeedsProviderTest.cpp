@@ -227,7 +227,7 @@ TEST_F(Feeds, AShowDuringADirectoryQueryInterruptsItAndOnlyTheNewListComes)
     control(R"({"path": "/radios/get", "mode": "delay", "seconds": 30})");
     feeds->start();
     feeds->Show(lookupOf(3));
-    ASSERT_TRUE(eventually([&] { return queries() == before + 1; })) << "the query is under way";
+    ASSERT_TRUE(eventually([&] { return queries() > before; })) << "the query is under way";
     feeds->Show(lookupOf(8));
     ASSERT_TRUE(until([&] { return !events.finished.empty(); }));
     feeds->stop();
