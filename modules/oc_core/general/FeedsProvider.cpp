@@ -321,6 +321,9 @@ bool FeedsProvider::workLoop()
             lookup = pending.back();
             pending.clear();
         }
+        // The wake-ups of the Shows just taken are spent: left pending, they would cut the new transfer
+        // short at once.
+        thread.interruptionPoint();
         if (showLookup(lookup))
             return true;
     }
@@ -379,7 +382,14 @@ bool FeedsProvider::ProcessRadioImpl(const FeedEntryLookup::Ptr& lookup)
     try
     {
         if (WebAPI::RESTCall(lookup->Url(), lookup->Params(), &thread, result, reply))
+        {
+            // Cut short by other work (a queued call) rather than a newer lookup: shown on the next pass
+            // instead of lost.
+            const juce::ScopedLock lock(pendingLock);
+            if (pending.empty())
+                pending.push_back(lookup);
             return true;
+        }
         if (result.Success())
         {
             FeedEntryLookup::Ptr answer = new FeedEntryLookup();

@@ -237,6 +237,26 @@ TEST_F(Feeds, AShowDuringADirectoryQueryInterruptsItAndOnlyTheNewListComes)
     EXPECT_TRUE(events.errors.empty()) << "the abandoned query reports nothing";
 }
 
+TEST_F(Feeds, OtherWorkDuringADirectoryQueryDoesNotLoseThePage)
+{
+    const auto queries = [&]
+    {
+        int count = 0;
+        for (const auto& request : server->requests())
+            count += request["path"].toString() == "/radios/get" ? 1 : 0;
+        return count;
+    };
+    const int before = queries();
+    control(R"({"path": "/radios/get", "mode": "delay", "seconds": 1})");
+    feeds->start();
+    feeds->Show(lookupOf(3));
+    ASSERT_TRUE(eventually([&] { return queries() > before; }));
+    feeds->Refresh(lookupOf(8)); // queued work wakes the worker in the middle of the transfer
+    ASSERT_TRUE(until([&] { return !events.finished.empty() && !events.updated.empty(); }));
+    EXPECT_EQ(events.finished[0].title, "Popular Radios Today");
+    EXPECT_TRUE(events.errors.empty());
+}
+
 TEST_F(Feeds, AShownLookupIsACopyTheFrontEndMayGoOnChanging)
 {
     auto search = FeedsNavigationNode::Entry(FeedsNavigation::eSearch);
