@@ -312,6 +312,9 @@ bool FeedsProvider::workLoop()
 {
     for (;;)
     {
+        // The wake-ups of the Shows about to be taken are spent: left pending, they would cut the new
+        // transfer short at once. A Show after this point wakes the worker again.
+        thread.interruptionPoint();
         FeedEntryLookup::Ptr lookup;
         {
             const juce::ScopedLock lock(pendingLock);
@@ -321,9 +324,6 @@ bool FeedsProvider::workLoop()
             lookup = pending.back();
             pending.clear();
         }
-        // The wake-ups of the Shows just taken are spent: left pending, they would cut the new transfer
-        // short at once.
-        thread.interruptionPoint();
         if (showLookup(lookup))
             return true;
     }

@@ -142,6 +142,23 @@ protected:
         return lookup;
     }
 
+    /** A directory lookup whose text tells its request apart in the stand-in's log. */
+    static FeedEntryLookup::Ptr marked(const juce::String& text)
+    {
+        auto lookup = lookupOf(3);
+        lookup->SetText(text);
+        return lookup;
+    }
+
+    static bool queried(const juce::String& text)
+    {
+        for (const auto& request : server->requests())
+            if (request["path"].toString() == "/radios/get" &&
+                request["decrypted_fields"]["tx"].toString() == text)
+                return true;
+        return false;
+    }
+
     static std::vector<juce::String> texts(const FeedsProvider::Entries& entries)
     {
         std::vector<juce::String> out;
@@ -216,18 +233,10 @@ TEST_F(Feeds, AnUnsupportedEntryOrAFailedQueryGivesAnError)
 
 TEST_F(Feeds, AShowDuringADirectoryQueryInterruptsItAndOnlyTheNewListComes)
 {
-    const auto queries = [&]
-    {
-        int count = 0;
-        for (const auto& request : server->requests())
-            count += request["path"].toString() == "/radios/get" ? 1 : 0;
-        return count;
-    };
-    const int before = queries();
     control(R"({"path": "/radios/get", "mode": "delay", "seconds": 30})");
     feeds->start();
-    feeds->Show(lookupOf(3));
-    ASSERT_TRUE(eventually([&] { return queries() > before; })) << "the query is under way";
+    feeds->Show(marked("first query"));
+    ASSERT_TRUE(eventually([&] { return queried("first query"); })) << "the query is under way";
     feeds->Show(lookupOf(8));
     ASSERT_TRUE(until([&] { return !events.finished.empty(); }));
     feeds->stop();
@@ -239,18 +248,10 @@ TEST_F(Feeds, AShowDuringADirectoryQueryInterruptsItAndOnlyTheNewListComes)
 
 TEST_F(Feeds, OtherWorkDuringADirectoryQueryDoesNotLoseThePage)
 {
-    const auto queries = [&]
-    {
-        int count = 0;
-        for (const auto& request : server->requests())
-            count += request["path"].toString() == "/radios/get" ? 1 : 0;
-        return count;
-    };
-    const int before = queries();
     control(R"({"path": "/radios/get", "mode": "delay", "seconds": 1})");
     feeds->start();
-    feeds->Show(lookupOf(3));
-    ASSERT_TRUE(eventually([&] { return queries() > before; }));
+    feeds->Show(marked("Invented"));
+    ASSERT_TRUE(eventually([&] { return queried("Invented"); }));
     feeds->Refresh(lookupOf(8)); // queued work wakes the worker in the middle of the transfer
     ASSERT_TRUE(until([&] { return !events.finished.empty() && !events.updated.empty(); }));
     EXPECT_EQ(events.finished[0].title, "Popular Radios Today");
