@@ -1,10 +1,12 @@
 #include "../tracksources/TrackSourceFakes.h"
 #include "common/FixtureServer.h"
 
+#include <oc_core/entities/PlaylistRepository.h>
 #include <oc_core/general/FeedEntryPersonalRadio.h>
 #include <oc_core/general/FeedEntryRadio.h>
 #include <oc_core/general/FeedsProvider.h>
 #include <oc_core/providers/VoteProvider.h>
+#include <oc_core/radiosources/StationRadioSource.h>
 #include <oc_core/tracksources/PersonalPlaylist.h>
 
 #include <oc_basics/http/OCHttpRequest.h>
@@ -325,6 +327,42 @@ TEST_F(Feeds, TogglingADirectoryStationTwiceKeepsOneRowAndOneHiddenRadio)
     ASSERT_NE(wrapper, nullptr);
     EXPECT_EQ(wrapper->title(), "Invented FM");
     EXPECT_EQ(wrapper->subtitle(), "Pop");
+}
+
+TEST_F(Feeds, DeletingAPersonalRadioRemovesItsRowsAndAnnouncesAChange)
+{
+    auto station = storedStation(radios, "Invented FM", 9001);
+    oc::PersonalRadio::Ptr radio = new oc::PersonalRadio();
+    radio->title("Going");
+    radio->isUserCreated(true);
+    radio->addSource(new oc::StationRadioSource(station));
+    oc::PlaylistRepository playlists;
+    playlists.Init(data.db);
+    oc::Playlist::Ptr list = new oc::Playlist();
+    playlists.Insert(list);
+    oc::MediaRepository medias;
+    medias.Init(data.db);
+    auto song = data.media("Invented Band", "Last Song");
+    medias.Insert(song);
+    list->Append(playlists, song);
+    radio->playlistID(list->PlaylistID());
+    feeds->insertOrUpdateSynchronous(radio);
+    const auto file = song->AbsoluteFilename();
+    song = nullptr;
+    list = nullptr;
+
+    feeds->start();
+    feeds->deleteTrackSource(radio);
+    ASSERT_TRUE(until([&] { return events.changed == 1; }));
+    EXPECT_EQ(countOf(*data.db, "SELECT COUNT(*) FROM TrackSource"), 0);
+    EXPECT_EQ(countOf(*data.db, "SELECT COUNT(*) FROM PersonalRadioRadioSource"), 0);
+    EXPECT_EQ(countOf(*data.db, "SELECT COUNT(*) FROM MobilePlaylist"), 0);
+    EXPECT_EQ(countOf(*data.db, "SELECT COUNT(*) FROM MobilePlaylistEntry"), 0);
+    EXPECT_EQ(countOf(*data.db, "SELECT COUNT(*) FROM Media"), 0) << "nothing else used the song";
+    EXPECT_TRUE(eventually([&] { return !file.exists(); }));
+    EXPECT_EQ(countOf(*data.db, "SELECT COUNT(*) FROM Radio"), 1) << "the station itself stays";
+    medias.Close();
+    playlists.Close();
 }
 
 TEST_F(Feeds, ClosingLetsGoOfTheCurrentTrackSourceOnTheWorker)
