@@ -141,3 +141,26 @@ CREATE TABLE IF NOT EXISTS Dropbox (
 );
 CREATE INDEX IF NOT EXISTS IX_Dropbox_Path ON Dropbox (Path);
 -- ==== End of cloud-file sync ====;
+
+-- ==== Track sources: personal radios and personal playlists (TypeID 0 and 1), and the radio sources
+-- of each personal radio (RadioSourceTypeID 0 is a row of table Radio) ====;
+CREATE TABLE IF NOT EXISTS TrackSource (
+    TrackSourceID INTEGER PRIMARY KEY AUTOINCREMENT,
+    TypeID INTEGER DEFAULT 0,
+    PlaylistID INTEGER DEFAULT 0,
+    Title TEXT,
+    Subtitle TEXT,
+    Favorite INTEGER DEFAULT 0,
+    IsUserCreated INTEGER DEFAULT 0,
+    LastActivity INTEGER DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS IX_TrackSource_Type ON TrackSource (TypeID, IsUserCreated);
+
+CREATE TABLE IF NOT EXISTS PersonalRadioRadioSource (
+    TrackSourceID INTEGER DEFAULT 0,
+    RadioSourceID INTEGER DEFAULT 0,
+    RadioSourceTypeID INTEGER DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS IX_PersonalRadioRadioSource_TrackSourceID ON PersonalRadioRadioSource (TrackSourceID);
+CREATE INDEX IF NOT EXISTS IX_PersonalRadioRadioSource_Source ON PersonalRadioRadioSource (RadioSourceID, RadioSourceTypeID);
+-- ==== End of track sources ====;

@@ -1,5 +1,6 @@
 // A cloud-folder sync pass over a remote folder of 2,000 files that are all unchanged here: the listing
 // fetched from the stand-in, each entry checked against its stored record, the folder hash stored.
+#include "BenchMobileFolder.h"
 #include "common/FixtureServer.h"
 
 #include <oc_core/entities/DropboxRepository.h>
@@ -43,19 +44,10 @@ public:
 
 void BM_DropboxSyncPassOver2000UnchangedFiles(benchmark::State& state)
 {
-    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                            .getNonexistentChildFile("orvane-bench-dropbox", {}, false);
-    ::setenv("ORVANE_DATA_DIR", folder.getFullPathName().toRawUTF8(), 1);
-    oc::OCHttp::Init();
-    oc::Options::Close();
-    oc::Options::setCredentialStore(std::make_unique<oc::MemoryCredentialStore>(true));
-    oc::Options::Init("Orvane bench", "1", "1");
-    oc::CTracer::Instance().SetTraceToStdOut(false);
-    oc::Options::UpgradeDB(11);
-    oc::Options::Load();
-    oc::Options::StorageDirectory(folder.getChildFile("storage"));
-    auto database = oc::Database::Create(oc::Options::DatabaseFile());
-    oc::MobileSchema::Create(*database);
+    // The settings are the process's: this benchmark shares the mobile benchmarks' data folder.
+    auto& mobile = orvane_bench::mobileFolder();
+    const auto folder = mobile.folder;
+    auto database = mobile.database;
 
     const auto data = folder.getChildFile("dropbox.json");
     data.replaceWithText(R"({"consumer_key": "ab12cd34ef56gh7", "consumer_secret": "s3cr3tk3y0000ab",
@@ -122,8 +114,6 @@ void BM_DropboxSyncPassOver2000UnchangedFiles(benchmark::State& state)
     database = nullptr;
     if (oc::IDropboxAPI::LocalFolder().getNumberOfChildFiles(juce::File::findFiles) != 0)
         state.SkipWithError("an unchanged file was fetched");
-    oc::Options::Close();
-    folder.deleteRecursively();
 }
 BENCHMARK(BM_DropboxSyncPassOver2000UnchangedFiles)
     ->Unit(benchmark::kMillisecond)

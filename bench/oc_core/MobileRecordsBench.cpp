@@ -1,6 +1,7 @@
 // The mobile layer's records on a real database file: loading a playlist of 10,000 entries with their
 // media and artists, filtering such a list by two words, and importing a station directory of 20 genres
 // of 500 stations each from the stand-in server.
+#include "BenchMobileFolder.h"
 #include "common/FixtureServer.h"
 
 #include <oc_core/entities/MobileSchema.h>
@@ -24,82 +25,47 @@ namespace
 {
 constexpr int playlistSize = 10000;
 
-/** A fresh data folder with the library and the mobile tables, open for the whole run. */
-struct MobileFolder
+/** A stored playlist of playlistSize entries over 100 artists; the media are stored without files. */
+juce::int64 makePlaylist(orvane_bench::MobileFolder& mobile)
 {
-    MobileFolder()
+    auto& database = mobile.database;
+    oc::ArtistRepository artists(database);
+    oc::PlaylistRepository playlists;
+    playlists.Init(database);
+    oc::Transaction transaction(*database);
+    std::vector<oc::Artist::Ptr> made;
+    for (int i = 0; i < 100; ++i)
     {
-        folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("orvane-bench-mobile", {}, false);
-        ::setenv("ORVANE_DATA_DIR", folder.getFullPathName().toRawUTF8(), 1);
-        oc::OCHttp::Init();
-        oc::Options::setCredentialStore(std::make_unique<oc::MemoryCredentialStore>(true));
-        oc::Options::Init("Orvane bench", "1", "1");
-        oc::CTracer::Instance().SetTraceToStdOut(false);
-        oc::Options::UpgradeDB(11);
-        oc::Options::Load();
-        oc::Options::StorageDirectory(folder.getChildFile("storage"));
-        database = oc::Database::Create(oc::Options::DatabaseFile());
-        oc::MobileSchema::Create(*database);
+        oc::Artist::Ptr artist = new oc::Artist();
+        artist->Name("Bench Artist " + juce::String(i));
+        artists.insert(artist);
+        made.push_back(artist);
     }
-
-    ~MobileFolder()
+    oc::Playlist::Ptr playlist = new oc::Playlist();
+    playlists.Insert(playlist);
+    for (int i = 0; i < playlistSize; ++i)
     {
-        database = nullptr;
-        oc::Options::Close();
-        folder.deleteRecursively();
+        oc::Media::Ptr media =
+            new oc::Media("medias/bench-" + juce::String(i) + ".mp3", "audio/mpeg", 0, 0, false);
+        media->SetBegin(0, 0, 0, 44100);
+        media->SetEnd(4000000, 44100 * 200, 44100 * 200, 4000000);
+        media->MediaArtist(made[(size_t) i % made.size()]);
+        media->Title("Song " + juce::String(i) + (i % 7 == 0 ? " Harbour" : ""));
+        media->Album(i % 3 == 0 ? "Night Ferry" : "Day Trip");
+        media->SourceFeedName("Bench Radio");
+        playlists.Medias().Insert(media);
+        playlist->Append(playlists, media);
+        media->MediaID(0); // released without touching files that were never made
     }
-
-    /** A stored playlist of playlistSize entries over 100 artists; the media are stored without files. */
-    juce::int64 makePlaylist()
-    {
-        oc::ArtistRepository artists(database);
-        oc::PlaylistRepository playlists;
-        playlists.Init(database);
-        oc::Transaction transaction(*database);
-        std::vector<oc::Artist::Ptr> made;
-        for (int i = 0; i < 100; ++i)
-        {
-            oc::Artist::Ptr artist = new oc::Artist();
-            artist->Name("Bench Artist " + juce::String(i));
-            artists.insert(artist);
-            made.push_back(artist);
-        }
-        oc::Playlist::Ptr playlist = new oc::Playlist();
-        playlists.Insert(playlist);
-        for (int i = 0; i < playlistSize; ++i)
-        {
-            oc::Media::Ptr media =
-                new oc::Media("medias/bench-" + juce::String(i) + ".mp3", "audio/mpeg", 0, 0, false);
-            media->SetBegin(0, 0, 0, 44100);
-            media->SetEnd(4000000, 44100 * 200, 44100 * 200, 4000000);
-            media->MediaArtist(made[(size_t) i % made.size()]);
-            media->Title("Song " + juce::String(i) + (i % 7 == 0 ? " Harbour" : ""));
-            media->Album(i % 3 == 0 ? "Night Ferry" : "Day Trip");
-            media->SourceFeedName("Bench Radio");
-            playlists.Medias().Insert(media);
-            playlist->Append(playlists, media);
-            media->MediaID(0); // released without touching files that were never made
-        }
-        transaction.commit();
-        playlists.Close();
-        return playlist->PlaylistID();
-    }
-
-    juce::File folder;
-    oc::Database::Ptr database;
-};
-
-MobileFolder& mobileFolder()
-{
-    static MobileFolder instance;
-    return instance;
+    transaction.commit();
+    playlists.Close();
+    return playlist->PlaylistID();
 }
 
 void BM_LoadPlaylistOf10000Entries(benchmark::State& state)
 {
-    auto& mobile = mobileFolder();
-    static const auto id = mobile.makePlaylist();
+    auto& mobile = orvane_bench::mobileFolder();
+    static const auto id = makePlaylist(mobile);
     oc::PlaylistRepository playlists;
     playlists.Init(mobile.database);
     for (auto _ : state)
@@ -145,7 +111,7 @@ BENCHMARK(BM_FilteredCloneOf10000EntriesTwoWords)->Unit(benchmark::kMillisecond)
 
 void BM_ImportDirectoryOf20GenresX500Stations(benchmark::State& state)
 {
-    auto& mobile = mobileFolder();
+    auto& mobile = orvane_bench::mobileFolder();
     orvane_test::FixtureServer server("shoutcast/shoutcast_server.py", {"--generate", "20", "500"}, 600.0);
     if (!server.isRunning())
     {

@@ -4,7 +4,7 @@
 #include <oc_basics/settings/Options.h>
 
 #if JUCE_MODULE_AVAILABLE_juce_gui_basics
-    #include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 #endif
 
 #include <mutex>
