@@ -22,6 +22,7 @@ public:
     /** The transport code of an output device as the output routing offers it: our types answer
         themselves; ALSA devices are classified by name, the sound server's default device standing for the
         computer's own output; any other type says unknown. Creates no device. */
-    static std::uint32_t transportTypeOfOutput(juce::AudioIODeviceType* type, const juce::String& outputDeviceName);
+    static std::uint32_t transportTypeOfOutput(juce::AudioIODeviceType* type,
+                                               const juce::String& outputDeviceName);
 };
 } // namespace oc
