@@ -2,6 +2,8 @@
 
 #include <oc_juceui/dialogs/RoutingPanelEntry.h>
 
+#include <oc_juceui/general/OVLookAndFeelBase.h>
+
 #include <oc_engine/core/CoreView.h>
 
 #include <oc_core/audio/IOutputDeviceExtension.h>
@@ -55,6 +57,11 @@ RoutingPanel::RoutingPanel(CoreView& cv) : coreView(cv), pressedShadow(), overSh
 RoutingPanel::~RoutingPanel()
 {
     listBox.setModel(nullptr);
+}
+
+void RoutingPanel::lookAndFeelChanged()
+{
+    listBox.updateContent();
 }
 
 void RoutingPanel::resized()
@@ -167,6 +174,9 @@ juce::Component* RoutingPanel::refreshComponentForRow(int row, bool, juce::Compo
     auto& toggle = entry->getSwitch();
     toggle.getProperties().set(rowNumber, row);
     toggle.setButtonText(output.name);
+    // The light palette's dark grey; on a dark call-out the palette's own dialog text stays readable.
+    if (auto* theme = dynamic_cast<OVLookAndFeelBase*>(&getLookAndFeel()))
+        toggle.setColour(juce::ToggleButton::textColourId, theme->getDialogPrimaryTextColour());
     toggle.setToggleState(output.active, juce::dontSendNotification);
     toggle.removeListener(this);
     toggle.addListener(this);

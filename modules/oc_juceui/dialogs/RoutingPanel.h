@@ -40,6 +40,7 @@ public:
     juce::ListBox& getListBox() { return listBox; }
 
     void resized() override;
+    void lookAndFeelChanged() override;
     void buttonClicked(juce::Button*) override;
     void buttonStateChanged(juce::Button*) override;
     void sliderValueChanged(juce::Slider*) override;

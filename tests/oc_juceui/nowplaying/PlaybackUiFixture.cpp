@@ -211,6 +211,20 @@ oc::IAudioStream2::Ptr PlaybackUiFixture::play(oc::ITrackRef::Ptr ref)
     return stream;
 }
 
+juce::File PlaybackUiFixture::toneMp3(int seconds)
+{
+    auto target = temp.getChild("media").getChildFile("tone-" + juce::String(seconds) + ".mp3");
+    target.getParentDirectory().createDirectory();
+    juce::String output;
+    EXPECT_EQ(runProcess({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                          "aevalsrc=0.8*sin(2*PI*440*t):s=44100:d=" + juce::String(seconds), "-ac", "2",
+                          "-c:a", "libmp3lame", "-b:a", "128k", target.getFullPathName()},
+                         &output),
+              0)
+        << output;
+    return target;
+}
+
 juce::File PlaybackUiFixture::minutesOfMp3(int minutes)
 {
     // A copy of its own per recording: a side file that an earlier stream left beside a shared copy

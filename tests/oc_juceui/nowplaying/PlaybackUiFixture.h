@@ -130,6 +130,8 @@ protected:
     oc::VirtualAudioIODevice* virtualDevice();
     /** A stream of the file made the mixer's current source and played; returned once it is prepared. */
     oc::IAudioStream2::Ptr play(oc::ITrackRef::Ptr ref);
+    /** A steady loud tone of that many seconds as an MP3 recording in the temp folder. */
+    juce::File toneMp3(int seconds);
     /** A new recording: a generated MP3 of that many minutes in the temp folder. */
     juce::File minutesOfMp3(int minutes);
     /** Makes a mixer stream current and waits until the component saw it. */
