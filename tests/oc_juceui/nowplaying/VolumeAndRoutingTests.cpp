@@ -106,7 +106,8 @@ protected:
         const auto& outputs = panel.getOutputs();
         for (size_t i = 0; i < outputs.size(); ++i)
             if (outputs[i].name == name)
-                return dynamic_cast<oc::RoutingPanelEntry*>(panel.getListBox().getComponentForRowNumber((int) i));
+                return dynamic_cast<oc::RoutingPanelEntry*>(
+                    panel.getListBox().getComponentForRowNumber((int) i));
         return nullptr;
     }
 
@@ -227,7 +228,8 @@ TEST_F(RoutingTest, TheOutputButtonShowsOnlyForOtherOutputsAndOpensNoDevice)
     auto* box = panel->findParentComponentOfClass<juce::CallOutBox>();
     ASSERT_NE(box, nullptr);
     oc::OVLookAndFeel dark;
-    for (auto* palette : {static_cast<juce::LookAndFeel*>(&lightTheme()), static_cast<juce::LookAndFeel*>(&dark)})
+    for (auto* palette :
+         {static_cast<juce::LookAndFeel*>(&lightTheme()), static_cast<juce::LookAndFeel*>(&dark)})
     {
         box->setLookAndFeel(palette);
         pumpFor(30);
@@ -261,7 +263,7 @@ TEST_F(RoutingTest, SwitchesChooseTheDeviceTheSpeakersAndTheGain)
     };
     const Step steps[] = {
         {"USB A", "USB A", {"USB A"}, {}},
-        {"USB B", "USB B", {"USB B"}, {}}, // a second device of the same kind
+        {"USB B", "USB B", {"USB B"}, {}},              // a second device of the same kind
         {"USB B", "Built-in Output", {"Computer"}, {}}, // the last one off: back to the computer
         {"Kitchen", "AirPlay", {"Kitchen"}, {11}},
         {"Living Room", "AirPlay", {"Kitchen", "Living Room"}, {11, 12}},
