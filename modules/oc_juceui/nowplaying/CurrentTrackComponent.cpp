@@ -14,7 +14,8 @@
 
 namespace oc
 {
-CurrentTrackComponent::CurrentTrackComponent(CoreView& cv) : kt::MouseEnterGroup(static_cast<juce::Component&>(*this)), coreView(cv)
+CurrentTrackComponent::CurrentTrackComponent(CoreView& cv)
+    : kt::MouseEnterGroup(static_cast<juce::Component&>(*this)), coreView(cv)
 {
     auto& theme = dynamic_cast<OVLookAndFeelBase&>(getLookAndFeel());
     const auto* icons = OVLookAndFeel::getIcons();
@@ -22,7 +23,8 @@ CurrentTrackComponent::CurrentTrackComponent(CoreView& cv) : kt::MouseEnterGroup
     albumArt.addMouseListener(this, false);
     addChildComponent(albumArt);
 
-    auto logo = icons->createLogoRectangle(juce::Colours::transparentBlack, theme.getTitlebarSeparatorColour());
+    auto logo =
+        icons->createLogoRectangle(juce::Colours::transparentBlack, theme.getTitlebarSeparatorColour());
     placeholder.setImages(logo.get());
     placeholder.setEdgeIndent(0);
     placeholder.setInterceptsMouseClicks(false, false);
@@ -64,7 +66,8 @@ void CurrentTrackComponent::resized()
     const int textWidth = getWidth() - x - 10;
     const int hT = (int) std::ceil(titleButton.getFont().getHeight());
     const int hA = (int) std::ceil(artistLabel.getFont().getHeight());
-    const int top = albumArt.getY() + (albumArt.getHeight() - hT - hA - (stationLabel.isVisible() ? hA : 0)) / 2;
+    const int top =
+        albumArt.getY() + (albumArt.getHeight() - hT - hA - (stationLabel.isVisible() ? hA : 0)) / 2;
     titleButton.setBounds(x, top, textWidth, hT);
     artistLabel.setBounds(x, top + hT, textWidth, hA);
     stationLabel.setBounds(x, top + hT + hA, textWidth, hA);

@@ -351,7 +351,8 @@ void TransportPanel::onLibraryAlbumUpdated(Artist::Ptr artist, Album::Ptr album)
     auto track = ref != nullptr ? ref->getITrack() : nullptr;
     if (track == nullptr)
         return;
-    if ((album != nullptr && track->getAlbum() == album) || (artist != nullptr && track->getArtist() == artist))
+    if ((album != nullptr && track->getAlbum() == album) ||
+        (artist != nullptr && track->getArtist() == artist))
         updateView(track, ref->getITrackMedia());
 }
 
@@ -384,14 +385,15 @@ void TransportPanel::updateView(ITrack::Ptr track, ITrackMedia::Ptr media)
     }
     updateAlbumArt(image);
 
-    for (juce::Component* c : {static_cast<juce::Component*>(&seekBar), static_cast<juce::Component*>(&previousButton),
-                               static_cast<juce::Component*>(&nextButton),
-                               static_cast<juce::Component*>(&addToPlaylistButton), nowPlayingList})
+    for (juce::Component* c :
+         {static_cast<juce::Component*>(&seekBar), static_cast<juce::Component*>(&previousButton),
+          static_cast<juce::Component*>(&nextButton), static_cast<juce::Component*>(&addToPlaylistButton),
+          nowPlayingList})
         if (c != nullptr)
             c->setVisible(!live);
-    for (juce::Component* c : {static_cast<juce::Component*>(&stopButton),
-                               static_cast<juce::Component*>(&trackActionButton),
-                               static_cast<juce::Component*>(&playPauseButton), static_cast<juce::Component*>(&volume)})
+    for (juce::Component* c :
+         {static_cast<juce::Component*>(&stopButton), static_cast<juce::Component*>(&trackActionButton),
+          static_cast<juce::Component*>(&playPauseButton), static_cast<juce::Component*>(&volume)})
         c->setVisible(true);
     resized();
     currentTrack.resized();
@@ -405,8 +407,8 @@ void TransportPanel::updateAlbumArt(const juce::Image& given)
     currentTrack.getAlbumArt().setImage(image, 6.0f);
     const bool showArt = Options::ShowAlbumArtInNowPlaying();
     currentTrack.getAlbumArt().setVisible(showArt && image.isValid());
-    currentTrack.getPlaceholder().setVisible(showArt && !Options::ShowPlaceholdersForMissingAlbumCovers()
-                                             && !image.isValid());
+    currentTrack.getPlaceholder().setVisible(showArt && !Options::ShowPlaceholdersForMissingAlbumCovers() &&
+                                             !image.isValid());
 }
 
 void TransportPanel::resized()
@@ -425,14 +427,15 @@ void TransportPanel::resized()
         stopButton.setBounds(playPauseButton.getWidth() + 34, y + 11, 21, 21);
         trackActionButton.setBounds(w - 31, y + 11, 21, 21);
         volume.setBounds(playPauseButton.getWidth() + stopButton.getWidth() + 49, y + 7,
-                         trackActionButton.getX() - playPauseButton.getWidth() - stopButton.getWidth() - 64, 30);
+                         trackActionButton.getX() - playPauseButton.getWidth() - stopButton.getWidth() - 64,
+                         30);
         return;
     }
     const int y2 = y + 2;
     trackActionButton.setBounds(w - 31, y2, 21, 21);
     addToPlaylistButton.setBounds(19, y2, 21, 21);
-    const int left = addToPlaylistButton.getWidth()
-                     + (trackActionButton.getX() - addToPlaylistButton.getWidth() - 183) / 2;
+    const int left = addToPlaylistButton.getWidth() +
+                     (trackActionButton.getX() - addToPlaylistButton.getWidth() - 183) / 2;
     previousButton.setBounds(left + 34, y2, 21, 21);
     playPauseButton.setBounds(previousButton.getRight() + 15, y, 26, 26);
     nextButton.setBounds(playPauseButton.getRight() + 15, y2, 21, 21);

@@ -45,7 +45,8 @@ public:
     void setNowPlayingList(juce::Component* list, std::function<void(ITrackRef::Ptr)> showEntry);
     /** Opens the track action popup for the tracks, starting on the node (null for its own first page),
         pointing at the screen area. */
-    std::function<void(std::vector<ITrackRef::Ptr>, IOVNode::Ptr, juce::Rectangle<int>)> onTrackActionRequested;
+    std::function<void(std::vector<ITrackRef::Ptr>, IOVNode::Ptr, juce::Rectangle<int>)>
+        onTrackActionRequested;
     /** Opens the track-info editor for the tracks. */
     std::function<void(ILibrary::Ptr, std::vector<ITrackRef::Ptr>, juce::Colour)> onTrackInfoEditRequested;
     /** Where commands this panel does not know go next (the top bar's target). */
@@ -65,8 +66,9 @@ public:
 
     void buttonClicked(juce::Button*) override;
 
-    void onLibraryTrackSourceActivated(IOVNode::Ptr node, OVTrackSource::Ptr source, TrackList::Ptr list, bool play,
-                                       IAudioSource::Ptr audioSource, bool live, bool splitStream) override;
+    void onLibraryTrackSourceActivated(IOVNode::Ptr node, OVTrackSource::Ptr source, TrackList::Ptr list,
+                                       bool play, IAudioSource::Ptr audioSource, bool live,
+                                       bool splitStream) override;
     void onLibraryTrackUpdated(ITrack::Ptr track) override;
     void onLibraryTrackMediaUpdated(ITrackMedia::Ptr media) override;
     void onLibraryAlbumUpdated(Artist::Ptr artist, Album::Ptr album) override;

@@ -1,0 +1,343 @@
+#include "PlaybackUiFixture.h"
+
+#include <oc_juceui/general/OVLookAndFeel.h>
+#include <oc_juceui/nowplaying/TransportCommands.h>
+#include <oc_juceui/nowplaying/TransportPanel.h>
+#include <oc_juceui/waveform/TrimPanel.h>
+
+#include <oc_data/media/TrackMedia.h>
+#include <oc_data/tracks/Track.h>
+
+#include <oc_basics/settings/Options.h>
+
+#include <sqlite3.h>
+
+using namespace orvane_test;
+
+namespace
+{
+constexpr int playlistKind = 5;
+
+/** A playlist of three real recordings in the library, a core on the Virtual device, and the transport
+    panel on screen at the column's width, with the command manager's keys on its window. */
+class TransportPanelTest : public PlaybackUiFixture
+{
+protected:
+    void SetUp() override
+    {
+        PlaybackUiFixture::SetUp();
+        playlistID = seed().addPlaylist("Evening");
+        std::vector<juce::int64> tracks;
+        for (const auto* title : {"First", "Second", "Third"})
+        {
+            const auto track = seed().addTrack("Artist", title);
+            tracks.push_back(track);
+            const auto medium = seed().mediumOf(track);
+            const auto name = fileNameOf(medium);
+            auto file = oc::Options::StorageDirectory().getChildFile(name);
+            toneMp3(30).copyFileTo(file);
+            const auto size = juce::String(file.getSize());
+            seed().db->ExecNonQuery("UPDATE TrackMedia SET OutOffset = " + size + ", FileSize = " + size +
+                                    ", OutSample = 1300000, LengthInFrames = 1300000 WHERE TrackMediaID = " +
+                                    juce::String(medium));
+        }
+        seed().addList(playlistID, playlistKind, tracks);
+        openCore();
+        panel = std::make_unique<oc::TransportPanel>(*coreView);
+        panel->setNowPlayingList(&list, [this](oc::ITrackRef::Ptr ref) { shownEntries.push_back(ref); });
+        panel->onTrackActionRequested = [this](std::vector<oc::ITrackRef::Ptr> refs, oc::IOVNode::Ptr node,
+                                               juce::Rectangle<int>) {
+            actionRequests.push_back({refs, node});
+        };
+        holder.addAndMakeVisible(*panel);
+        holder.addAndMakeVisible(list);
+        screen = std::make_unique<OnScreen>(holder, 346, 400);
+        screen->getWindow().addKeyListener(commands.getKeyMappings());
+        layOut(346);
+        panel->onCoreLibraryLoaded(coreLibrary());
+        coreView->flush();
+    }
+
+    void TearDown() override
+    {
+        panel->aboutToClose();
+        screen.reset();
+        panel.reset();
+        PlaybackUiFixture::TearDown();
+    }
+
+    juce::String fileNameOf(juce::int64 medium)
+    {
+        sqlite3_stmt* stmt = nullptr;
+        seed().db->Prepare("SELECT Filename FROM TrackMedia WHERE TrackMediaID = " + juce::String(medium),
+                           &stmt);
+        juce::String name;
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            name = juce::String::fromUTF8((const char*) sqlite3_column_text(stmt, 0));
+        seed().db->Finalize(&stmt);
+        return name;
+    }
+
+    void layOut(int width)
+    {
+        holder.setBounds(0, 0, width, 400);
+        panel->setBounds(0, 0, width, 210);
+        list.setBounds(0, 210, width, 190);
+    }
+
+    void activate(bool play)
+    {
+        coreLibrary()->setActive(playlistID, playlistKind, play, false, false);
+        ASSERT_TRUE(waitFor(
+            [&]
+            {
+                return coreView->getCore().getTransport() != nullptr &&
+                       coreView->getCore().getTransport()->getCurrentTrackList() != nullptr;
+            }));
+        coreView->flush();
+    }
+
+    juce::String playingTitle()
+    {
+        auto stream = coreView->getCore().getTransport()->getCurrentStream();
+        auto ref = stream != nullptr ? stream->getITrackRef() : nullptr;
+        return ref != nullptr && ref->getITrack() != nullptr ? ref->getITrack()->getColumnString(2)
+                                                             : juce::String();
+    }
+
+    juce::String commandName(juce::CommandID id)
+    {
+        juce::ApplicationCommandInfo info(id);
+        commands.getTargetForCommand(id, info);
+        return info.shortName;
+    }
+
+    struct ActionRequest
+    {
+        std::vector<oc::ITrackRef::Ptr> refs;
+        oc::IOVNode::Ptr node;
+    };
+
+    juce::int64 playlistID = 0;
+    juce::Component holder, list;
+    std::unique_ptr<oc::TransportPanel> panel;
+    std::unique_ptr<OnScreen> screen;
+    std::vector<oc::ITrackRef::Ptr> shownEntries;
+    std::vector<ActionRequest> actionRequests;
+};
+
+const auto ctrl = juce::ModifierKeys::commandModifier;
+} // namespace
+
+TEST_F(TransportPanelTest, KeysPlayPauseSkipAndShowTheTrackAndTheMenuNameFollowsThePlayState)
+{
+    activate(false);
+    EXPECT_EQ(commandName(oc::playPauseCommand), "Play");
+
+    screen->key(juce::KeyPress(juce::KeyPress::spaceKey));
+    ASSERT_TRUE(waitFor([&] { return panel->isPlaying() && playingTitle() == "First"; }))
+        << "Space with nothing played starts the first track";
+    EXPECT_EQ(commandName(oc::playPauseCommand), "Pause");
+    EXPECT_TRUE(
+        waitFor([&] { return panel->getCurrentTrack().getTitleButton().getButtonText() == "First"; }));
+
+    screen->key(juce::KeyPress(juce::KeyPress::spaceKey));
+    ASSERT_TRUE(waitFor([&] { return !panel->isPlaying(); })) << "Space again pauses";
+    EXPECT_EQ(commandName(oc::playPauseCommand), "Play");
+    screen->key(juce::KeyPress(juce::KeyPress::spaceKey));
+    ASSERT_TRUE(waitFor([&] { return panel->isPlaying(); }));
+
+    screen->key(juce::KeyPress(juce::KeyPress::rightKey, ctrl, 0));
+    EXPECT_TRUE(waitFor([&] { return playingTitle() == "Second"; })) << "Ctrl+Right plays the next track";
+    EXPECT_TRUE(
+        waitFor([&] { return panel->getCurrentTrack().getTitleButton().getButtonText() == "Second"; }));
+    screen->key(juce::KeyPress(juce::KeyPress::leftKey, ctrl, 0));
+    EXPECT_TRUE(waitFor([&] { return playingTitle() == "First"; })) << "Ctrl+Left plays the previous track";
+
+    screen->key(juce::KeyPress('l', ctrl | juce::ModifierKeys::shiftModifier, 'L'));
+    ASSERT_TRUE(waitFor([&] { return !shownEntries.empty(); })) << "Shift+Ctrl+L shows the playing track";
+    EXPECT_EQ(shownEntries.back()->getITrack()->getColumnString(2), "First");
+
+    // Volume steps go through the slider to the mixer and come back.
+    const auto before = (float) panel->getVolume().getSlider().getValue();
+    screen->key(juce::KeyPress(juce::KeyPress::downKey, ctrl, 0));
+    EXPECT_TRUE(waitFor([&] { return std::abs(oc::Options::Volume() - (before - 0.05f)) < 1e-5f; }));
+}
+
+TEST_F(TransportPanelTest, LiveAndRecordedLayoutsFollowTheirFormulasAtEveryWidth)
+{
+    activate(true);
+    ASSERT_TRUE(waitFor([&] { return panel->getSeekBar().isVisible(); }));
+    struct Expect
+    {
+        juce::Component* c;
+        juce::Rectangle<int> bounds;
+    };
+    auto& p = *panel;
+    for (const int w : {300, 346, 500})
+    {
+        layOut(w);
+        panel->onLibraryTrackSourceActivated(nullptr, nullptr, nullptr, true, nullptr, false, true);
+        ASSERT_FALSE(p.isLive());
+        // Recorded: the seek bar under the header, then the buttons centred between add and action.
+        const int y = 97 + 37, left = 21 + (w - 31 - 21 - 183) / 2;
+        for (const auto& e : std::vector<Expect>{
+                 {&p.getCurrentTrack(), {0, 0, w, 90}},
+                 {&p.getSeekBar(), {15, 97, w - 20, 30}},
+                 {&p.getTrackActionButton(), {w - 31, y + 2, 21, 21}},
+                 {&p.getAddToPlaylistButton(), {19, y + 2, 21, 21}},
+                 {&p.getPreviousButton(), {left + 34, y + 2, 21, 21}},
+                 {&p.getPlayPauseButton(), {left + 70, y, 26, 26}},
+                 {&p.getNextButton(), {left + 111, y + 2, 21, 21}},
+                 {&p.getStopButton(), {left + 147, y + 2, 21, 21}},
+                 {&p.getVolume(), {19, y + 33, w - 19, 30}},
+             })
+        {
+            EXPECT_EQ(e.c->getBounds(), e.bounds) << "recorded, width " << w << ": " << e.c->getName();
+            EXPECT_TRUE(e.c->isVisible()) << e.c->getName();
+        }
+        EXPECT_TRUE(list.isVisible());
+
+        // Live: no seeking, no list; play, stop, volume and action share one row.
+        panel->onLibraryTrackSourceActivated(nullptr, nullptr, nullptr, true, nullptr, true, false);
+        for (const auto& e : std::vector<Expect>{
+                 {&p.getPlayPauseButton(), {19, 108, 21, 21}},
+                 {&p.getStopButton(), {55, 108, 21, 21}},
+                 {&p.getTrackActionButton(), {w - 31, 108, 21, 21}},
+                 {&p.getVolume(), {91, 104, w - 31 - 21 - 21 - 64, 30}},
+             })
+            EXPECT_EQ(e.c->getBounds(), e.bounds) << "live, width " << w << ": " << e.c->getName();
+        for (juce::Component* hidden : {static_cast<juce::Component*>(&p.getSeekBar()),
+                                        static_cast<juce::Component*>(&p.getPreviousButton()),
+                                        static_cast<juce::Component*>(&p.getNextButton()),
+                                        static_cast<juce::Component*>(&p.getAddToPlaylistButton()), &list})
+            EXPECT_FALSE(hidden->isVisible()) << "live, width " << w << ": " << hidden->getName();
+    }
+}
+
+TEST_F(TransportPanelTest, OnlyThePlayingRecordingsOwnUpdateChangesTheView)
+{
+    activate(true);
+    auto stream = coreView->getCore().getTransport()->getCurrentStream();
+    ASSERT_NE(stream, nullptr);
+    auto ref = stream->getITrackRef();
+    // A live source: dragging is allowed only for a finished recording, which the playing one is.
+    panel->onLibraryTrackSourceActivated(nullptr, nullptr, nullptr, true, nullptr, true, false);
+    panel->OnCurrentStreamChanged(stream);
+    ASSERT_TRUE(panel->getCurrentTrack().isDragAllowed());
+
+    // Another recording of the same artist and title, still being written.
+    auto other = oc::TrackMedia::New(nullptr, "medias/other.mp3", "audio/mpeg");
+    other->setTrack(dynamic_cast<oc::Track*>(ref->getITrack().get()));
+    ASSERT_EQ(other->getITrack(), ref->getITrack().get());
+    panel->onLibraryTrackMediaUpdated(other.get());
+    EXPECT_TRUE(panel->getCurrentTrack().isDragAllowed()) << "the other recording's state was taken over";
+
+    panel->onLibraryTrackMediaUpdated(ref->getITrackMedia());
+    EXPECT_TRUE(panel->getCurrentTrack().isDragAllowed());
+    EXPECT_EQ(panel->getCurrentTrack().getTitleButton().getButtonText(), "First");
+}
+
+TEST_F(TransportPanelTest, ButtonsNeedATrackAndAddToPlaylistNeedsALibrary)
+{
+    // Nothing plays: the buttons do nothing.
+    screen->click(panel->getTrackActionButton());
+    EXPECT_TRUE(actionRequests.empty());
+
+    activate(true);
+    ASSERT_TRUE(
+        waitFor([&] { return panel->getAddToPlaylistButton().isVisible() && playingTitle() == "First"; }));
+    coreView->flush();
+    screen->click(panel->getTrackActionButton());
+    ASSERT_EQ(actionRequests.size(), 1u);
+    EXPECT_EQ(actionRequests[0].node, nullptr);
+    screen->click(panel->getAddToPlaylistButton());
+    ASSERT_EQ(actionRequests.size(), 2u);
+    ASSERT_NE(actionRequests[1].node, nullptr);
+    EXPECT_EQ(actionRequests[1].node->getName(), "Append to playlist...");
+
+    // The library closed, the stream's end not yet heard: nothing to append to, and no crash.
+    coreView->getLibraryView().onCoreLibraryLoaded(nullptr);
+    screen->click(panel->getAddToPlaylistButton());
+    EXPECT_EQ(actionRequests.size(), 2u);
+}
+
+TEST_F(TransportPanelTest, DroppingATrackOnTheHeaderPlaysItUnlessItIsPlaying)
+{
+    activate(true);
+    ASSERT_TRUE(waitFor([&] { return playingTitle() == "First"; }));
+    auto list = coreView->getCore().getTransport()->getCurrentTrackList();
+    auto stream = coreView->getCore().getTransport()->getCurrentStream();
+    ASSERT_TRUE(waitFor([&] { return panel->getCurrentTrack().getCurrentStream() == stream; }));
+
+    auto drop = [&](std::vector<oc::ITrackRef::Ptr> refs)
+    {
+        kt::DragAndDropData payload;
+        payload.add(refs);
+        panel->getCurrentTrack().itemDropped(payload, {juce::var(), nullptr, {}});
+    };
+    drop({stream->getITrackRef()});
+    pumpFor(300);
+    EXPECT_EQ(coreView->getCore().getTransport()->getCurrentStream(), stream) << "the playing track stays";
+
+    // Several references: the last one plays.
+    std::vector<oc::ITrackRef::Ptr> refs;
+    {
+        auto locked = list->getState();
+        const kt::ReadWriteMutex::ScopedReadLock lock(locked.lock);
+        for (auto& r : locked.state.tracks)
+            refs.push_back(const_cast<oc::TrackRef*>(&r));
+    }
+    ASSERT_EQ(refs.size(), 3u);
+    drop({refs[1], refs[2]});
+    EXPECT_TRUE(waitFor([&] { return playingTitle() == "Third"; }));
+}
+
+TEST_F(TransportPanelTest, WhileTheTrimDialogIsOpenSpaceAndTheButtonsDoNotReachTheTransport)
+{
+    activate(true);
+    ASSERT_TRUE(waitFor([&] { return panel->isPlaying() && playingTitle() == "First"; }));
+    auto ref = coreView->getCore().getTransport()->getCurrentStream()->getITrackRef();
+    {
+        oc::TrimPanel trim(*coreView, ref);
+        holder.addAndMakeVisible(trim);
+        trim.setBounds(0, 0, 346, 400);
+        trim.enterModalState(true);
+        pumpFor(100);
+        const bool playingBefore = panel->isPlaying();
+        screen->key(juce::KeyPress(juce::KeyPress::spaceKey));
+        pumpFor(300);
+        EXPECT_EQ(panel->isPlaying(), playingBefore) << "Space reached the main transport";
+        EXPECT_EQ(playingTitle(), "First");
+        trim.exitModalState(0);
+        holder.removeChildComponent(&trim);
+    }
+    pumpFor(300);
+    ASSERT_TRUE(waitFor([&] { return panel->isPlaying(); })) << "playback resumes after the dialog";
+    screen->key(juce::KeyPress(juce::KeyPress::spaceKey));
+    EXPECT_TRUE(waitFor([&] { return !panel->isPlaying(); })) << "Space works again";
+}
+
+TEST_F(TransportPanelTest, PicturesOfTheRecordedLiveAndEmptyLayouts)
+{
+    oc::OVLookAndFeel dark;
+    auto shoot = [&](const juce::String& name)
+    {
+        for (auto* palette :
+             {static_cast<juce::LookAndFeel*>(&lightTheme()), static_cast<juce::LookAndFeel*>(&dark)})
+        {
+            holder.setLookAndFeel(palette);
+            pumpFor(50);
+            writeScreenshot(*panel, "transport-" + name + (palette == &dark ? "-dark" : "-light"));
+        }
+        holder.setLookAndFeel(nullptr);
+    };
+    shoot("no-source");
+    activate(true);
+    ASSERT_TRUE(waitFor([&] { return panel->getSeekBar().getLength() > 0; }));
+    pumpFor(1200);
+    shoot("recorded");
+    panel->onLibraryTrackSourceActivated(nullptr, nullptr, nullptr, true, nullptr, true, false);
+    panel->OnCurrentStreamChanged(coreView->getCore().getTransport()->getCurrentStream());
+    shoot("live");
+}
