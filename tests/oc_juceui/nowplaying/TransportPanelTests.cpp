@@ -18,6 +18,44 @@ namespace
 {
 constexpr int playlistKind = 5;
 
+/** Stands in for the now-playing list: it takes track drops and drags out the row it was given. */
+class ListStandIn : public juce::Component, public kt::DragAndDropData::Target
+{
+public:
+    using kt::DragAndDropData::Target::isInterestedInDragSource;
+    using kt::DragAndDropData::Target::itemDropped;
+    bool isInterestedInDragSource(const kt::DragAndDropData& d, const SourceDetails&) override
+    {
+        return d.find<std::vector<oc::ITrackRef::Ptr>>();
+    }
+    void itemDropped(const kt::DragAndDropData& d, const SourceDetails&) override
+    {
+        std::vector<oc::ITrackRef::Ptr> refs;
+        d.find(&refs);
+        dropped.insert(dropped.end(), refs.begin(), refs.end());
+    }
+    void mouseDrag(const juce::MouseEvent& e) override
+    {
+        if (row == nullptr || e.mouseWasClicked() || dragging)
+            return;
+        dragging = true;
+        kt::DragAndDropData::Ptr payload(new kt::DragAndDropData());
+        payload->add(std::vector<oc::ITrackRef::Ptr>{row});
+        payload->add(static_cast<juce::Component*>(this));
+        juce::DragAndDropContainer::findParentDragContainerFor(this)->startDragging(
+            juce::var(payload.get()), this, juce::ScaledImage(), true);
+    }
+    void mouseUp(const juce::MouseEvent&) override { dragging = false; }
+
+    oc::ITrackRef::Ptr row;
+    std::vector<oc::ITrackRef::Ptr> dropped;
+    bool dragging = false;
+};
+
+struct Holder : juce::Component, juce::DragAndDropContainer
+{
+};
+
 /** A playlist of three real recordings in the library, a core on the Virtual device, and the transport
     panel on screen at the column's width, with the command manager's keys on its window. */
 class TransportPanelTest : public PlaybackUiFixture
@@ -118,8 +156,35 @@ protected:
         oc::IOVNode::Ptr node;
     };
 
+    /** A real mouse drag from one component to another inside the window. */
+    void drag(juce::Component& from, juce::Point<int> start, juce::Component& to)
+    {
+        screen->pressAt(from, start);
+        screen->dragTo(from, start + juce::Point<int>(15, 5));
+        screen->dragTo(from, start + juce::Point<int>(20, 8));
+        ASSERT_TRUE(pumpUntil([&] { return holder.isDragAndDropActive(); }, 2000)) << "no drag started";
+        screen->dragTo(to, to.getLocalBounds().getCentre());
+        pumpFor(50);
+        screen->dragTo(to, to.getLocalBounds().getCentre() + juce::Point<int>(2, 2));
+        pumpFor(50);
+        screen->release(to);
+        pumpUntil([&] { return !holder.isDragAndDropActive(); }, 2000);
+    }
+
+    std::vector<oc::ITrackRef::Ptr> listedRefs()
+    {
+        std::vector<oc::ITrackRef::Ptr> refs;
+        auto trackList = coreView->getCore().getTransport()->getCurrentTrackList();
+        auto locked = trackList->getState();
+        const kt::ReadWriteMutex::ScopedReadLock lock(locked.lock);
+        for (auto& r : locked.state.tracks)
+            refs.push_back(const_cast<oc::TrackRef*>(&r));
+        return refs;
+    }
+
     juce::int64 playlistID = 0;
-    juce::Component holder, list;
+    Holder holder;
+    ListStandIn list;
     std::unique_ptr<oc::TransportPanel> panel;
     std::unique_ptr<OnScreen> screen;
     std::vector<oc::ITrackRef::Ptr> shownEntries;
@@ -210,7 +275,8 @@ TEST_F(TransportPanelTest, LiveAndRecordedLayoutsFollowTheirFormulasAtEveryWidth
         for (juce::Component* hidden : {static_cast<juce::Component*>(&p.getSeekBar()),
                                         static_cast<juce::Component*>(&p.getPreviousButton()),
                                         static_cast<juce::Component*>(&p.getNextButton()),
-                                        static_cast<juce::Component*>(&p.getAddToPlaylistButton()), &list})
+                                        static_cast<juce::Component*>(&p.getAddToPlaylistButton()),
+                                        static_cast<juce::Component*>(&list)})
             EXPECT_FALSE(hidden->isVisible()) << "live, width " << w << ": " << hidden->getName();
     }
 }
@@ -340,4 +406,49 @@ TEST_F(TransportPanelTest, PicturesOfTheRecordedLiveAndEmptyLayouts)
     panel->onLibraryTrackSourceActivated(nullptr, nullptr, nullptr, true, nullptr, true, false);
     panel->OnCurrentStreamChanged(coreView->getCore().getTransport()->getCurrentStream());
     shoot("live");
+}
+
+TEST_F(TransportPanelTest, TheHeaderDragsThePlayingTrackOutAndPlaysARowDroppedOnIt)
+{
+    auto& header = panel->getCurrentTrack();
+    // Nothing shown yet: hovering the title reveals no action button.
+    screen->moveTo(header.getTitleButton());
+    pumpFor(150);
+    EXPECT_FALSE(header.getActionButton().isVisible());
+    screen->moveAway();
+
+    activate(true);
+    ASSERT_TRUE(waitFor([&] { return playingTitle() == "First" && header.getHasTrack(); }));
+    screen->moveTo(header, {200, 45});
+    EXPECT_TRUE(waitFor([&] { return header.getActionButton().isVisible(); }))
+        << "hover shows the action button";
+    screen->moveAway();
+    EXPECT_TRUE(waitFor([&] { return !header.getActionButton().isVisible(); }));
+
+    drag(header, {200, 45}, list);
+    ASSERT_EQ(list.dropped.size(), 1u) << "the playing track was dragged onto the list";
+    EXPECT_EQ(list.dropped[0]->getITrack()->getColumnString(2), "First");
+
+    list.row = listedRefs()[2];
+    drag(list, {40, 40}, header);
+    EXPECT_TRUE(waitFor([&] { return playingTitle() == "Third"; })) << "a row dropped on the header plays";
+}
+
+TEST_F(TransportPanelTest, ALiveTrackStillBeingWrittenCanNeitherBeDraggedNorActedOn)
+{
+    activate(true);
+    ASSERT_TRUE(waitFor([&] { return playingTitle() == "First"; }));
+    auto& header = panel->getCurrentTrack();
+    // A live source whose playing recording is unfinished (as while it is still being recorded).
+    header.setDragAllowed(false);
+    panel->onLibraryTrackSourceActivated(nullptr, nullptr, nullptr, true, nullptr, true, false);
+    header.setHasTrack(true);
+    screen->moveTo(header, {200, 45});
+    pumpFor(150);
+    EXPECT_FALSE(header.getActionButton().isVisible());
+    screen->pressAt(header, {200, 45});
+    screen->dragTo(header, {230, 60});
+    pumpFor(100);
+    EXPECT_FALSE(holder.isDragAndDropActive());
+    screen->releaseAt(header, {230, 60});
 }
