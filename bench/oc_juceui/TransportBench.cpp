@@ -9,6 +9,7 @@
 #include <oc_juceui/dialogs/RoutingPanel.h>
 #include <oc_juceui/general/OVLookAndFeel.h>
 #include <oc_juceui/nowplaying/SeekBar.h>
+#include <oc_juceui/nowplaying/TransportPanel.h>
 
 #include <oc_core/audio/AudioDeviceTypeRegistry.h>
 #include <oc_core/audio/IAudioSource.h>
@@ -19,8 +20,39 @@
 
 #include <atomic>
 
+#include <sys/resource.h>
+
 namespace
 {
+juce::File makeTone(const juce::File& file, int seconds)
+{
+    orvane_test::runProcess({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                             "aevalsrc=0.5*sin(2*PI*440*t):s=44100:d=" + juce::String(seconds), "-ac", "2",
+                             "-c:a", "libmp3lame", file.getFullPathName()});
+    return file;
+}
+
+oc::IAudioStream2::Ptr playFile(oc::CoreView& view, const juce::File& file)
+{
+    auto medium = oc::TrackMedia::New(nullptr, file.getFullPathName(), "audio/mpeg");
+    medium->finishWriting(file.getSize());
+    auto stream = oc::IAudioStream2::New(new oc::TrackRef(nullptr, nullptr, medium),
+                                         view.getBufferPool()->getPool(), 1.0f);
+    auto& mixer = *view.getCore().getIMixer();
+    mixer.SetCurrentSource(oc::IAudioSource::New(stream, nullptr), 0.0f, 0.0f);
+    mixer.SetPlay(true);
+    return stream;
+}
+
+/** CPU seconds the calling thread has used. */
+double threadCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec +
+           1e-6 * (double) (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
 /** The tests' core view on an empty library, used outside a test run. */
 class BenchCore : public orvane_test::CoreViewFixture
 {
@@ -144,10 +176,7 @@ void BM_SeekBarPaintsOverSixtySecondsOfPlayback(benchmark::State& state)
     BenchCore core; // its Virtual type is replaced by a faster one before the core is made
     oc::AudioDeviceTypeRegistry::set(oc::VirtualAudioIODeviceType::typeName,
                                      [fast] { return std::make_unique<oc::VirtualAudioIODeviceType>(fast); });
-    auto file = core.tempChild("tone.mp3");
-    orvane_test::runProcess({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                             "aevalsrc=0.5*sin(2*PI*440*t):s=44100:d=75", "-ac", "2", "-c:a", "libmp3lame",
-                             file.getFullPathName()});
+    auto file = makeTone(core.tempChild("tone.mp3"), 75);
     core.open();
     auto& mixer = *core.view().getCore().getIMixer();
 
@@ -162,12 +191,7 @@ void BM_SeekBarPaintsOverSixtySecondsOfPlayback(benchmark::State& state)
         holder.setBounds(0, 0, 346, 60);
         bar.setBounds(0, 15, 346, 30);
 
-        auto medium = oc::TrackMedia::New(nullptr, file.getFullPathName(), "audio/mpeg");
-        medium->finishWriting(file.getSize());
-        auto stream = oc::IAudioStream2::New(new oc::TrackRef(nullptr, nullptr, medium),
-                                             core.view().getBufferPool()->getPool(), 1.0f);
-        mixer.SetCurrentSource(oc::IAudioSource::New(stream, nullptr), 0.0f, 0.0f);
-        mixer.SetPlay(true);
+        auto stream = playFile(core.view(), file);
         orvane_test::pumpUntil([&] { return bar.getLength() > 0 && bar.getPosition() > 0; }, 20000);
         orvane_test::pumpUntil([&] { return holder.paints > 0; }, 5000); // the window's first exposure
         orvane_test::pumpFor(300);
@@ -185,4 +209,68 @@ void BM_SeekBarPaintsOverSixtySecondsOfPlayback(benchmark::State& state)
     state.counters["paintsOutsideTheBar"] = outside;
 }
 BENCHMARK(BM_SeekBarPaintsOverSixtySecondsOfPlayback)->Unit(benchmark::kSecond)->Iterations(1);
+} // namespace
+
+namespace
+{
+/** The transport panel of the column on screen, listening to a real core. */
+struct ShownTransport
+{
+    explicit ShownTransport(oc::CoreView& view) : panel(view), screen(panel, 346, 210)
+    {
+        panel.setBounds(0, 0, 346, 210);
+        view.flush();
+    }
+    ~ShownTransport() { panel.aboutToClose(); }
+    oc::TransportPanel panel;
+    orvane_test::OnScreen screen;
+};
+
+void BM_TransportPlayStateEventToRepaintedPanel(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    BenchCore core;
+    core.open();
+    ShownTransport shown(core.view());
+    auto& mixer = *core.view().getCore().getIMixer();
+    juce::Image image(juce::Image::ARGB, 346, 210, true);
+    bool play = true;
+    for (auto _ : state)
+    {
+        mixer.SetPlay(play);
+        orvane_test::pumpUntil([&] { return shown.panel.isPlaying() == play; }, 5000);
+        juce::Graphics g(image);
+        shown.panel.paintEntireComponent(g, false);
+        play = !play;
+    }
+    mixer.SetPlay(false);
+}
+BENCHMARK(BM_TransportPlayStateEventToRepaintedPanel)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_TransportIdleWhilePlaying(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    BenchCore core;
+    auto file = makeTone(core.tempChild("idle.mp3"), 40);
+    core.open();
+    // Argument 0 plays without the panel: the share that the core's own messages take.
+    std::unique_ptr<ShownTransport> shown;
+    if (state.range(0) != 0)
+        shown = std::make_unique<ShownTransport>(core.view());
+    auto stream = playFile(core.view(), file);
+    orvane_test::pumpFor(1500);
+    double share = 0.0;
+    for (auto _ : state)
+    {
+        const double cpu = threadCpuSeconds();
+        const auto wall = juce::Time::getMillisecondCounterHiRes();
+        orvane_test::pumpFor(10000);
+        share = (threadCpuSeconds() - cpu) / ((juce::Time::getMillisecondCounterHiRes() - wall) / 1000.0);
+    }
+    state.counters["messageThreadCpuPercent"] = 100.0 * share;
+    shown.reset();
+    core.view().getCore().getIMixer()->SetCurrentSource(nullptr, 0.0f, 0.0f);
+    core.view().getCore().getIMixer()->SetPlay(false);
+}
+BENCHMARK(BM_TransportIdleWhilePlaying)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 } // namespace
