@@ -1,5 +1,9 @@
 #include "PlaybackUiFixture.h"
 
+#include "../../oc_engine/recording/RecorderFixtures.h"
+
+#include <common/IcyTestServer.h>
+
 #include <oc_juceui/general/OVLookAndFeel.h>
 #include <oc_juceui/nowplaying/TransportCommands.h>
 #include <oc_juceui/nowplaying/TransportPanel.h>
@@ -80,6 +84,7 @@ protected:
                                     juce::String(medium));
         }
         seed().addList(playlistID, playlistKind, tracks);
+        radioID = seed().addRadio("Loopback FM", 101);
         openCore();
         panel = std::make_unique<oc::TransportPanel>(*coreView);
         panel->setNowPlayingList(&list, [this](oc::ITrackRef::Ptr ref) { shownEntries.push_back(ref); });
@@ -182,7 +187,7 @@ protected:
         return refs;
     }
 
-    juce::int64 playlistID = 0;
+    juce::int64 playlistID = 0, radioID = 0;
     Holder holder;
     ListStandIn list;
     std::unique_ptr<oc::TransportPanel> panel;
@@ -451,4 +456,54 @@ TEST_F(TransportPanelTest, ALiveTrackStillBeingWrittenCanNeitherBeDraggedNorActe
     pumpFor(100);
     EXPECT_FALSE(holder.isDragAndDropActive());
     screen->releaseAt(header, {230, 60});
+}
+
+TEST_F(TransportPanelTest, ALiveStationFromARealStreamTakesTheLiveLayout)
+{
+    // A station on the ICY fixture, sending a tone twice as fast as it plays, found through the
+    // directory stand-in.
+    auto* route = new juce::DynamicObject();
+    auto* audio = new juce::DynamicObject();
+    audio->setProperty("file", toneMp3(60).getFullPathName());
+    route->setProperty("audio", audio);
+    route->setProperty("metaint", 8000);
+    auto* title = new juce::DynamicObject();
+    title->setProperty("at", 0);
+    title->setProperty("text", "StreamTitle='Loop Artist - Loop Song';");
+    route->setProperty("titles", juce::Array<juce::var>{juce::var(title)});
+    route->setProperty("rate", 32000);
+    auto* routes = new juce::DynamicObject();
+    routes->setProperty("/stream", route);
+    auto* config = new juce::DynamicObject();
+    config->setProperty("routes", routes);
+    config->setProperty("lifetime", 120);
+    IcyTestServer icy{juce::var(config)};
+    StreamDirectory directory(icy.url("/stream"));
+
+    coreLibrary()->setActive(radioID, oc::Radio::nodeKind, true, true, false);
+    ASSERT_TRUE(waitFor([&] { return panel->isLive(); })) << "the library announced a live source";
+    ASSERT_TRUE(pumpUntil([&] { return panel->getCurrentTrack().getCurrentStream() != nullptr; }, 30000))
+        << "the station never played";
+    auto& p = *panel;
+    EXPECT_EQ(p.getPlayPauseButton().getBounds(), juce::Rectangle<int>(19, 108, 21, 21));
+    EXPECT_EQ(p.getStopButton().getBounds(), juce::Rectangle<int>(55, 108, 21, 21));
+    for (juce::Component* hidden :
+         {static_cast<juce::Component*>(&p.getSeekBar()),
+          static_cast<juce::Component*>(&p.getPreviousButton()),
+          static_cast<juce::Component*>(&p.getNextButton()), static_cast<juce::Component*>(&list)})
+        EXPECT_FALSE(hidden->isVisible()) << hidden->getName();
+    EXPECT_TRUE(waitFor([&] { return p.isPlaying(); }));
+    pumpFor(500);
+    oc::OVLookAndFeel dark;
+    for (auto* palette :
+         {static_cast<juce::LookAndFeel*>(&lightTheme()), static_cast<juce::LookAndFeel*>(&dark)})
+    {
+        holder.setLookAndFeel(palette);
+        pumpFor(50);
+        writeScreenshot(*panel,
+                        juce::String("transport-live-station") + (palette == &dark ? "-dark" : "-light"));
+    }
+    holder.setLookAndFeel(nullptr);
+    coreView->getCore().getTransport()->stop();
+    pumpFor(300);
 }
