@@ -360,8 +360,29 @@ TEST_F(TransportPanelTest, DroppingATrackOnTheHeaderPlaysItUnlessItIsPlaying)
             refs.push_back(const_cast<oc::TrackRef*>(&r));
     }
     ASSERT_EQ(refs.size(), 3u);
+    auto* device = virtualDevice();
+    ASSERT_NE(device, nullptr);
+    pumpFor(700); // the first track's own fade-in is over
+    device->clearCapture();
+    ASSERT_TRUE(waitFor([&] { return device->getNumCapturedFrames() >= 4410; }));
     drop({refs[1], refs[2]});
     EXPECT_TRUE(waitFor([&] { return playingTitle() == "Third"; }));
+    ASSERT_TRUE(waitFor([&] { return device->getNumCapturedFrames() >= 44100 * 3; }));
+
+    // The new track fades in: at the hand-over (the steepest step of the capture) the level drops, then
+    // rises over the half second of the fade.
+    const auto capture = device->getCapture();
+    const float* left = capture.getReadPointer(0);
+    const int frames = capture.getNumSamples();
+    int handOver = 1;
+    for (int i = 1; i < frames; ++i)
+        if (std::abs(left[i] - left[i - 1]) > std::abs(left[handOver] - left[handOver - 1]))
+            handOver = i;
+    ASSERT_LT(handOver + 44100, frames);
+    const float atStart = capture.getMagnitude(0, handOver, 2205);
+    const float later = capture.getMagnitude(0, handOver + 17640, 2205);
+    EXPECT_GT(later, 0.1f) << "the new track plays";
+    EXPECT_LT(atStart, 0.5f * later) << "the new track fades in";
 }
 
 TEST_F(TransportPanelTest, WhileTheTrimDialogIsOpenSpaceAndTheButtonsDoNotReachTheTransport)
