@@ -232,6 +232,22 @@ TEST_F(TransportPanelTest, KeysPlayPauseSkipAndShowTheTrackAndTheMenuNameFollows
     const auto before = (float) panel->getVolume().getSlider().getValue();
     screen->key(juce::KeyPress(juce::KeyPress::downKey, ctrl, 0));
     EXPECT_TRUE(waitFor([&] { return std::abs(oc::Options::Volume() - (before - 0.05f)) < 1e-5f; }));
+
+    // Space is the only play key (X11 gives no media play key); a text field keeps Space and
+    // Ctrl+Left/Right for itself.
+    EXPECT_EQ(commands.getKeyMappings()->getKeyPressesAssignedToCommand(oc::playPauseCommand),
+              juce::Array<juce::KeyPress>{juce::KeyPress(juce::KeyPress::spaceKey)});
+    juce::TextEditor field;
+    holder.addAndMakeVisible(field);
+    field.setBounds(0, 380, 200, 20);
+    field.grabKeyboardFocus();
+    ASSERT_TRUE(waitFor([&] { return field.hasKeyboardFocus(true); }));
+    screen->type("a b");
+    screen->key(juce::KeyPress(juce::KeyPress::leftKey, ctrl, 0));
+    pumpFor(300);
+    EXPECT_EQ(field.getText(), "a b");
+    EXPECT_TRUE(panel->isPlaying()) << "Space in a text field paused playback";
+    EXPECT_EQ(playingTitle(), "First") << "Ctrl+Left in a text field changed the track";
 }
 
 TEST_F(TransportPanelTest, LiveAndRecordedLayoutsFollowTheirFormulasAtEveryWidth)
