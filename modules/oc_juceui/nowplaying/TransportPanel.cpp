@@ -129,12 +129,9 @@ void TransportPanel::onCoreLibraryLoaded(ILibrary::Ptr newLibrary)
 
 void TransportPanel::onOptionsChanged()
 {
-    const bool showArt = Options::ShowAlbumArtInNowPlaying();
-    auto& art = currentTrack.getAlbumArt();
-    if (showArt && !art.isVisible())
-        currentTrack.getPlaceholder().setVisible(true);
-    art.setVisible(showArt);
-    updateAlbumArt(art.getImage());
+    // The track's own picture, not the placeholder picture that may stand in for it now: whether a
+    // placeholder or the logo shows depends on the settings just changed.
+    updateAlbumArt(albumImage);
     currentTrack.resized();
 }
 
@@ -401,6 +398,7 @@ void TransportPanel::updateView(ITrack::Ptr track, ITrackMedia::Ptr media)
 
 void TransportPanel::updateAlbumArt(const juce::Image& given)
 {
+    albumImage = given;
     auto image = given;
     if (!image.isValid() && Options::ShowPlaceholdersForMissingAlbumCovers())
         image = juce::ImageCache::getFromFile(Resources::GetImagePlaceholder(0).thumbnail);

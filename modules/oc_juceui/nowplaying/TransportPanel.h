@@ -114,6 +114,7 @@ private:
     SeekBar seekBar;
     CurrentTrackComponent currentTrack;
     ILibrary::Ptr library;
+    juce::Image albumImage;
     IAudioMixer::Ptr mixer;
     bool listeningToMixer = false;
     juce::ApplicationCommandTarget* nextTarget = nullptr;

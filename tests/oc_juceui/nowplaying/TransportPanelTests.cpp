@@ -544,3 +544,31 @@ TEST_F(TransportPanelTest, ALiveStationFromARealStreamTakesTheLiveLayout)
     coreView->getCore().getTransport()->stop();
     pumpFor(300);
 }
+
+TEST_F(TransportPanelTest, TheArtSettingsChooseArtPlaceholderOrLogoAndTheTextsMoveLeftWithout)
+{
+    activate(true);
+    ASSERT_TRUE(waitFor([&] { return playingTitle() == "First" && panel->getCurrentTrack().getHasTrack(); }));
+    const bool savedArt = oc::Options::ShowAlbumArtInNowPlaying();
+    const bool savedPlaceholders = oc::Options::ShowPlaceholdersForMissingAlbumCovers();
+    struct Case
+    {
+        bool art, placeholders;
+        bool artShown, logoShown;
+        int textX;
+    };
+    // The seeded tracks have no album picture.
+    for (const auto& c : {Case{true, true, true, false, 113}, Case{true, false, false, true, 113},
+                          Case{false, true, false, false, 15}, Case{false, false, false, false, 15}})
+    {
+        oc::Options::ShowAlbumArtInNowPlaying(c.art);
+        oc::Options::ShowPlaceholdersForMissingAlbumCovers(c.placeholders);
+        panel->onOptionsChanged();
+        auto& header = panel->getCurrentTrack();
+        EXPECT_EQ(header.getAlbumArt().isVisible(), c.artShown) << c.art << c.placeholders;
+        EXPECT_EQ(header.getPlaceholder().isVisible(), c.logoShown) << c.art << c.placeholders;
+        EXPECT_EQ(header.getTitleButton().getX(), c.textX) << c.art << c.placeholders;
+    }
+    oc::Options::ShowAlbumArtInNowPlaying(savedArt);
+    oc::Options::ShowPlaceholdersForMissingAlbumCovers(savedPlaceholders);
+}
