@@ -16,6 +16,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 using namespace orvane_test;
 
 namespace
@@ -380,25 +382,27 @@ TEST_F(TransportPanelTest, DroppingATrackOnTheHeaderPlaysItUnlessItIsPlaying)
     ASSERT_NE(device, nullptr);
     pumpFor(700); // the first track's own fade-in is over
     device->clearCapture();
-    ASSERT_TRUE(waitFor([&] { return device->getNumCapturedFrames() >= 4410; }));
+    pumpFor(200);
     drop({refs[1], refs[2]});
     EXPECT_TRUE(waitFor([&] { return playingTitle() == "Third"; }));
     ASSERT_TRUE(waitFor([&] { return device->getNumCapturedFrames() >= 44100 * 3; }));
 
-    // The new track fades in: at the hand-over (the steepest step of the capture) the level drops, then
-    // rises over the half second of the fade.
+    // The new track fades in: the old one plays at a steady level up to the hand-over, so the capture's
+    // quietest moment is the start of the fade, from which the level rises back to the steady one.
     const auto capture = device->getCapture();
-    const float* left = capture.getReadPointer(0);
-    const int frames = capture.getNumSamples();
-    int handOver = 1;
-    for (int i = 1; i < frames; ++i)
-        if (std::abs(left[i] - left[i - 1]) > std::abs(left[handOver] - left[handOver - 1]))
-            handOver = i;
-    ASSERT_LT(handOver + 44100, frames);
-    const float atStart = capture.getMagnitude(0, handOver, 2205);
-    const float later = capture.getMagnitude(0, handOver + 17640, 2205);
-    EXPECT_GT(later, 0.1f) << "the new track plays";
-    EXPECT_LT(atStart, 0.5f * later) << "the new track fades in";
+    constexpr int window = 441; // 10 ms
+    std::vector<float> level;
+    for (int at = 0; at + window <= capture.getNumSamples(); at += window)
+        level.push_back(capture.getMagnitude(0, at, window));
+    ASSERT_GT(level.size(), 200u);
+    const float steady = *std::max_element(level.begin(), level.end());
+    const auto quietest = (size_t) (std::min_element(level.begin() + 2, level.end() - 60) - level.begin());
+    EXPECT_GT(steady, 0.1f) << "the tracks play";
+    EXPECT_LT(level[quietest], 0.4f * steady) << "the new track starts quietly";
+    EXPECT_GT(level[quietest + 25], level[quietest]) << "and rises during the fade";
+    EXPECT_GT(*std::max_element(level.begin() + (long) quietest, level.begin() + (long) quietest + 60),
+              0.8f * steady)
+        << "to full level within 0.6 s";
 }
 
 TEST_F(TransportPanelTest, WhileTheTrimDialogIsOpenSpaceAndTheButtonsDoNotReachTheTransport)
