@@ -99,6 +99,25 @@ void OnScreen::release(juce::Component& target)
     send(window.getLocalPoint(&target, target.getLocalBounds().getCentre()).toFloat(), buttons);
 }
 
+void OnScreen::pressAt(juce::Component& target, juce::Point<int> local)
+{
+    moveTo(target, local);
+    buttons = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
+    send(last, buttons);
+}
+
+void OnScreen::releaseAt(juce::Component& target, juce::Point<int> local)
+{
+    buttons = juce::ModifierKeys();
+    send(window.getLocalPoint(&target, local).toFloat(), buttons);
+}
+
+void OnScreen::clickAt(juce::Component& target, juce::Point<int> local)
+{
+    pressAt(target, local);
+    releaseAt(target, local);
+}
+
 void OnScreen::click(juce::Component& target)
 {
     press(target);

@@ -27,6 +27,10 @@ public:
     void release(juce::Component& target);
     void click(juce::Component& target);
     void dragTo(juce::Component& target, juce::Point<int> local);
+    /** Press, release and click at a point of the target rather than at its centre. */
+    void pressAt(juce::Component& target, juce::Point<int> local);
+    void releaseAt(juce::Component& target, juce::Point<int> local);
+    void clickAt(juce::Component& target, juce::Point<int> local);
 
     /** Off: pointer moves return at once, without running the message loop until the server's pointer has
         followed (for checks on what happens before queued updates run). */

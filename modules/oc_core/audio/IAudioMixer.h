@@ -41,7 +41,8 @@ public:
     /** [[ message_thread ]] Every device type with its output devices, their transport types and data
         sources. */
     virtual juce::String dumpDeviceInfo() = 0;
-    /** [[ any_thread ]] The listener at once receives the current stream, play and interruption state. */
+    /** [[ any_thread ]] The listener at once receives the current stream, play and interruption state, and
+        the volume with the mute state. */
     virtual void AddListener(IAudioMixerListener* listener, kt::CallQueue* queue) = 0;
     virtual void RemoveListener(IAudioMixerListener* listener) = 0;
 

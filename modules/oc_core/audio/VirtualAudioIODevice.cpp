@@ -8,6 +8,7 @@ VirtualAudioIODevice::VirtualAudioIODevice(const juce::String& name, const juce:
     : juce::AudioIODevice(name, typeName), juce::Thread("Virtual Audio Device"), setup(std::move(s)),
       sampleRate(setup.defaultSampleRate), bufferSize(setup.defaultBufferSize), pacing(setup.pacing)
 {
+    facts.transportType = setup.transportType;
 }
 
 VirtualAudioIODevice::~VirtualAudioIODevice()
@@ -298,5 +299,9 @@ juce::AudioIODevice* VirtualAudioIODeviceType::createDevice(const juce::String& 
     if (outputDeviceName.isEmpty() && inputDeviceName.isNotEmpty())
         return nullptr;
     return new VirtualAudioIODevice(deviceName, typeName, setup);
+}
+std::uint32_t VirtualAudioIODeviceType::getOutputTransportType(const juce::String& outputDeviceName)
+{
+    return getDeviceNames(false).contains(outputDeviceName) ? setup.transportType : IOutputDeviceExtension::transportUnknown;
 }
 } // namespace oc

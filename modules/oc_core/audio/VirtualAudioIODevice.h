@@ -1,6 +1,7 @@
 #pragma once
 
 #include <oc_core/audio/IOutputDeviceExtension.h>
+#include <oc_core/audio/IOutputDeviceTypeExtension.h>
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -37,6 +38,8 @@ public:
         int captureCapacityFrames = 0;
         /** When not empty, open fails with this text. */
         juce::String openError;
+        /** The transport code the device starts with, which its type also reports without creating it. */
+        std::uint32_t transportType = 0;
     };
 
     VirtualAudioIODevice(const juce::String& name, const juce::String& typeName, Setup setup);
@@ -144,7 +147,7 @@ private:
 };
 
 /** The "Virtual" device type: one output device, "Virtual Output". */
-class VirtualAudioIODeviceType : public juce::AudioIODeviceType
+class VirtualAudioIODeviceType : public juce::AudioIODeviceType, public IOutputDeviceTypeExtension
 {
 public:
     static constexpr const char* typeName = "Virtual";
@@ -159,6 +162,7 @@ public:
     bool hasSeparateInputsAndOutputs() const override { return true; }
     juce::AudioIODevice* createDevice(const juce::String& outputDeviceName,
                                       const juce::String& inputDeviceName) override;
+    std::uint32_t getOutputTransportType(const juce::String& outputDeviceName) override;
 
 private:
     const VirtualAudioIODevice::Setup setup;

@@ -94,6 +94,9 @@ TEST_F(AudioMixerTest, VolumeIsLimitedStoredAndAnnouncedEvenWhilePaused)
         bool mute;
         float stored;
     };
+    events.drain(); // the state a new listener hears
+    ASSERT_EQ(events.volumes.size(), 1u);
+    events.volumes.clear();
     for (const auto& c : {Case{0.0f, false, 1e-10f}, Case{1.5f, false, 1.0f}, Case{0.5f, true, 0.5f}})
     {
         mixer->SetVolume(c.volume, c.mute);
@@ -200,7 +203,7 @@ TEST_F(AudioMixerTest, PlayStateIsAnnouncedOnceAndANewListenerHearsTheCurrentSta
     EXPECT_EQ(late.streams[0].get(), a.get());
     EXPECT_EQ(late.plays, std::vector<bool>{true});
     EXPECT_EQ(late.interruptions, std::vector<bool>{false});
-    EXPECT_TRUE(late.volumes.empty());
+    EXPECT_EQ(late.volumes, (std::vector<std::pair<float, bool>>{{1.0f, false}}));
     mixer->RemoveListener(&late);
 
     mixer->SetPlay(false);
@@ -286,4 +289,31 @@ TEST_F(MonoMixerTest, OnlyChannelZeroOfAMonoDeviceIsClippedAndFullScaleIsKept)
     ASSERT_EQ(out.getNumChannels(), 1);
     for (int i = 0; i < out.getNumSamples(); ++i)
         ASSERT_EQ(out.getSample(0, i), 1.0f);
+}
+
+TEST_F(AudioMixerTest, ANewListenerHearsTheVolumeAndMuteStateLastApplied)
+{
+    struct Case
+    {
+        float volume;
+        bool mute;
+    };
+    // Muted while paused (the change is applied at once) and while playing (applied by the callback).
+    for (bool play : {false, true})
+    {
+        mixer->SetPlay(play);
+        for (const auto& c : {Case{0.3f, true}, Case{0.6f, false}, Case{0.2f, true}})
+        {
+            mixer->SetVolume(c.volume, c.mute);
+            if (play)
+                render(1);
+            MixerEvents late;
+            mixer->AddListener(&late, &late.queue);
+            late.drain();
+            mixer->RemoveListener(&late);
+            ASSERT_EQ(late.volumes.size(), 1u) << c.volume;
+            EXPECT_FLOAT_EQ(late.volumes[0].first, c.volume);
+            EXPECT_EQ(late.volumes[0].second, c.mute) << c.volume << " play " << play;
+        }
+    }
 }

@@ -2,6 +2,8 @@
 
 #include <oc_core/audio/IAudioMixer.h>
 #include <oc_core/audio/IOutputDeviceExtension.h>
+#include <oc_core/audio/IOutputDeviceTypeExtension.h>
+#include <oc_core/audio/VirtualAudioIODevice.h>
 #include <oc_core/audio/native/AlsaMixerVolume.h>
 #include <oc_core/audio/native/AlsaOutputDeviceExtension.h>
 
@@ -173,6 +175,32 @@ TEST(OutputDeviceExtension, AlsaCardsAreClassifiedByName)
     };
     for (const auto& [name, code] : table)
         EXPECT_EQ(AlsaOutputDeviceExtension::classifyByName(name), code) << name;
+}
+
+TEST(OutputDeviceExtension, RoutesAreClassifiedByTypeWithoutCreatingADevice)
+{
+    using E = IOutputDeviceExtension;
+    // ALSA names: the sound server's default device is the computer's output; the card behind it is no
+    // route of its own.
+    const std::vector<std::pair<const char*, std::uint32_t>> alsa = {
+        {"Default ALSA Output (currently PipeWire Media Server)", E::transportBuiltin},
+        {"default", E::transportBuiltin},
+        {"PulseAudio Sound Server", E::transportBuiltin},
+        {"pipewire", E::transportBuiltin},
+        {"HDA Intel PCH, ALC892 Analog; Front output", E::transportUnknown},
+        {"USB Audio CODEC; USB Audio", E::transportUSB},
+        {"bluez_sink.00_11_22", E::transportBluetooth},
+        {"FireWire Audio; 1394", E::transportFirewire},
+    };
+    for (const auto& [name, code] : alsa)
+        EXPECT_EQ(AlsaOutputDeviceExtension::classifyRouteByName(name), code) << name;
+
+    VirtualAudioIODevice::Setup setup;
+    setup.transportType = E::transportUSB;
+    VirtualAudioIODeviceType type(setup);
+    EXPECT_EQ(IOutputDeviceTypeExtension::transportTypeOfOutput(&type, "Virtual Output"), E::transportUSB);
+    EXPECT_EQ(IOutputDeviceTypeExtension::transportTypeOfOutput(&type, "Elsewhere"), E::transportUnknown);
+    EXPECT_EQ(IOutputDeviceTypeExtension::transportTypeOfOutput(nullptr, "Virtual Output"), E::transportUnknown);
 }
 
 TEST(OutputDeviceExtension, TheSystemVolumeSaysWhenThereIsNone)

@@ -43,6 +43,7 @@ IAudioMixer::Ptr IAudioMixer::New()
 AudioMixerImpl::AudioMixerImpl()
     : deviceManager(std::make_unique<MixerDeviceManager>()), volume(limitGain(Options::Volume()))
 {
+    announcedVolume = volume;
     scanner = std::make_unique<AudioOutScanner2>();
     reaper = std::make_unique<ObjectReaper>([this] { keepSpareSource(); });
     {
@@ -212,6 +213,9 @@ void AudioMixerImpl::SetVolumeImpl(float newVolume, bool newMute)
 {
     volume = newVolume;
     mute = newMute ? 1.0f : 0.0f;
+    const juce::SpinLock::ScopedLockType sl(announcedVolumeLock);
+    announcedVolume = newVolume;
+    announcedMute = newMute;
     listeners.queue(&IAudioMixerListener::OnVolumeChanged, newVolume, newMute);
 }
 
@@ -293,6 +297,10 @@ void AudioMixerImpl::AddListener(IAudioMixerListener* listener, kt::CallQueue* l
                      currentSource != nullptr ? currentSource->getStream() : nullptr);
     listeners.queue1(listener, &IAudioMixerListener::OnPlayChanged, playing);
     listeners.queue1(listener, &IAudioMixerListener::OnAudioMixerInterruptionStateChanged, interrupted);
+    // A volume control built while the mixer is muted must show it muted, and its first move must not
+    // unmute: it learns the state here rather than from the settings, which keep no mute flag.
+    const juce::SpinLock::ScopedLockType sl(announcedVolumeLock);
+    listeners.queue1(listener, &IAudioMixerListener::OnVolumeChanged, announcedVolume, announcedMute);
 }
 
 void AudioMixerImpl::RemoveListener(IAudioMixerListener* listener)

@@ -93,6 +93,12 @@ private:
     bool interrupted = false;
     std::atomic<bool> hasCurrentSource{false};
 
+    /** The volume and mute state last announced, for listeners that register later; read and announced
+        under the spin lock so that a new listener never hears an older state after a newer one. */
+    juce::SpinLock announcedVolumeLock;
+    float announcedVolume = 1.0f;
+    bool announcedMute = false;
+
     std::atomic<float> deviceRate{44100.0f};
     int deviceBlockSize = 0;
 

@@ -22,6 +22,16 @@ std::uint32_t AlsaOutputDeviceExtension::classifyByName(const juce::String& devi
     return transportUnknown; // "default", "pulse", "pipewire": a route chosen by the sound server
 }
 
+std::uint32_t AlsaOutputDeviceExtension::classifyRouteByName(const juce::String& deviceName)
+{
+    const auto name = deviceName.toLowerCase();
+    if (name.startsWith("default") || name.contains("sound server") || name.contains("pulse")
+        || name.contains("pipewire"))
+        return transportBuiltin;
+    const auto code = classifyByName(deviceName);
+    return code == transportBuiltin ? transportUnknown : code;
+}
+
 std::uint32_t AlsaOutputDeviceExtension::getTransportType()
 {
     // The name is known whether or not the device is open, so a listing of closed devices is classified too.

@@ -21,6 +21,11 @@ public:
 
     /** The transport code that an ALSA device of this name most likely has. */
     static std::uint32_t classifyByName(const juce::String& deviceName);
+    /** The transport code under which the output routing offers a device of this name. Under PipeWire or
+        PulseAudio the computer's output is the sound server's default device ("default", "pulse",
+        "pipewire"): those are built-in, while the built-in card itself is left out (opening it would pass
+        the sound server by). USB, FireWire and Bluetooth devices keep their kind. */
+    static std::uint32_t classifyRouteByName(const juce::String& deviceName);
 
 private:
     juce::AudioIODevice& device;
