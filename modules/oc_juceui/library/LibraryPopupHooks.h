@@ -1,0 +1,43 @@
+#pragma once
+
+#include <oc_engine/core/CoreView.h>
+#include <oc_engine/views/FeedView.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <vector>
+
+namespace oc
+{
+/** Where the source header, the track list and the station table open the popups that other panels
+    provide: the track actions, the station actions, the track-info editor and the two selection popups.
+    The application sets each launcher once at start-up; an unset launcher opens nothing. The panels only
+    collect what the popup acts on and where it points. [[ message_thread ]] */
+struct LibraryPopupHooks
+{
+    /** The track action popup for the references (in row order), pointing at a screen area. */
+    static std::function<void(CoreView&, std::vector<ITrackRef::Ptr>, juce::Rectangle<int> screenArea)>
+        showTrackActions;
+    /** The station action popup for the stations (in selection order) of a personal radio's feed view,
+        pointing at a component. */
+    static std::function<void(CoreView&, FeedView::Ptr, std::vector<Radio::Ptr>, juce::Component& anchor)>
+        showFeedActions;
+    /** The track-info editor for the references. */
+    static std::function<void(CoreView&, ILibrary::Ptr, std::vector<ITrackRef::Ptr>)> showTrackInfoEditor;
+    /** The personal radios to add a station to, as the library prepared them, pointing at a button. */
+    static std::function<void(CoreView&, ILibrary::Ptr, Radio::Ptr, IOVNode::Ptr, juce::Component& anchor)>
+        showPersonalRadioSelection;
+    /** The stations to add to a personal radio, pointing at a button. */
+    static std::function<void(CoreView&, ILibrary::Ptr, OVPersonalRadio::Ptr, juce::Component& anchor)>
+        showFeedSelection;
+
+    /** The keyboard's popup request on a list: on Linux the popup click is the right button only (a
+        control-click toggles a row), so Shift+F10 opens the popup for the selection, at its first row.
+        (JUCE's X11 layer turns the Menu key into no key press.) True when the key was that request. */
+    static bool handlePopupKey(juce::ListBox& list, const juce::KeyPress& key,
+                               const std::function<void(int)>& open);
+
+    LibraryPopupHooks() = delete;
+};
+} // namespace oc
