@@ -89,9 +89,6 @@ protected:
     HeardActivations::Activation sourceNamed(const juce::String& name);
     /** Waits until the library announced an activation matching the check. */
     bool waitForActivation(const std::function<bool(const HeardActivations::Activation&)>& matches);
-    /** Seeds n tracks ("Title 00001" by "Artist 1" ... ) in one transaction into a new playlist's list;
-        returns the playlist's ID. */
-    juce::int64 seedPlaylistOf(const juce::String& name, int n);
     /** The track at a position (1, 2, ...) of a playlist's stored list. */
     juce::int64 trackAt(const juce::String& playlist, int position);
     /** Gives the track's recording a real 20-second MP3 file (before the library opens). */

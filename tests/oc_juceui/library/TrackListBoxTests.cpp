@@ -74,7 +74,7 @@ protected:
 
 TEST_F(TrackListTest, TypingFiltersEscapeRestoresADoubleClickPlaysAndAPopupClickTakesTheSelection)
 {
-    seedPlaylistOf("Big", 10000);
+    seed().addPlaylistOfTracks("Big", 10000);
     makePlayable(trackAt("Big", 3));
     orvane_test::PopupRecorder popups;
     show("Big");
@@ -128,7 +128,7 @@ TEST_F(TrackListTest, TypingFiltersEscapeRestoresADoubleClickPlaysAndAPopupClick
 
 TEST_F(TrackListTest, DroppedTracksGoAfterTheRowOrAtTheEndInTheirDraggedOrder)
 {
-    seedPlaylistOf("Small", 8);
+    seed().addPlaylistOfTracks("Small", 8);
     show("Small");
     ASSERT_TRUE(pumpUntil([&] { return box->getNumRows() == 8; }));
     const auto drop = [&](std::vector<int> rows, juce::Point<int> at)
@@ -279,7 +279,7 @@ TEST_F(TrackListTest, EachRecordingStateShowsItsIndicators)
 
 TEST_F(TrackListTest, IconsAreMadeOncePerColourAndAChangedRowRefreshesOnlyItsOwnCells)
 {
-    seedPlaylistOf("Big", 10000);
+    seed().addPlaylistOfTracks("Big", 10000);
     show("Big", 1280, 1024);
     ASSERT_TRUE(pumpUntil([&] { return box->getNumRows() == 10000; }));
     auto* viewport = box->getViewport();
