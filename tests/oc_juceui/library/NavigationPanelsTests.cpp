@@ -4,8 +4,10 @@
 #include <oc_juceui/library/NavigationDetailsPanel.h>
 #include <oc_juceui/library/NavigationListPanel.h>
 #include <oc_juceui/library/NavigationListTableCell.h>
+#include <oc_juceui/library/NavigationPanel.h>
 #include <oc_juceui/library/OVPersonalRadioPanel.h>
 #include <oc_juceui/library/RadioStationListPanel.h>
+#include <oc_juceui/library/StationListsPanel.h>
 #include <oc_juceui/library/TrackSourceDetailPanel.h>
 
 #include <oc_engine/views/ViewFactory.h>
@@ -197,5 +199,81 @@ TEST_F(NavigationPanelsTest, TheRadioStationListShowsItsListsNameOverItsSearchRo
     // A narrow header gives the list's name's room to the title.
     backdrop.setSize(260, 200);
     EXPECT_FALSE(panel.getHeader().getSecondLabel().isVisible());
+    panel.aboutToClose();
+}
+
+TEST_F(NavigationPanelsTest, TheNavigationHeaderGoesBackOnlyFromAPageAboveTheFirst)
+{
+    juce::Component host;
+    oc::NavigationHeader header(*coreView);
+    oc::SlidingStackComponent stack;
+    header.setTargetStack(&stack);
+    host.addAndMakeVisible(header);
+    host.addAndMakeVisible(stack);
+    header.setBounds(0, 0, 400, 44);
+    stack.setBounds(0, 44, 400, 300);
+    orvane_test::OnScreen screen(host, 400, 344);
+
+    auto* first = new juce::Component();
+    oc::NavigationHeader::setTitle(first, "Favorites");
+    stack.push(first, true, true, false);
+    EXPECT_EQ(header.getTitleButton().getButtonText(), "Favorites");
+    EXPECT_FALSE(header.isBackButtonShown());
+    EXPECT_FALSE(header.getTitleButton().isClickable());
+
+    for (const char* title : {"Jazz", "Live"})
+    {
+        auto* page = new juce::Component();
+        oc::NavigationHeader::setTitle(page, title);
+        stack.push(page, true, true, false);
+    }
+    stack.setStackFocusIndex(1, false);
+    EXPECT_EQ(header.getTitleButton().getButtonText(), "Jazz");
+    EXPECT_TRUE(header.isBackButtonShown());
+    EXPECT_TRUE(header.getTitleButton().isClickable());
+    EXPECT_GT(header.getTitleButton().getX(), header.getBackButton().getRight())
+        << "the title follows the arrow";
+
+    // Going back pops the focused page and everything above it.
+    screen.click(header.getTitleButton());
+    ASSERT_TRUE(pumpUntil([&] { return stack.getStackSize() == 1; }));
+    EXPECT_EQ(header.getTitleButton().getButtonText(), "Favorites");
+    EXPECT_FALSE(header.isBackButtonShown());
+    header.setTargetStack(nullptr);
+    stack.clearStack(false);
+}
+
+TEST_F(NavigationPanelsTest, TheStationListsPickerAndTheSideNavigationShowTheirListViewsTree)
+{
+    auto lists = listOf({plain(6, "Favorites"), plain(7, "Recently Played")});
+    {
+        oc::StationListsPanel picker(*coreView, library, lists);
+        orvane_test::Backdrop backdrop(picker);
+        orvane_test::OnScreen screen(backdrop, 320, 400);
+        ASSERT_EQ(picker.getStack().getStackSize(), 1);
+        auto* tree = dynamic_cast<oc::StationListsTree*>(picker.getStack().getContentComponentAtIndex(0));
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(picker.getHeader().getTitleButton().getButtonText(), "Library");
+        EXPECT_EQ(picker.getHeader().getComponentID(), "StationListsPanel_Header");
+        pumpFor(100);
+        EXPECT_EQ(tree->getNumRowsInTree(), 2);
+        screenshot(backdrop, "station-lists-picker-light");
+    }
+
+    auto side = listOf({plain(6, "Favorites"), plain(7, "Recently Played"), plain(17, "Personal Radios")});
+    oc::NavigationPanel panel(*coreView);
+    orvane_test::Backdrop backdrop(panel);
+    orvane_test::OnScreen screen(backdrop, 300, 500);
+    panel.onLibraryLoaded(library, side);
+    pumpFor(100);
+    EXPECT_EQ(panel.getHeader().getTitle().getText(), "Library");
+    EXPECT_EQ(panel.getTree().getNumRowsInTree(), 3);
+    EXPECT_EQ(panel.getTree().getBounds(), juce::Rectangle<int>(0, 61, 299, 439));
+    panel.onLibraryLoaded(library, side); // the same library again keeps the tree
+    EXPECT_EQ(panel.getTree().getNumRowsInTree(), 3);
+    oc::OVLookAndFeel dark;
+    backdrop.setLookAndFeel(&dark);
+    screenshot(backdrop, "side-navigation-dark");
+    backdrop.setLookAndFeel(nullptr);
     panel.aboutToClose();
 }
