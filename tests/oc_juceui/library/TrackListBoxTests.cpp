@@ -104,6 +104,12 @@ TEST_F(TrackListTest, TypingFiltersEscapeRestoresADoubleClickPlaysAndAPopupClick
     EXPECT_FALSE(cell(2)->getIndicator(oc::TrackListCell::playStatus).isVisible());
     EXPECT_FALSE(cell(3)->getIndicator(oc::TrackListCell::playing).isVisible());
 
+    // Far down the list, the sync button brings the playing row back into view.
+    box->getViewport()->setViewPosition(0, 9000 * box->getRowHeight());
+    ASSERT_EQ(box->getRowContainingPosition(10, box->getHeaderHeight() + 2) > 8000, true);
+    screen->click(box->getTracksHeader().getSyncButton());
+    ASSERT_TRUE(pumpUntil([&] { return cell(2) != nullptr && cell(2)->isShowing(); }));
+
     // Three rows selected: a right click on one of them and Shift+F10 open the actions for the three.
     box->selectRow(7);
     box->selectRow(4, false, false);
