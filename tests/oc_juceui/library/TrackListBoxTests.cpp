@@ -318,3 +318,38 @@ TEST_F(TrackListTest, IconsAreMadeOncePerColourAndAChangedRowRefreshesOnlyItsOwn
     for (int row = first; row < first + 10; ++row)
         EXPECT_EQ(cell(row)->getRefreshes(), refreshes[row] + (row == first + 3 ? 1 : 0)) << "row " << row;
 }
+
+// A real drag on the X server: the pointer presses on a selected row, moves over another and lets go.
+TEST_F(TrackListTest, RowsDraggedWithTheMouseLandAfterTheRowTheyAreDroppedOn)
+{
+    seed().addPlaylistOfTracks("Small", 8);
+    show("Small");
+    ASSERT_TRUE(pumpUntil([&] { return box->getNumRows() == 8; }));
+    box->selectRangeOfRows(0, 2);
+    const auto from = box->localPointToGlobal(box->getCellPosition(3, 1, true).getCentre());
+    const auto over = box->localPointToGlobal(box->getCellPosition(3, 4, true).getCentre());
+    const auto onto = box->localPointToGlobal(box->getCellPosition(3, 5, true).getCentre());
+    const auto at = [](juce::Point<int> p) { return juce::String(p.x) + " " + juce::String(p.y); };
+    juce::ChildProcess xdotool;
+    ASSERT_TRUE(xdotool.start("xdotool mousemove " + at(from) +
+                              " sleep 0.3 mousedown 1 sleep 0.3 mousemove " +
+                              at(from + juce::Point<int>(0, 12)) + " sleep 0.3 mousemove " + at(over) +
+                              " sleep 0.3 mousemove " + at(onto) + " sleep 0.5 mouseup 1"));
+    bool sawTarget = false;
+    ASSERT_TRUE(pumpUntil(
+        [&]
+        {
+            sawTarget = sawTarget || box->getTargetRow() == 5;
+            return !xdotool.isRunning();
+        },
+        20000));
+    EXPECT_TRUE(sawTarget) << "the row under the pointer is marked while dragging";
+    juce::StringArray expected;
+    for (auto* n : {"04", "05", "06", "01", "02", "03", "07", "08"})
+        expected.add(juce::String("Title 000") + n);
+    EXPECT_TRUE(pumpUntil([&] { return storedTitles("Small") == expected; }))
+        << storedTitles("Small").joinIntoString(",");
+    EXPECT_EQ(box->getTargetRow(), -1);
+    // The drag image fades out in a window of its own; it must be gone before the display closes.
+    EXPECT_TRUE(pumpUntil([] { return !orvane_test::isAnythingAnimating(); }));
+}
