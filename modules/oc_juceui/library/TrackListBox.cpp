@@ -164,7 +164,7 @@ void TrackListBox::openTrackActions(int row)
         return;
     auto refs = getSelectedTrackRefs();
     if (!refs.empty() && LibraryPopupHooks::showTrackActions)
-        LibraryPopupHooks::showTrackActions(coreView, std::move(refs), cell->getScreenBounds());
+        LibraryPopupHooks::showTrackActions(coreView, std::move(refs), *cell, {});
 }
 
 void TrackListBox::cellClicked(int row, int column, const juce::MouseEvent& e)
@@ -185,8 +185,10 @@ void TrackListBox::cellClicked(int row, int column, const juce::MouseEvent& e)
 void TrackListBox::onTrackListCellTextClicked(int row, int)
 {
     auto* item = trackView != nullptr ? trackView->getEntry(row) : nullptr;
-    if (item != nullptr && LibraryPopupHooks::showTrackInfoEditor)
-        LibraryPopupHooks::showTrackInfoEditor(coreView, library, {item->getITrackRef()});
+    auto* lf = theme();
+    if (item != nullptr && lf != nullptr && LibraryPopupHooks::showTrackInfoEditor)
+        LibraryPopupHooks::showTrackInfoEditor(coreView, library, {item->getITrackRef()},
+                                               lf->getDialogBackgroundColour());
 }
 
 void TrackListBox::cellDoubleClicked(int row, int, const juce::MouseEvent&)

@@ -38,8 +38,10 @@ void Backdrop::resized()
 PopupRecorder::PopupRecorder()
 {
     oc::LibraryPopupHooks::showTrackActions = [this](oc::CoreView&, std::vector<oc::ITrackRef::Ptr> refs,
-                                                     juce::Rectangle<int> area) {
-        opened.push_back({"track actions", std::move(refs), {}, nullptr, area});
+                                                     juce::Component& opener, juce::Rectangle<int> area)
+    {
+        const auto shown = area.isEmpty() ? opener.getLocalBounds() : area;
+        opened.push_back({"track actions", std::move(refs), {}, &opener, opener.localAreaToGlobal(shown)});
     };
     oc::LibraryPopupHooks::showFeedActions = [this](oc::CoreView&, oc::FeedView::Ptr,
                                                     std::vector<oc::Radio::Ptr> stations,
@@ -47,7 +49,7 @@ PopupRecorder::PopupRecorder()
         opened.push_back({"feed actions", {}, std::move(stations), &anchor, anchor.getScreenBounds()});
     };
     oc::LibraryPopupHooks::showTrackInfoEditor = [this](oc::CoreView&, oc::ILibrary::Ptr,
-                                                        std::vector<oc::ITrackRef::Ptr> refs) {
+                                                        std::vector<oc::ITrackRef::Ptr> refs, juce::Colour) {
         opened.push_back({"track info", std::move(refs), {}, nullptr, {}});
     };
     oc::LibraryPopupHooks::showPersonalRadioSelection =
@@ -62,11 +64,7 @@ PopupRecorder::PopupRecorder()
 
 PopupRecorder::~PopupRecorder()
 {
-    oc::LibraryPopupHooks::showTrackActions = nullptr;
-    oc::LibraryPopupHooks::showFeedActions = nullptr;
-    oc::LibraryPopupHooks::showTrackInfoEditor = nullptr;
-    oc::LibraryPopupHooks::showPersonalRadioSelection = nullptr;
-    oc::LibraryPopupHooks::showFeedSelection = nullptr;
+    oc::LibraryPopupHooks::restoreDefaults();
 }
 
 int PopupRecorder::count(const juce::String& what) const
