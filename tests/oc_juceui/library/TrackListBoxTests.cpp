@@ -1,6 +1,7 @@
 #include "SourcePanelsFixture.h"
 
 #include <oc_juceui/general/OVLookAndFeel.h>
+#include <oc_juceui/library/TrackActionPanel.h>
 #include <oc_juceui/library/TrackListBox.h>
 #include <oc_juceui/library/TrackListCell.h>
 
@@ -352,4 +353,19 @@ TEST_F(TrackListTest, RowsDraggedWithTheMouseLandAfterTheRowTheyAreDroppedOn)
     EXPECT_EQ(box->getTargetRow(), -1);
     // The drag image fades out in a window of its own; it must be gone before the display closes.
     EXPECT_TRUE(pumpUntil([] { return !orvane_test::isAnythingAnimating(); }));
+}
+
+TEST_F(TrackListTest, APopupClickOpensTheRealTrackActionsBesideTheRow)
+{
+    show("Road");
+    ASSERT_TRUE(pumpUntil([&] { return box->getNumRows() == 2; }));
+    box->selectRangeOfRows(0, 1);
+    ASSERT_NE(cell(1), nullptr);
+    screen->rightClick(*cell(1));
+    juce::CallOutBox* box = nullptr;
+    ASSERT_TRUE(pumpUntil([&] { return (box = orvane_test::findShown<juce::CallOutBox>()) != nullptr; }));
+    EXPECT_TRUE(screen->getWindow().isParentOf(box)) << "the box opens inside the table's window";
+    EXPECT_NE(orvane_test::findShown<oc::TrackActionPanel>(), nullptr);
+    box->exitModalState(0);
+    ASSERT_TRUE(pumpUntil([&] { return orvane_test::findShown<juce::CallOutBox>() == nullptr; }));
 }
