@@ -37,7 +37,10 @@ void TrackListSearchPanel::lookAndFeelChanged()
 void TrackListSearchPanel::selectTrackView(TrackView::Ptr view)
 {
     trackView = std::move(view);
-    resetSearchSettings();
+    // A view that was never searched shows every row already: filtering it again would build its rows a
+    // second time (10,000 for a long playlist) right after it was told which list to show.
+    if (searchText.isNotEmpty() || editor.getText().isNotEmpty())
+        resetSearchSettings();
     listeners.call([](Listener& l) { l.onHide(); });
 }
 
