@@ -143,21 +143,34 @@ void TrackViewImp::rebuild()
 {
     if (list == nullptr || closed)
         return;
+    // Typing queues one rebuild per key; only the newest is worth building, so older ones still queued
+    // return at once and their late results are dropped.
+    const auto ticket = ++latestRebuild;
     // The worker gets copies: the settings may change again before it runs.
-    thread.queuef([self = juce::ReferenceCountedObjectPtr<TrackViewImp>(this), shown = list, wanted = settings,
-                   playingRef = playing]() mutable
-                  {
-                      TrackViewSnapshot::Ptr snapshot = new TrackViewSnapshot(*shown, wanted, playingRef.get());
-                      // The reference moves on to the GUI, so the view is never released on its own worker.
-                      auto& queue = self->guiQueue;
-                      queue.queuef([view = std::move(self), snapshot] { view->setArray(snapshot); });
-                  });
+    thread.queuef(
+        [self = juce::ReferenceCountedObjectPtr<TrackViewImp>(this), shown = list, wanted = settings,
+         playingRef = playing, ticket]() mutable
+        {
+            if (ticket != self->latestRebuild.load())
+                return releaseOnGui(std::move(self));
+            TrackViewSnapshot::Ptr snapshot = new TrackViewSnapshot(*shown, wanted, playingRef.get());
+            // The reference moves on to the GUI, so the view is never released on its own worker.
+            auto& queue = self->guiQueue;
+            queue.queuef([view = std::move(self), snapshot, ticket] { view->setArray(snapshot, ticket); });
+        });
 }
 
-void TrackViewImp::setArray(TrackViewSnapshot::Ptr snapshot)
+void TrackViewImp::releaseOnGui(juce::ReferenceCountedObjectPtr<TrackViewImp> self)
 {
-    // A snapshot of a list that is no longer shown arrives late and is dropped.
-    if (closed || snapshot->getList() != list.get())
+    auto& queue = self->guiQueue;
+    queue.queuef([view = std::move(self)] {});
+}
+
+void TrackViewImp::setArray(TrackViewSnapshot::Ptr snapshot, juce::uint32 ticket)
+{
+    // A snapshot of a list that is no longer shown arrives late and is dropped, as is one that a newer
+    // rebuild replaces.
+    if (closed || snapshot->getList() != list.get() || ticket != latestRebuild.load())
         return;
     // Built with the stream that played when the rebuild was asked for; another may play by now.
     snapshot->markPlaying(playing.get());
@@ -249,8 +262,10 @@ void TrackViewImp::onLibraryTrackMediaUpdated(ITrackMedia::Ptr media)
 
 void TrackViewImp::onLibraryAlbumUpdated(Artist::Ptr artist, Album::Ptr album)
 {
-    updateRow(lastRowWhere([&](const ITrack& t) {
-        return (album != nullptr && t.getAlbum() == album) || (artist != nullptr && t.getArtist() == artist);
-    }));
+    updateRow(lastRowWhere(
+        [&](const ITrack& t) {
+            return (album != nullptr && t.getAlbum() == album) ||
+                   (artist != nullptr && t.getArtist() == artist);
+        }));
 }
 } // namespace oc

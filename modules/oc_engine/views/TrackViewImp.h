@@ -5,6 +5,8 @@
 #include <kt_concurrent/locks/ReadWriteMutex.h>
 #include <kt_concurrent/threads/ThreadWithCallQueue.h>
 
+#include <atomic>
+
 namespace oc
 {
 /** The track view: snapshots are built on the thread "Track View" and swapped in on the GUI thread.
@@ -49,7 +51,9 @@ public:
 
 private:
     void rebuild();
-    void setArray(TrackViewSnapshot::Ptr snapshot);
+    void setArray(TrackViewSnapshot::Ptr snapshot, juce::uint32 ticket);
+    /** Hands the worker's reference to the GUI queue, so the view is never released on its own worker. */
+    static void releaseOnGui(juce::ReferenceCountedObjectPtr<TrackViewImp> self);
     TrackViewSnapshot::Ptr current();
     bool isShown(const ITrackRef::Ptr& ref) const;
     /** The last row whose track matches, or -1. */
@@ -67,6 +71,8 @@ private:
     TrackViewSnapshot::Settings settings;
     kt::ReadWriteMutex lock;
     TrackViewSnapshot::Ptr currentSnapshot, pendingSnapshot;
+    /** The number of the newest rebuild asked for; written on the GUI thread, read by the worker. */
+    std::atomic<juce::uint32> latestRebuild{0};
     bool closed = false;
 };
 } // namespace oc

@@ -115,6 +115,47 @@ juce::int64 LibrarySeed::addList(juce::int64 sourceID, int kind, const std::vect
     return listID;
 }
 
+juce::int64 LibrarySeed::addPlaylistOfTracks(const juce::String& name, int n)
+{
+    const auto playlist = addPlaylist(name);
+    auto& db = *this->db;
+    db.ExecNonQuery("UPDATE Playlist SET UserStarted=1, Favorite=1 WHERE PlaylistID=" +
+                    juce::String(playlist));
+    const auto before = juce::String(db.ExecGetCount("SELECT IFNULL(MAX(TrackID), 0) FROM Track"));
+    const auto count = juce::String(n);
+    db.ExecNonQuery("BEGIN");
+    db.ExecNonQuery(
+        "INSERT INTO Artist (Name) WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k "
+        "WHERE i < 50) SELECT 'Band ' || i FROM k");
+    db.ExecNonQuery(
+        "INSERT INTO Track (Title, ArtistID) WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+        "FROM k WHERE i < " +
+        count +
+        ") SELECT printf('Title %05d', i), (SELECT MIN(ArtistID) FROM "
+        "Artist WHERE Name = 'Band ' || (i % 50 + 1)) FROM k ORDER BY i");
+    db.ExecNonQuery(
+        "INSERT INTO TrackMedia (TrackID, Filename, ContentType, InOffset, InSample, OutOffset, "
+        "OutSample, NumberOfChannels, SampleRate, LengthInFrames, FileSize, Created, Played) SELECT "
+        "TrackID, 'medias/bulk' || TrackID || '.mp3', 'audio/mpeg', 0, 0, 1000, 441000, 2, 44100, "
+        "441000, 1000, TrackID, 2 FROM Track WHERE TrackID > " +
+        before + " ORDER BY TrackID");
+    db.ExecNonQuery("INSERT INTO TrackList (TrackSourceID, TrackSourceKind) VALUES (" +
+                    juce::String(playlist) + ", 5)");
+    const auto list = juce::String(sqlite3_last_insert_rowid(db.Handle()));
+    db.ExecNonQuery("INSERT INTO TrackRef (TrackListID, TrackID, TrackMediaID, Pos) SELECT " + list +
+                    ", TrackID, TrackMediaID, TrackID - " + before + " FROM TrackMedia WHERE TrackID > " +
+                    before + " ORDER BY TrackID");
+    db.ExecNonQuery("COMMIT");
+    // The library drops references whose recording's file is gone.
+    const auto folder = oc::Options::StorageDirectory().getChildFile("medias");
+    folder.createDirectory();
+    const auto first = before.getLargeIntValue() + 1;
+    for (auto id = first; id < first + n; ++id)
+        juce::FileOutputStream(folder.getChildFile("bulk" + juce::String(id) + ".mp3"))
+            .writeText("x", false, false, nullptr);
+    return playlist;
+}
+
 //==================================================================================================
 LibraryFixture::LibraryFixture()
     : dataEnv("ORVANE_DATA_DIR", temp.getChild("data").getFullPathName()),

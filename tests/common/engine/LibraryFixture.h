@@ -48,6 +48,9 @@ public:
     juce::int64 mediumOf(juce::int64 trackID);
     /** The source's track list holding the given tracks at Pos 1, 2, ... */
     juce::int64 addList(juce::int64 sourceID, int kind, const std::vector<juce::int64>& trackIDs);
+    /** A favourite playlist of n tracks ("Title 00001" by "Band 2", ...) written in one transaction, each
+        with a finished recording whose (one-byte) file exists; returns the playlist's ID. */
+    juce::int64 addPlaylistOfTracks(const juce::String& name, int n);
 
     oc::Database::Ptr db;
 

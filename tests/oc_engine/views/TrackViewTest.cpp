@@ -33,8 +33,8 @@ protected:
         const auto main = s.addPlaylist("Main");
         const auto other = s.addPlaylist("Other");
         s.addList(main, 5,
-                  {s.addTrack("Beatles", "Yesterday"), s.addTrack("abba", "Waterloo"), s.addTrack("Cure", "Friday"),
-                   s.addTrack("Blur", "Song 2 (beat)")});
+                  {s.addTrack("Beatles", "Yesterday"), s.addTrack("abba", "Waterloo"),
+                   s.addTrack("Cure", "Friday"), s.addTrack("Blur", "Song 2 (beat)")});
         s.addList(other, 5, {s.addTrack("Other", "Elsewhere")});
         openLibrary();
         mainList = listOf(main);
@@ -63,10 +63,12 @@ protected:
     void takeSnapshot()
     {
         const int before = rows.refreshes;
-        ASSERT_TRUE(eventually([&] {
-            gui.synchronize();
-            return rows.refreshes > before;
-        }));
+        ASSERT_TRUE(eventually(
+            [&]
+            {
+                gui.synchronize();
+                return rows.refreshes > before;
+            }));
         view->refreshEntries();
     }
 
@@ -113,7 +115,7 @@ TEST_F(TrackViewTest, FiltersOverTitleAndArtistAndSortsEachColumnBothWays)
         const char* expected;
     } cases[] = {
         {"", 0, false, "Yesterday,Waterloo,Friday,Song 2 (beat)"},
-        {"BEAT", 0, true, "Yesterday,Song 2 (beat)"},  // artist Beatles, title (beat)
+        {"BEAT", 0, true, "Yesterday,Song 2 (beat)"}, // artist Beatles, title (beat)
         {"ABBA", 0, true, "Waterloo"},
         {"", 1, true, "Waterloo,Beatles?,,"},
         {"", 2, true, "Friday,Song 2 (beat),Waterloo,Yesterday"},
@@ -123,7 +125,8 @@ TEST_F(TrackViewTest, FiltersOverTitleAndArtistAndSortsEachColumnBothWays)
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(juce::String(c.text) + " column " + juce::String(c.column) + (c.ascending ? " up" : " down"));
+        SCOPED_TRACE(juce::String(c.text) + " column " + juce::String(c.column) +
+                     (c.ascending ? " up" : " down"));
         view->filterAndSort(c.text, false, c.column, c.ascending);
         takeSnapshot();
         const juce::String expected(c.expected);
@@ -133,7 +136,8 @@ TEST_F(TrackViewTest, FiltersOverTitleAndArtistAndSortsEachColumnBothWays)
             juce::StringArray artists;
             for (int i = 0; i < view->getEntryCount(); ++i)
                 artists.add(view->getEntry(i)->getITrack()->getColumnString(1));
-            EXPECT_EQ(artists.joinIntoString(","), c.ascending ? "Beatles,Blur,Cure,abba" : "abba,Cure,Blur,Beatles");
+            EXPECT_EQ(artists.joinIntoString(","),
+                      c.ascending ? "Beatles,Blur,Cure,abba" : "abba,Cure,Blur,Beatles");
         }
         else
         {
@@ -195,11 +199,13 @@ TEST_F(TrackViewTest, ALateSnapshotOfAListNoLongerShownIsDropped)
     view->selectTrackList(otherList.get());
     takeSnapshot();
     // Whatever arrives later for the first list is never taken.
-    ASSERT_TRUE(eventually([&] {
-        gui.synchronize();
-        view->refreshEntries();
-        return titles() == "Elsewhere";
-    }));
+    ASSERT_TRUE(eventually(
+        [&]
+        {
+            gui.synchronize();
+            view->refreshEntries();
+            return titles() == "Elsewhere";
+        }));
     for (int i = 0; i < 5; ++i)
     {
         gui.synchronize();
@@ -290,4 +296,29 @@ TEST_F(TrackViewTest, NothingQueuedReachesTheListenerAfterClose)
     gui.synchronize();
     EXPECT_EQ(rows.refreshes, refreshes);
     EXPECT_EQ(view->getEntryCount(), 0);
+}
+
+TEST_F(TrackViewTest, TypingFasterThanTheWorkerBuildsOnlyTheNewestFilter)
+{
+    view->selectTrackList(mainList.get());
+    takeSnapshot();
+    const int before = rows.refreshes;
+    // One rebuild per typed key, all asked for before the GUI runs any answer.
+    for (const auto* text : {"b", "be", "bea", "beat", "beatl", "beatle", "beatles", "Beat"})
+        view->filterAndSort(text, false, 0, true);
+    ASSERT_TRUE(eventually(
+        [&]
+        {
+            gui.synchronize();
+            view->refreshEntries();
+            return titles() == "Yesterday,Song 2 (beat)";
+        }));
+    // Let anything still on its way arrive: older rebuilds must not show up after the newest.
+    for (int i = 0; i < 5; ++i)
+    {
+        gui.synchronize();
+        view->refreshEntries();
+    }
+    EXPECT_EQ(rows.refreshes, before + 1) << "the superseded rebuilds handed over no snapshot";
+    EXPECT_EQ(titles(), "Yesterday,Song 2 (beat)");
 }
