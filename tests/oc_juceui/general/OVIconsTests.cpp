@@ -279,8 +279,13 @@ TEST(Icons, AnUnknownNameShowsTheBundleImageOfThatName)
 
 TEST(Icons, FactoriesOfTheDarkPaletteWorkWithoutAnInstance)
 {
-    EXPECT_EQ(oc::OVLookAndFeel::getIcons(), oc::OVLookAndFeel::getIcons());
+    // No dark palette exists here: the icon set still makes icons that paint.
+    const auto plus = oc::OVLookAndFeel::getIcons()->createPlusIcon(red);
+    ASSERT_NE(plus, nullptr);
+    EXPECT_GT(countPixels(renderDrawable(*plus, 44, 44), red, 40), 100);
+    // 14 points, not 14 pixels of height: a point is smaller than the font's full height.
     const auto font = oc::OVLookAndFeel::getBigTextFont();
     EXPECT_TRUE(font.isBold());
-    EXPECT_NEAR(font.withPointHeight(14.0f).getHeight(), font.getHeight(), 0.01f);
+    EXPECT_NEAR(font.getHeightInPoints(), 14.0f, 0.01f);
+    EXPECT_GT(font.getHeight(), 14.5f);
 }
