@@ -142,8 +142,13 @@ juce::String OCHttp::PrepareParamString(const std::map<juce::String, juce::Strin
 
 bool OCHttp::InterruptionPoint()
 {
-    if (owner != nullptr && !interrupted)
-        interrupted = owner->interruptionPoint();
+    if (!interrupted)
+    {
+        if (owner != nullptr)
+            interrupted = owner->interruptionPoint();
+        else if (stopCheck)
+            interrupted = stopCheck();
+    }
     return interrupted;
 }
 

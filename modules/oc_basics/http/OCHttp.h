@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <exception>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -113,8 +114,14 @@ public:
 
     juce::String PrepareParamString(const std::map<juce::String, juce::String>& fields);
 
-    /** With an owner: asks its interruption point and remembers the answer; without: the flag. */
+    /** With an owner: asks its interruption point and remembers the answer; otherwise the stop check
+        (if any) decides; once interrupted, it stays so until the next `Perform`. */
     bool InterruptionPoint();
+
+    /** For a transfer without a worker: polled at every libcurl callback (at least once a second, also
+        while the server is silent), true ends the transfer as an interruption. Called on the transfer's
+        own thread. */
+    void SetStopCheck(std::function<bool()> check) { stopCheck = std::move(check); }
 
     /** The libcurl easy handle. */
     void* Session() const { return session; }
@@ -173,6 +180,7 @@ private:
     juce::String charset{"ISO-8859-1"};
     juce::String contentType;
     bool interrupted = false;
+    std::function<bool()> stopCheck;
     std::map<juce::String, juce::String> headersBeforeTransfer;
     juce::String contentTypeBeforeTransfer;
     juce::String charsetBeforeTransfer;

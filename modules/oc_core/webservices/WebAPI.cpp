@@ -30,7 +30,7 @@ bool readSuccess(const juce::var& value)
 }
 
 WebAPIResult postForm(const juce::String& path, const juce::String& json, const juce::StringArray& keys,
-                      juce::String& errorText)
+                      juce::String& errorText, const std::function<bool()>& shouldStop)
 {
     WebAPI::Fields fields;
     const auto parsed = GuardedJson::parse(json).value;
@@ -40,7 +40,8 @@ WebAPIResult postForm(const juce::String& path, const juce::String& json, const 
 
     WebAPIResult result;
     juce::var reply;
-    WebAPI::RESTCall(path, fields, nullptr, result, reply);
+    if (WebAPI::RESTCall(path, fields, nullptr, result, reply, shouldStop))
+        return WebAPIResult(false, HttpHelper::HomePageUrl() + path + " was cancelled");
     errorText = reply.getProperty("e", juce::var()).toString();
     return result;
 }
@@ -84,7 +85,7 @@ void WebAPI::ReadReply(const juce::String& url, const juce::String& body, WebAPI
 }
 
 bool WebAPI::RESTCall(const juce::String& path, const Fields& callerFields, kt::ThreadWithCallQueue* worker,
-                      WebAPIResult& result, juce::var& reply)
+                      WebAPIResult& result, juce::var& reply, const std::function<bool()>& shouldStop)
 {
     const auto url = HttpHelper::HomePageUrl() + path;
     try
@@ -99,6 +100,8 @@ bool WebAPI::RESTCall(const juce::String& path, const Fields& callerFields, kt::
         request.SetUrl(url);
         request.SetRequestMethod(OCHttp::ePOST);
         request.SetPostFields(RequestBody(path, fields));
+        if (worker == nullptr && shouldStop)
+            request.SetStopCheck(shouldStop);
         request.Perform();
 
         if (request.Interrupted())
@@ -141,14 +144,17 @@ bool WebAPI::GetRadioStreams(kt::ThreadWithCallQueue& worker, juce::int64 statio
     return false;
 }
 
-WebAPIResult WebAPI::SuggestStation(const juce::String& json, juce::String& errorText)
+WebAPIResult WebAPI::SuggestStation(const juce::String& json, juce::String& errorText,
+                                    const std::function<bool()>& shouldStop)
 {
     return postForm("/api/users/suggeststation", json,
-                    {"radioname", "radiohomepage", "radiostreamurl", "name", "email", "remarks"}, errorText);
+                    {"radioname", "radiohomepage", "radiostreamurl", "name", "email", "remarks"}, errorText,
+                    shouldStop);
 }
 
-WebAPIResult WebAPI::GiveFeedback(const juce::String& json, juce::String& errorText)
+WebAPIResult WebAPI::GiveFeedback(const juce::String& json, juce::String& errorText,
+                                  const std::function<bool()>& shouldStop)
 {
-    return postForm("/api/users/givefeedback", json, {"name", "email", "remarks"}, errorText);
+    return postForm("/api/users/givefeedback", json, {"name", "email", "remarks"}, errorText, shouldStop);
 }
 } // namespace oc

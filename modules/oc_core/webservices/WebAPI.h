@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -37,9 +38,11 @@ public:
         A path that does not start with "/api" (any case) sends the form text AES-encrypted and
         Base64-encoded as the single field "p". Returns true only when the worker interrupted the
         transfer; result and reply are then untouched. Otherwise result holds the server's "s" and "m",
-        or a local failure whose message names the URL. Never throws. */
+        or a local failure whose message names the URL. Never throws. Without a worker, shouldStop (if
+        given) is polled during the transfer in the same way. */
     static bool RESTCall(const juce::String& path, const Fields& fields, kt::ThreadWithCallQueue* worker,
-                         WebAPIResult& result, juce::var& reply);
+                         WebAPIResult& result, juce::var& reply,
+                         const std::function<bool()>& shouldStop = {});
 
     /** Asks for the stream URLs of a station on the worker. When the call was answered with success,
         one stream per usable element of the answer's "streams" (RadioStream::IsUsableJson) is appended
@@ -61,10 +64,13 @@ public:
                                       const std::vector<UserActivity::Ptr>& activities,
                                       UserActivityRepository& repository);
 
-    /** Sends the suggest-radio form (a JSON object text); errorText receives the server's "e". */
-    static WebAPIResult SuggestStation(const juce::String& json, juce::String& errorText);
+    /** Sends the suggest-radio form (a JSON object text); errorText receives the server's "e".
+        shouldStop, polled during the transfer, ends it early (a failure whose message says so). */
+    static WebAPIResult SuggestStation(const juce::String& json, juce::String& errorText,
+                                       const std::function<bool()>& shouldStop = {});
     /** Sends the feedback form (a JSON object text); errorText receives the server's "e". */
-    static WebAPIResult GiveFeedback(const juce::String& json, juce::String& errorText);
+    static WebAPIResult GiveFeedback(const juce::String& json, juce::String& errorText,
+                                     const std::function<bool()>& shouldStop = {});
 
     /** Looks a station up by its server ID; radio receives the station built from the answer's "radio"
         (left alone when the call failed). */

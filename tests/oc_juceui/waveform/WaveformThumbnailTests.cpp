@@ -73,10 +73,12 @@ TEST(WaveformThumbnail, RecordingsOfKnownTypesAreAnalysedIntoRecordsThatShowTheL
         {
             const double at = firstBurstSeconds + burst * burstPeriodSeconds;
             // Codec delay moves the burst by a few records at most.
+            // The last burst's silence runs past the end of the minute: only records that exist are read.
+            const int records = (int) envelopes->Size();
             double loudest = 0, quietest = 1;
-            for (int r = recordAt(at); r < recordAt(at + burstSeconds) + 6; ++r)
+            for (int r = recordAt(at); r < juce::jmin(records, recordAt(at + burstSeconds) + 6); ++r)
                 loudest = juce::jmax(loudest, (*envelopes)[r].Peak(0));
-            for (int r = recordAt(at + 4.0); r < recordAt(at + 6.0); ++r)
+            for (int r = recordAt(at + 4.0); r < juce::jmin(records, recordAt(at + 6.0)); ++r)
                 quietest = juce::jmin(quietest,
                                       1.0 - juce::jmax((*envelopes)[r].Peak(0), -(*envelopes)[r].Trough(0)));
             EXPECT_GT(loudest, 0.5) << "burst at " << at << " s";
