@@ -1,17 +1,22 @@
 // Renders every icon and the themed widgets in the light and dark palettes into one PNG, so the look can
 // be reviewed by eye. Usage: orvane-looksheet OUT.png
 // Prints one line per cell ("cell <x> <y> <w> <h> <name>") so a test can check that no cell is empty.
+#include <oc_juceui/controls/AnimatedLabelButton.h>
 #include <oc_juceui/controls/AnimatedTableListBox.h>
 #include <oc_juceui/controls/AttributedStringButton.h>
 #include <oc_juceui/controls/ButtonStrip.h>
+#include <oc_juceui/controls/ButtonStripWindow.h>
 #include <oc_juceui/controls/DrawableTextButton.h>
 #include <oc_juceui/controls/HeaderButton.h>
+#include <oc_juceui/controls/HeaderPanel.h>
 #include <oc_juceui/controls/HighlightedTextEditor.h>
 #include <oc_juceui/controls/HorizontalSeparator.h>
 #include <oc_juceui/controls/LabelButton.h>
+#include <oc_juceui/controls/LabelOnDarkBackground.h>
 #include <oc_juceui/controls/LoadingBar.h>
 #include <oc_juceui/controls/OVToggleButton.h>
 #include <oc_juceui/controls/OpaqueGroupComponent.h>
+#include <oc_juceui/controls/ShadowLabel.h>
 #include <oc_juceui/controls/stackcomponent/SlidingStackComponent.h>
 #include <oc_juceui/general/OVIcons.h>
 #include <oc_juceui/general/OVLookAndFeel.h>
@@ -51,15 +56,9 @@ public:
                 g, area, over, isOn, isPlaying, theme.getListEntryBackgroundPlayingFillColour(),
                 theme.getListEntryBackgroundPlayingStrokeColour(), theme.getListEntryBackgroundOnFillColour(),
                 theme.getListEntryBackgroundOnStrokeColour());
-        // The sample's text only has to stay readable on whatever the palette fills the row with.
-        auto text = theme.getPrimaryTextColor();
-        if (kind == navigation)
-        {
-            const auto fill = theme.getNavigationEntryFillAndStroke(over, down, isOn).first;
-            if (!fill.isTransparent())
-                text = fill.contrasting(1.0f).interpolatedWith(fill, 0.1f);
-        }
-        g.setColour(text);
+        // The palette's own text colours, as the rows of the panels use them: a contrasting colour picked
+        // here would hide a palette whose text cannot be read on its rows.
+        g.setColour(isOn ? theme.getHighlightTextColour() : theme.getPrimaryTextColor());
         g.setFont(theme.getRegularTextFont());
         g.drawText("Station row", area.reduced(8, 0), juce::Justification::centredLeft);
     }
@@ -81,6 +80,14 @@ public:
 
 private:
     std::unique_ptr<juce::Component> content;
+};
+
+/** A title-bar coloured plate: the button strip's items stand on a window's title bar. */
+class TitlebarPlate : public Plate
+{
+public:
+    using Plate::Plate;
+    void paint(juce::Graphics& g) override { g.fillAll(oc::themeOf(*this).getTitlebarBackgroundColour()); }
 };
 
 /** A panel filled with the palette's background, holding the sample widgets. */
@@ -252,8 +259,8 @@ void fillSheet(Sheet& sheet, oc::OVLookAndFeelBase& theme)
 
     auto* editor = new juce::TextEditor();
     theme.prepareEditor(*editor, theme.getRegularTextFont());
-    editor->setText("Night Radio");
     sheet.add(editor, "text editor", 130, 30);
+    editor->setText("Night Radio"); // text takes the colour its editor finds when it is inserted
 
     auto* bar = new juce::ScrollBar(true);
     bar->setRangeLimits(0.0, 100.0);
@@ -310,6 +317,72 @@ void runMessageLoopFor(int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
 }
 
+/** A window with its own title-bar strips, shown inside the sheet instead of on the desktop. */
+class StripWindowSample : public oc::ButtonStripWindow
+{
+public:
+    explicit StripWindowSample(oc::OVLookAndFeelBase& theme)
+        : oc::ButtonStripWindow("Recordings", theme.getBackgroundColor(), 0, false)
+    {
+        setLookAndFeel(&theme);
+        // Tall enough for both strips, as a window that has a right strip makes its title bar.
+        setTitleBarHeight(60);
+        close.setOutlineColour(juce::Colour(106, 106, 106));
+        close.setFillColour(juce::Colour(236, 95, 87));
+        minimise.setOutlineColour(juce::Colour(106, 106, 106));
+        minimise.setFillColour(juce::Colour(253, 188, 64));
+        addCloseButton(&close, &close);
+        addMinimizeButton(&minimise, &minimise);
+        addButton(&entry, &entry);
+    }
+    ~StripWindowSample() override
+    {
+        getLeftStrip().clearAllItems();
+        getRightStrip().clearAllItems();
+        setLookAndFeel(nullptr);
+    }
+
+private:
+    oc::ButtonStripTitlebarButton close{"Close Button", 0, 0}, minimise{"Minimize Button", 0, 1};
+    oc::ButtonStripLabelButton entry{"Radios", {}};
+};
+
+/** The labels and panels the application's windows do not create, each in the palette's colours. */
+void fillLabelsAndPanels(Sheet& sheet, oc::OVLookAndFeelBase& theme)
+{
+    auto* animatedLabel = new oc::AnimatedLabelButton("link", {});
+    animatedLabel->setButtonText("Show all");
+    animatedLabel->setColours(theme.getPrimaryTextColor(), theme.getHighlightBackgroundColour(),
+                              theme.getPrimaryTextColor());
+    sheet.add(animatedLabel, "AnimatedLabelButton", 120, 24);
+
+    auto* shadow = new oc::ShadowLabel();
+    shadow->setText("Now playing", juce::dontSendNotification);
+    shadow->setFont(theme.getRegularBigTextFont());
+    shadow->setColour(juce::Label::textColourId, theme.getPrimaryTextColor());
+    sheet.add(shadow, "ShadowLabel", 130, 26);
+
+    auto* background = new oc::BackgroundPanel();
+    background->setBackgroundColour(theme.getBackgroundColour2());
+    background->setStrokeColour(theme.getSeparatorColour());
+    sheet.add(background, "BackgroundPanel", 120, 50);
+
+    sheet.add(new oc::Panel(0), "Panel (round header)", 130, 30);
+    sheet.add(new oc::Panel(1), "Panel (rect header)", 130, 30);
+
+    auto* header = new oc::HeaderPanel(1);
+    header->getTitleLabel().setText("Stations", juce::dontSendNotification);
+    header->getLeftButton().setButtonText("Back");
+    header->getLeftButton().setVisible(true);
+    sheet.add(header, "HeaderPanel", 144, 34);
+
+    auto* dark = new oc::LabelOnDarkBackground("search", "Search");
+    sheet.add(dark, "LabelOnDarkBackground", 120, 24);
+
+    auto* window = new StripWindowSample(theme);
+    sheet.add(window, "ButtonStripWindow", 144, 72);
+}
+
 /** The toolkit's controls; animated ones are caught mid-animation. */
 void fillControls(Sheet& sheet, oc::OVLookAndFeelBase& theme)
 {
@@ -359,7 +432,7 @@ void fillControls(Sheet& sheet, oc::OVLookAndFeelBase& theme)
     };
     auto* strip = new StripSample();
     strip->icon.setImages(normalIcon.get());
-    sheet.add(strip, "ButtonStrip", 140, 20);
+    sheet.add(new TitlebarPlate(strip), "ButtonStrip", 148, 28);
     strip->strip.onMouseEnterGroup(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {},
                                                     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &strip->strip,
                                                     &strip->strip, juce::Time(), {}, juce::Time(), 0, false));
@@ -369,12 +442,13 @@ void fillControls(Sheet& sheet, oc::OVLookAndFeelBase& theme)
     sheet.add(separator, "HorizontalSeparator", 130, 9);
 
     auto* search = new oc::HighlightedTextEditor();
-    search->setText("Search stations");
     sheet.add(search, "HighlightedTextEditor", 130, 28);
+    search->setText("Search stations");
 
+    // Group boxes live on settings pages, which are dialog coloured.
     auto* group = new oc::OpaqueGroupComponent("group", "Storage");
     group->setBackgroundColour(theme.getDialogBackgroundColour());
-    sheet.add(group, "OpaqueGroupComponent", 130, 60);
+    sheet.add(new Plate(group), "OpaqueGroupComponent", 138, 68);
 
     auto* art = new oc::RoundImageComponent();
     juce::Image cover(juce::Image::RGB, 64, 64, true);
@@ -399,6 +473,8 @@ void fillControls(Sheet& sheet, oc::OVLookAndFeelBase& theme)
     loading->requestStarted();
     loading->requestStarted();
     loading->requestStarted();
+
+    fillLabelsAndPanels(sheet, theme);
 
     auto* wheel = new oc::ProgressWheel();
     sheet.add(wheel, "ProgressWheel", 32, 32);

@@ -132,3 +132,5 @@ void pumpFor(int milliseconds);
 /** True while the desktop's animator moves any component. */
 bool isAnythingAnimating();
 } // namespace orvane_test
+
+#include "ServerPointer.h"

@@ -120,24 +120,32 @@ int FFmpegDecoderImpl::readInput(juce::uint8* buffer, int size)
         }
         // An interrupt (a call waiting for the thread) ends the wait wherever the reader stands, or a
         // stalled station would hold its worker's queue. A packet cut short by it is dropped and read
-        // again when decoding goes on (see Scan). While the input is being opened only a stop ends it.
-        if (opened && takeInterrupt())
+        // again when decoding goes on (see Scan); a search for the first frame goes on where it stood
+        // (see resumeSetup). While the demuxer opens the input only a stop ends the wait.
+        if ((opened || searchingFirstFrame) && takeInterrupt())
         {
-            interrupted = true;
-            interruptedAt = reader->Position();
+            if (opened)
+            {
+                interrupted = true;
+                interruptedAt = reader->Position();
+            }
             return AVERROR(EAGAIN);
         }
         juce::Thread::sleep(growingFileWaitMs);
     }
 }
 
-juce::int64 FFmpegDecoderImpl::findFirstTrustedFrame()
+juce::int64 FFmpegDecoderImpl::findFirstTrustedFrame(bool resuming)
 {
     // The bytes are read, not sought past, so that a live ring (which cannot seek) works alike; those
     // from the trusted frame on are handed to the demuxer before the reader's next ones.
-    searched.clear();
-    searchedHandedOut = 0;
-    juce::int64 searchedFrom = reader->Position();
+    if (!resuming)
+    {
+        searched.clear();
+        searchedHandedOut = 0;
+        searchedFrom = reader->Position();
+    }
+    const juce::ScopedValueSetter<bool> searching(searchingFirstFrame, true);
     bool ended = false;
     for (;;)
     {
@@ -147,6 +155,8 @@ juce::int64 FFmpegDecoderImpl::findFirstTrustedFrame()
         searched.resize(kept + (size_t) std::max(0, n));
         if (n == AVERROR_EXIT)
             return -1;
+        if (n == AVERROR(EAGAIN))
+            return searchInterrupted;
         ended = n <= 0;
 
         const auto result = AdtsSync::find(searched.data(), searched.size(), ended);
@@ -198,6 +208,21 @@ int64_t FFmpegDecoderImpl::SeekFunc(void* opaque, int64_t offset, int whence)
 
 bool FFmpegDecoderImpl::setup()
 {
+    setupInterrupted = false;
+    releaseFormat();
+    return open(false);
+}
+
+bool FFmpegDecoderImpl::resumeSetup()
+{
+    if (!setupInterrupted)
+        return true;
+    setupInterrupted = false;
+    return open(true);
+}
+
+bool FFmpegDecoderImpl::open(bool resuming)
+{
     auto fail = [this](const char* message)
     {
         CTracer::Instance().Write(CTracer::ERROR, "%s", message);
@@ -205,12 +230,18 @@ bool FFmpegDecoderImpl::setup()
         return false;
     };
 
-    releaseFormat();
     if (reader == nullptr)
         return fail("FFmpegDecoder::setup Could not open input");
     // A recording rarely starts on a frame: the demuxer would take a false sync word in the rest of the
     // cut frame for a header and decode noise from there.
-    const juce::int64 firstFrame = findFirstTrustedFrame();
+    const juce::int64 firstFrame = findFirstTrustedFrame(resuming);
+    if (firstFrame == searchInterrupted)
+    {
+        // A call is waiting for this thread: setup gives way and the next Scan, Decode or Seek goes on
+        // searching with the bytes read so far.
+        setupInterrupted = true;
+        return false;
+    }
     if (firstFrame < 0)
         return fail("FFmpegDecoder::setup Could not open input");
     auto* ioBuffer = static_cast<unsigned char*>(av_malloc(ioBufferSize));
@@ -320,7 +351,7 @@ bool FFmpegDecoderImpl::Scan()
     av_packet_unref(packet);
     packetPending = false;
     atEnd = false;
-    if (format == nullptr || streamIndex < 0 || stopped || unusable)
+    if (!resumeSetup() || format == nullptr || streamIndex < 0 || stopped || unusable)
         return false;
     if (interrupted)
     {
@@ -451,7 +482,7 @@ bool FFmpegDecoderImpl::decodePending(juce::uint8** data, size_t* bytes)
 bool FFmpegDecoderImpl::Decode(juce::uint8** data, size_t* bytes)
 {
     *bytes = 0;
-    if (codec == nullptr || streamIndex < 0)
+    if (!resumeSetup() || codec == nullptr || streamIndex < 0)
         return false;
 
     for (;;)
@@ -477,7 +508,7 @@ bool FFmpegDecoderImpl::Decode(juce::uint8** data, size_t* bytes)
 juce::int64 FFmpegDecoderImpl::Seek(juce::int64 target)
 {
     Frame at;
-    if (format == nullptr || streamIndex < 0 || !index->GetFrameByFrameOffset(target, at) ||
+    if (!resumeSetup() || format == nullptr || streamIndex < 0 || !index->GetFrameByFrameOffset(target, at) ||
         index->Front().FrameOffset() > target)
         return currentFrame;
 

@@ -67,8 +67,14 @@ private:
     /** Reads up to the first trustworthy ADTS frame and keeps the bytes read from it on for the demuxer.
         A recording still too short to decide waits for more bytes like any read of a growing file; at the
         input's end what agrees with the last byte is trusted. Returns that frame's position in the input
-        (where the search gave up, when it found none), or -1 when the thread was told to stop meanwhile. */
-    juce::int64 findFirstTrustedFrame();
+        (where the search gave up, when it found none), -1 when the thread was told to stop meanwhile, or
+        searchInterrupted when an interrupt ended the wait (resuming goes on with the bytes kept). */
+    juce::int64 findFirstTrustedFrame(bool resuming);
+    static constexpr juce::int64 searchInterrupted = -2;
+    /** Opens the input from its first trusted frame; resuming, the interrupted search goes on. */
+    bool open(bool resuming);
+    /** Finishes a setup an interrupt cut short; false while it cannot be finished yet. */
+    bool resumeSetup();
     void dropSearched();
     void releaseFormat();
     void setupResampling();
@@ -84,6 +90,10 @@ private:
     /** Bytes read by the frame search from the trusted frame on; the demuxer gets them first. */
     std::vector<juce::uint8> searched;
     size_t searchedHandedOut = 0;
+    /** The input position of the first byte kept in `searched`. */
+    juce::int64 searchedFrom = 0;
+    bool searchingFirstFrame = false;
+    bool setupInterrupted = false;
     AVFormatContext* format = nullptr;
     AVIOContext* io = nullptr;
     AVCodecContext* codec = nullptr;

@@ -1,6 +1,9 @@
 #include <oc_core/audio/AudioOutScanner2.h>
 #include <oc_core/audio/detail/CurrentThreadPriority.h>
 
+#include <algorithm>
+#include <tuple>
+
 namespace oc
 {
 AudioOutScanner2::AudioOutScanner2() : thread("AudioOutScanner")
@@ -29,10 +32,17 @@ void AudioOutScanner2::Scan(ITrackMedia::Ptr medium, int request)
 {
     {
         const kt::ConcurrentState<State>::ReadAccess s(state);
-        if (s->medium == medium && s->request == request)
+        if (s->holds(medium, request))
             return;
     }
     thread.queue(&AudioOutScanner2::ScanImpl, this, std::move(medium), request);
+}
+
+bool AudioOutScanner2::State::holds(const ITrackMedia::Ptr& m, int r) const
+{
+    if (medium == m && request == r)
+        return true;
+    return std::find(waiting.begin(), waiting.end(), std::make_pair(m, r)) != waiting.end();
 }
 
 void AudioOutScanner2::AddListener(Listener* listener, kt::CallQueue* queue)
@@ -59,24 +69,33 @@ void AudioOutScanner2::threadInit()
 
 bool AudioOutScanner2::threadIdle()
 {
-    ProcessImpl();
-    return false;
+    // One medium per call: requests that arrive meanwhile join the queue before the next one is taken.
+    return ProcessImpl();
 }
 
 void AudioOutScanner2::ScanImpl(ITrackMedia::Ptr medium, int request)
 {
+    // Two streams asking at once may both have passed Scan's check before either request arrived here.
     const kt::ConcurrentState<State>::WriteAccess s(state);
-    s->medium = std::move(medium);
-    s->request = request;
-    s->propertiesKnown = false;
-    s->frameIndex = IFrameIndex::New();
-    s->envelopeIndex = IEnvelopeIndex::New();
+    if (!s->holds(medium, request))
+        s->waiting.emplace_back(std::move(medium), request);
 }
 
-void AudioOutScanner2::ProcessImpl()
+bool AudioOutScanner2::ProcessImpl()
 {
-    const ITrackMedia::Ptr medium = state.get().medium;
-    if (medium != nullptr && medium->getWritingHasFinished())
+    ITrackMedia::Ptr medium;
+    {
+        const kt::ConcurrentState<State>::WriteAccess s(state);
+        if (s->waiting.empty())
+            return false;
+        std::tie(s->medium, s->request) = s->waiting.front();
+        s->waiting.pop_front();
+        s->propertiesKnown = false;
+        s->frameIndex = IFrameIndex::New();
+        s->envelopeIndex = IEnvelopeIndex::New();
+        medium = s->medium;
+    }
+    if (medium->getWritingHasFinished())
     {
         ScanAudioPropertiesImpl();
         if (medium->getLengthInFrames() >= 0)
@@ -84,6 +103,7 @@ void AudioOutScanner2::ProcessImpl()
     }
     const kt::ConcurrentState<State>::WriteAccess s(state);
     s->medium = nullptr;
+    return !s->waiting.empty();
 }
 
 void AudioOutScanner2::ScanAudioPropertiesImpl()
@@ -91,7 +111,9 @@ void AudioOutScanner2::ScanAudioPropertiesImpl()
     const ITrackMedia::Ptr medium = state.get().medium;
     auto index = IFrameIndex::New();
     const bool read = index->Read(medium->getFile().withFileExtension("sei"));
-    if (read && !thread.interruptionPoint() && medium->getLengthInFrames() >= 0)
+    // A request arriving meanwhile (an interrupt) no longer replaces this medium: it waits its turn, so
+    // what was read is kept.
+    if (read && medium->getLengthInFrames() >= 0)
     {
         const kt::ConcurrentState<State>::WriteAccess s(state);
         s->propertiesKnown = true;

@@ -8,6 +8,9 @@
 #include <oc_basics/audio/IFrameIndex.h>
 #include <oc_data/media/ITrackMedia.h>
 
+#include <deque>
+#include <utility>
+
 namespace oc
 {
 /** Reads, for finished media, what playback needs but decoding does not give cheaply: the frame index
@@ -37,7 +40,9 @@ public:
     /** [[ any_thread ]] Waits for the thread. */
     void Stop();
 
-    /** [[ any_thread ]] Asks for a scan of the medium; a request equal to the one pending is dropped. */
+    /** [[ any_thread ]] Asks for a scan of the medium. Requests for other media wait their turn in order;
+        one equal to a request being scanned or waiting is dropped, so a medium asked for twice is scanned
+        once. */
     void Scan(ITrackMedia::Ptr medium, int request);
 
     /** [[ any_thread ]] Adds the listener; while a medium is being scanned it receives at once what is
@@ -54,13 +59,19 @@ private:
         ITrackMedia::Ptr medium;
         IFrameIndex::Ptr frameIndex = IFrameIndex::New();
         IEnvelopeIndex::Ptr envelopeIndex = IEnvelopeIndex::New();
+        /** Requests for other media, in the order they came. */
+        std::deque<std::pair<ITrackMedia::Ptr, int>> waiting;
+
+        /** True when that request is being scanned or waits. */
+        bool holds(const ITrackMedia::Ptr& m, int r) const;
     };
 
     void threadInit() override;
     bool threadIdle() override;
 
     void ScanImpl(ITrackMedia::Ptr medium, int request);
-    void ProcessImpl();
+    /** Scans the next waiting medium, if any; true when more wait. */
+    bool ProcessImpl();
     void ScanAudioPropertiesImpl();
 
     kt::ThreadWithCallQueue thread;

@@ -4,10 +4,14 @@ namespace oc
 {
 ButtonStripWindow::ButtonStripWindow(const juce::String& title, juce::Colour background, int buttons,
                                      bool addToDesktop)
-    : juce::DocumentWindow(title, background, 0, addToDesktop), requiredButtons(buttons)
+    : juce::DocumentWindow(title, background, 0, false), requiredButtons(buttons)
 {
     juce::Component::addAndMakeVisible(leftStrip);
     juce::Component::addAndMakeVisible(rightStrip);
+    // Put on the desktop only now: from the base's constructor the window's own style flags (the required
+    // buttons) would not be asked for yet.
+    if (addToDesktop)
+        juce::TopLevelWindow::addToDesktop();
 }
 
 ButtonStripWindow::~ButtonStripWindow()

@@ -32,6 +32,26 @@ const char* const playlistSyncPath =
     "c 214 122 181 137 158 162 l 114 118 c 150 82 198 60 250 60 z "
     "m 250 440 c 160 440 82 377 64 290 l 20 290 l 95 200 l 170 290 l 128 290 c 144 342 193 378 250 378 "
     "c 286 378 319 363 342 338 l 386 382 c 350 418 302 440 250 440 z";
+
+/** JUCE fits a drawable (drawWithin, setTransformToFit, a DrawableButton's image) by the bounds of its
+    ink, so icons whose artwork fills their view box differently would come out at different scales and
+    line weights. An invisible frame over the view box makes the ink's bounds the view box; being a child,
+    it survives the copies buttons make. */
+void spanViewBox(juce::DrawableComposite& composite)
+{
+    // The parser leaves the document's view box as the content area. A document without artwork (a
+    // template cut short) stays empty: the frame would make it look drawn.
+    const auto area = composite.getContentArea();
+    if (area.isEmpty() || composite.getDrawableBounds().isEmpty())
+        return;
+    juce::Path frame;
+    frame.addRectangle(area);
+    auto span = std::make_unique<juce::DrawablePath>();
+    span->setPath(frame);
+    span->setFill(none);
+    span->setStrokeFill(none);
+    composite.addAndMakeVisible(span.release());
+}
 } // namespace
 
 juce::String OVIcons::colourToSvgText(const juce::Colour& c)
@@ -60,7 +80,10 @@ std::unique_ptr<juce::Drawable> OVIcons::createDrawable(const juce::String& svg)
     const auto xml = document.getDocumentElement();
     if (xml == nullptr || document.getLastParseError().isNotEmpty())
         return nullptr;
-    return juce::Drawable::createFromSVG(*xml);
+    auto drawable = juce::Drawable::createFromSVG(*xml);
+    if (auto* composite = dynamic_cast<juce::DrawableComposite*>(drawable.get()))
+        spanViewBox(*composite);
+    return drawable;
 }
 
 std::unique_ptr<juce::Drawable> OVIcons::createColouredDrawable(const juce::String& svg,

@@ -20,7 +20,7 @@ OVLookAndFeel::OVLookAndFeel()
     setColour(headerButtonTextColourId, juce::Colour(48, 48, 48));
     setColour(juce::DrawableButton::textColourId, juce::Colour(80, 80, 80));
     setColour(juce::DrawableButton::textColourOnId, juce::Colour(255, 255, 255));
-    setColour(juce::DrawableButton::backgroundOnColourId, juce::Colour(79, 158, 93));
+    setColour(juce::DrawableButton::backgroundOnColourId, highlight());
     setColour(juce::Slider::trackColourId, getTitlebarButtonNormalFillColour());
     setColour(juce::Slider::thumbColourId, getPrimaryHeaderColour());
     setColour(juce::ScrollBar::thumbColourId, getScrollbarColour());
@@ -31,14 +31,25 @@ void OVLookAndFeel::applyColors()
 {
     setColour(juce::Slider::trackColourId, juce::Colour(106, 106, 106));
     setColour(juce::Slider::thumbColourId, getPrimaryHeaderColour());
-    setColour(juce::TextEditor::outlineColourId, juce::Colour(242, 237, 228).darker(0.5f));
-    setColour(juce::TextEditor::focusedOutlineColourId, juce::Colour(242, 237, 228).darker(0.5f));
+    setColour(juce::TextEditor::outlineColourId, controlOutline());
+    setColour(juce::TextEditor::focusedOutlineColourId, controlOutline());
     setColour(juce::TextButton::textColourOffId, juce::Colour(45, 44, 45));
-    setColour(juce::TextButton::textColourOnId, juce::Colour(45, 44, 45).contrasting(0.1f));
+    // On the green of a toggled button, dark text would not read: the lightest shade of the text grey.
+    setColour(juce::TextButton::textColourOnId, getHighlightTextColour());
     setColour(juce::Label::textColourId, juce::Colour(221, 221, 221));
     setColour(juce::TooltipWindow::backgroundColourId, juce::Colour(242, 237, 228));
     setColour(juce::TooltipWindow::textColourId, juce::Colour(64, 64, 64));
     setColour(juce::ComboBox::textColourId, getPrimaryTextColor());
+    // Editors and combo boxes stand on the dark panels with the light text, not on JUCE's white.
+    setColour(juce::ComboBox::backgroundColourId, getBackgroundColour2());
+    setColour(juce::ComboBox::outlineColourId, controlOutline());
+    setColour(juce::ComboBox::buttonColourId, controlOutline());
+    setColour(juce::ComboBox::arrowColourId, getSecondaryTextColor());
+    setColour(juce::TextEditor::textColourId, getPrimaryTextColor());
+    setColour(juce::TextEditor::backgroundColourId, getBackgroundColour2());
+    setColour(juce::TextEditor::highlightColourId, getHighlightBackgroundColour());
+    setColour(juce::TextEditor::highlightedTextColourId, getHighlightTextColour());
+    setColour(juce::CaretComponent::caretColourId, getCaretColour());
     setColour(juce::PopupMenu::textColourId, juce::Colour(40, 39, 40));
     setColour(juce::PopupMenu::highlightedTextColourId, getHighlightTextColour());
     setColour(juce::PopupMenu::backgroundColourId, juce::Colours::white);

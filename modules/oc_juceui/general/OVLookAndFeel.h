@@ -122,14 +122,19 @@ public:
         return getBackgroundColour2().brighter(0.05f).withAlpha(0.5f);
     }
     bool getCapitalizeTableHeaders() const override { return false; }
+    /** The lighter shade of the design's black arrow, which would vanish on the dark header. */
+    juce::Colour getTableHeaderSortArrowColour() const override
+    {
+        return juce::Colours::white.withAlpha((juce::uint8) 153);
+    }
 
     juce::Colour getNavigationEntryOverBackgroundStrokeColour() const override
     {
-        return juce::Colour(63, 128, 75);
+        return juce::Colour(78, 159, 93); // light enough that its pressed shade stands out too
     }
     juce::Colour getNavigationEntryOverBackgroundFillColour() const override
     {
-        return juce::Colour(224, 247, 233);
+        return juce::Colour(90, 99, 93); // the mint, shaded so the light row text reads on it
     }
     juce::Colour getNavigationEntryDownBackgroundStrokeColour() const override
     {
@@ -147,20 +152,20 @@ public:
     juce::Colour getBackgroundColor() const override { return juce::Colour(22, 23, 25); }
     juce::Colour getBackgroundColour2() const override { return juce::Colour(29, 31, 35); }
     juce::Colour getPrimaryTextColor() const override { return juce::Colour(221, 221, 221); }
-    juce::Colour getSecondaryTextColor() const override { return juce::Colour(106, 106, 106); }
+    juce::Colour getSecondaryTextColor() const override { return juce::Colour(129, 129, 129); }
     juce::Colour getHighlightTextColour() const override { return juce::Colours::white; }
-    juce::Colour getHighlightBackgroundColour() const override { return juce::Colour(79, 158, 93); }
+    juce::Colour getHighlightBackgroundColour() const override { return highlight(); }
     juce::Colour getNowPlayingBackgroundColour() const override { return juce::Colour(29, 31, 35); }
     juce::Colour getSeparatorColour() const override { return juce::Colours::black; }
     juce::Colour getCaretColour() const override { return juce::Colour(63, 180, 135); }
     juce::Colour getScrollbarColour() const override
     {
-        return juce::Colour(38, 35, 38).contrasting(1.0f).withAlpha(0.13f);
+        return juce::Colour(38, 35, 38).contrasting(1.0f).withAlpha(0.35f);
     }
     juce::Colour getDragAndDropFeedbackColour() const override { return rowMint().brighter(0.4f); }
 
     juce::Colour getPrimaryIconNormalFillColour() const override { return juce::Colours::white; }
-    juce::Colour getPrimaryIconNormalStrokeColour() const override { return juce::Colour(48, 48, 48); }
+    juce::Colour getPrimaryIconNormalStrokeColour() const override { return juce::Colour(110, 110, 110); }
     juce::Colour getPrimaryIconOverFillColour() const override { return juce::Colours::white.darker(0.4f); }
     juce::Colour getPrimaryIconDownFillColour() const override
     {
@@ -190,6 +195,11 @@ protected:
 private:
     /** Every list row of the dark palette, in every state, is this translucent mint. */
     static juce::Colour rowMint() { return juce::Colour((juce::uint8) 151, 255, 199, (juce::uint8) 54); }
+    /** The green of selections, a darker shade of the design's 79,158,93, so the light row text reads on
+        it at 4.5:1. */
+    static juce::Colour highlight() { return juce::Colour(54, 108, 64); }
+    /** Outlines of editors and combo boxes: the sand of the dialogs, darkened. */
+    static juce::Colour controlOutline() { return juce::Colour(242, 237, 228).darker(0.5f); }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OVLookAndFeel)
 };

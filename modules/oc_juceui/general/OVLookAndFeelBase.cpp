@@ -125,24 +125,26 @@ juce::Colour OVLookAndFeelBase::getPrimaryButtonTextColour() const
     return juce::Colours::white;
 }
 
+// The primary button's greens are darker shades of the design's (63,180,135 and its kin), so its white
+// text reads at 4.5:1 in every state.
 juce::Colour OVLookAndFeelBase::getPrimaryButtonFillColour() const
 {
-    return juce::Colour(63, 180, 135);
+    return juce::Colour(42, 120, 90);
 }
 
 juce::Colour OVLookAndFeelBase::getPrimaryButtonStrokeColour() const
 {
-    return juce::Colour(56, 161, 121);
+    return juce::Colour(37, 107, 81);
 }
 
 juce::Colour OVLookAndFeelBase::getPrimaryButtonOverFillColour() const
 {
-    return juce::Colour(52, 150, 112);
+    return juce::Colour(35, 100, 75);
 }
 
 juce::Colour OVLookAndFeelBase::getPrimaryButtonOverStrokeColour() const
 {
-    return juce::Colour(41, 116, 87);
+    return juce::Colour(27, 77, 58);
 }
 
 juce::Colour OVLookAndFeelBase::getPrimaryButtonDownFillColour() const
@@ -167,7 +169,7 @@ juce::Colour OVLookAndFeelBase::getSecondaryButtonFillColour() const
 
 juce::Colour OVLookAndFeelBase::getSecondaryButtonStrokeColour() const
 {
-    return juce::Colour(153, 153, 153);
+    return juce::Colour(147, 147, 147);
 }
 
 juce::Colour OVLookAndFeelBase::getSecondaryButtonOverFillColour() const

@@ -15,9 +15,9 @@ void OVLookAndFeelLight::applyColours()
     setColour(mainBackgroundColourId, getBackgroundColor());
     setColour(juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
     setColour(juce::ComboBox::textColourId, getPrimaryTextColor());
-    setColour(juce::ComboBox::arrowColourId, getSeparatorColour());
-    setColour(juce::ComboBox::buttonColourId, getSeparatorColour());
-    setColour(juce::ComboBox::outlineColourId, getSeparatorColour());
+    setColour(juce::ComboBox::arrowColourId, controlOutline());
+    setColour(juce::ComboBox::buttonColourId, controlOutline());
+    setColour(juce::ComboBox::outlineColourId, controlOutline());
     setColour(juce::PopupMenu::textColourId, getPrimaryTextColor());
     setColour(juce::PopupMenu::backgroundColourId, juce::Colours::white);
     setColour(juce::PopupMenu::highlightedTextColourId, getHighlightTextColour());
@@ -25,8 +25,8 @@ void OVLookAndFeelLight::applyColours()
     setColour(juce::TextEditor::textColourId, getPrimaryTextColor());
     setColour(juce::TextEditor::highlightColourId, getHighlightBackgroundColour());
     setColour(juce::TextEditor::highlightedTextColourId, getHighlightTextColour());
-    setColour(juce::TextEditor::outlineColourId, getSeparatorColour());
-    setColour(juce::TextEditor::focusedOutlineColourId, getSeparatorColour());
+    setColour(juce::TextEditor::outlineColourId, controlOutline());
+    setColour(juce::TextEditor::focusedOutlineColourId, controlOutline());
     setColour(juce::DrawableButton::textColourId, getPrimaryIconNormalFillColour());
     setColour(juce::DrawableButton::textColourOnId, getHighlightTextColour());
     setColour(juce::DrawableButton::backgroundOnColourId, getHighlightBackgroundColour());

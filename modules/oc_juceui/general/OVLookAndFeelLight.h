@@ -39,7 +39,7 @@ public:
     {
         return makeFont(getTextFontSize(), juce::Font::italic);
     }
-    juce::Colour getSecondaryHeaderColour() const override { return juce::Colour(138, 138, 138); }
+    juce::Colour getSecondaryHeaderColour() const override { return juce::Colour(117, 117, 117); }
     bool getCapitalizeSecondaryHeaders() const override { return true; }
     juce::Font getTertiaryHeaderFont() const override { return makeFont(16.0f, juce::Font::plain); }
     juce::Colour getTertiaryHeaderColour() const override { return juce::Colour(51, 51, 51); }
@@ -50,10 +50,7 @@ public:
         return juce::Colours::transparentBlack;
     }
     juce::Colour getListEntryBackgroundOverFillColour() const override { return juce::Colour(246, 252, 249); }
-    juce::Colour getListEntryBackgroundOverStrokeColour() const override
-    {
-        return juce::Colour(63, 180, 135);
-    }
+    juce::Colour getListEntryBackgroundOverStrokeColour() const override { return accent(); }
     juce::Colour getListEntryBackgroundOnFillColour() const override
     {
         return getListEntryBackgroundOnStrokeColour();
@@ -88,17 +85,14 @@ public:
     }
     bool getCapitalizeTableHeaders() const override { return true; }
 
-    juce::Colour getNavigationEntryOverBackgroundStrokeColour() const override
-    {
-        return juce::Colour(63, 180, 135);
-    }
+    juce::Colour getNavigationEntryOverBackgroundStrokeColour() const override { return accent(); }
     juce::Colour getNavigationEntryOverBackgroundFillColour() const override
     {
         return juce::Colour(246, 252, 249);
     }
     juce::Colour getNavigationEntryDownBackgroundStrokeColour() const override
     {
-        return juce::Colour(45, 180, 128);
+        return juce::Colour(30, 120, 85); // the pressed green, shaded as the accent
     }
     juce::Colour getNavigationEntryDownBackgroundFillColour() const override
     {
@@ -114,11 +108,11 @@ public:
     juce::Colour getPrimaryTextColor() const override { return juce::Colour(51, 51, 51); }
     juce::Colour getSecondaryTextColor() const override { return juce::Colour(106, 106, 106); }
     juce::Colour getHighlightTextColour() const override { return juce::Colours::white; }
-    juce::Colour getHighlightBackgroundColour() const override { return juce::Colour(63, 180, 135); }
+    juce::Colour getHighlightBackgroundColour() const override { return accent(); }
     juce::Colour getNowPlayingBackgroundColour() const override { return juce::Colour(250, 250, 250); }
     juce::Colour getSeparatorColour() const override { return juce::Colour(210, 210, 210); }
-    juce::Colour getCaretColour() const override { return juce::Colour(63, 180, 135); }
-    juce::Colour getScrollbarColour() const override { return juce::Colour(248, 248, 248); }
+    juce::Colour getCaretColour() const override { return accent(); }
+    juce::Colour getScrollbarColour() const override { return controlOutline(); }
     juce::Colour getDragAndDropFeedbackColour() const override { return juce::Colour(153, 153, 153); }
 
     juce::Colour getPrimaryIconNormalFillColour() const override { return juce::Colour(80, 80, 80); }
@@ -144,6 +138,13 @@ public:
 
     /** The text colour of editors. */
     juce::Colour getTextEditorTextColour() const { return getPrimaryTextColor(); }
+
+    /** The green accent, a darker shade of the design's 63,180,135: white text on it reads at 4.5:1 and
+        its lightened outline (the search field's) still stands out 3:1 on white. */
+    static juce::Colour accent() { return juce::Colour(42, 120, 90); }
+    /** Boundaries of controls on white (editor and combo box outlines, the scroll-bar thumb): a darker
+        shade of the separator grey that stands out 3:1. */
+    static juce::Colour controlOutline() { return juce::Colour(147, 147, 147); }
 
 private:
     /** Fills JUCE's colour table; separate from the constructor so the getters are called through the

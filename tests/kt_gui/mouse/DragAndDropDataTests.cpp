@@ -102,14 +102,17 @@ struct TypedTarget : juce::Component, DragAndDropData::Target
         d.find(&carried);
         d.find(&source);
     }
-    void itemDropped(const DragAndDropData& d, const SourceDetails&) override
+    void itemDragMove(const DragAndDropData&, const SourceDetails&) override { ++moves; }
+    void itemDragExit(const DragAndDropData&, const SourceDetails&) override { ++exits; }
+    void itemDropped(const DragAndDropData& d, const SourceDetails& details) override
     {
         d.find(&dropped);
+        droppedAt = details.localPosition;
         ++drops;
     }
-    void itemDragMove(const DragAndDropData&, const SourceDetails&) override { ++moves; }
-    int entered = 0, moves = 0, drops = 0;
+    int entered = 0, moves = 0, exits = 0, drops = 0;
     Accepted carried{}, dropped{};
+    juce::Point<int> droppedAt;
     juce::Component* source = nullptr;
 };
 
@@ -128,32 +131,55 @@ struct Window : juce::Component, juce::DragAndDropContainer
     TypedTarget<juce::String> strings;
 };
 
-void dragFromSourceTo(OnScreen& screen, Window& w, juce::Component& target)
+/** Drags from the source to the point of the target with the server's pointer and waits until the drag
+    (and its drag image) has ended. */
+void dragFromSourceTo(Window& w, juce::Component& target, juce::Point<int> where)
 {
-    screen.press(w.source);
-    screen.dragTo(w.source, {40, 30});
-    screen.dragTo(w.source, {45, 32});
-    ASSERT_TRUE(pumpUntil([&] { return w.isDragAndDropActive(); }, 2000));
-    screen.dragTo(target, target.getLocalBounds().getCentre());
-    pumpFor(50);
-    screen.dragTo(target, target.getLocalBounds().getCentre() + juce::Point<int>(2, 2));
-    pumpFor(50);
-    screen.release(target);
+    dragAndDrop(w.source, {30, 30}, target, where);
+    EXPECT_TRUE(w.source.started);
     pumpUntil([&] { return !w.isDragAndDropActive(); }, 2000);
 }
 } // namespace
 
-TEST(DragAndDropData, ATrackDragCarriesItsReferencesToATargetThatTakesThem)
+TEST(DragAndDropData, ATrackDragCarriesItsReferencesToATargetThatTakesThemAndDropsThere)
 {
     Window w;
     OnScreen screen(w, 260, 60);
-    dragFromSourceTo(screen, w, w.tracks);
+    dragFromSourceTo(w, w.tracks, {20, 40});
     EXPECT_EQ(w.tracks.entered, 1);
     EXPECT_GT(w.tracks.moves, 0);
     ASSERT_EQ(w.tracks.carried.size(), 2u);
     EXPECT_EQ(w.tracks.carried[0]->getTrackRefID(), 11);
     EXPECT_EQ(w.tracks.carried[1]->getTrackRefID(), 12);
     EXPECT_EQ(w.tracks.source, &w.source);
+
+    ASSERT_EQ(w.tracks.drops, 1);
+    ASSERT_EQ(w.tracks.dropped.size(), 2u);
+    EXPECT_EQ(w.tracks.dropped[0]->getTrackRefID(), 11);
+    EXPECT_EQ(w.tracks.dropped[1]->getTrackRefID(), 12);
+    EXPECT_EQ(w.tracks.droppedAt, juce::Point<int>(20, 40)); // in the target's own coordinates
+    EXPECT_EQ(w.tracks.exits, 0);                            // a drop is not a leave
+    EXPECT_FALSE(w.isDragAndDropActive());
+}
+
+TEST(DragAndDropData, ADragThatLeavesItsTargetBeforeTheReleaseDropsNothingThere)
+{
+    Window w;
+    OnScreen screen(w, 260, 60);
+    ServerPointer pointer;
+    pointer.moveTo(w.source);
+    pointer.press();
+    for (auto x : {34, 38, 45})
+        pointer.moveTo(w.source, {x, 30});
+    pointer.moveTo(w.tracks);
+    pointer.moveTo(w.tracks, {35, 30});
+    EXPECT_EQ(w.tracks.entered, 1);
+    // Back over the source, which takes no drops, and let go there.
+    pointer.moveTo(w.source, {10, 10});
+    pointer.release();
+    pumpUntil([&] { return !w.isDragAndDropActive(); }, 2000);
+    EXPECT_EQ(w.tracks.exits, 1);
+    EXPECT_EQ(w.tracks.drops, 0);
 }
 
 TEST(DragAndDropData, TargetsOfAnotherTypeAndForeignDescriptionsAreIgnored)
@@ -161,7 +187,7 @@ TEST(DragAndDropData, TargetsOfAnotherTypeAndForeignDescriptionsAreIgnored)
     {
         Window w;
         OnScreen screen(w, 260, 60);
-        dragFromSourceTo(screen, w, w.strings);
+        dragFromSourceTo(w, w.strings, {30, 30});
         EXPECT_EQ(w.strings.entered, 0);
         EXPECT_EQ(w.strings.moves, 0);
         EXPECT_EQ(w.strings.drops, 0);
@@ -171,7 +197,7 @@ TEST(DragAndDropData, TargetsOfAnotherTypeAndForeignDescriptionsAreIgnored)
         Window w;
         w.source.description = foreign;
         OnScreen screen(w, 260, 60);
-        dragFromSourceTo(screen, w, w.tracks);
+        dragFromSourceTo(w, w.tracks, {30, 30});
         EXPECT_EQ(w.tracks.entered, 0);
         EXPECT_EQ(w.tracks.moves, 0);
         EXPECT_EQ(w.tracks.drops, 0);

@@ -552,7 +552,8 @@ TEST(Decoder, AacWaitEndsOnInterruptWhereverTheReaderStandsAndResumes)
         // after it may hit one more, so the packets starting in twice that span may go.
         {"ring cut inside a packet", true, 100, -1},
     };
-    const auto packetsWithin = [&](juce::int64 span) {
+    const auto packetsWithin = [&](juce::int64 span)
+    {
         int n = 0;
         for (size_t i = 200; i < packets.size() && packets[i].position < packets[200].position + span; ++i)
             ++n;
@@ -591,6 +592,48 @@ TEST(Decoder, AacWaitEndsOnInterruptWhereverTheReaderStandsAndResumes)
         if (mayLose > 0)
             waitFor([&] { return loop.samples >= all; }, 1000);
         EXPECT_LE(loop.samples.load(), all);
+        loop.quit = true;
+        thread.join();
+    }
+}
+
+TEST(Decoder, AacWaitForTheFirstFrameEndsOnInterruptAndTheSetupGoesOnAfterwards)
+{
+    // A live station stalled before its first whole frame: the worker is inside setup when a call is
+    // queued for it. The interrupt must end that wait too, and decoding must start once bytes arrive.
+    const auto& file = AudioFiles::get().aac;
+    const auto packets = AudioFiles::probePackets(file, 44100);
+    juce::MemoryBlock bytes;
+    file.loadFileAsData(bytes);
+    struct Case
+    {
+        const char* name;
+        size_t released; // bytes there when the input stalls
+    };
+    const Case cases[] = {{"nothing received yet", 0},
+                          {"half a frame received", (size_t) packets[1].position / 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        juce::ReferenceCountedObjectPtr<GrowingReader> reader(new RingReader(bytes));
+        reader->release(c.released);
+        InterruptibleDecodeLoop loop(oc::Decoder::Create("audio/aac", reader.get()));
+        kt::InterruptibleThread thread("Stream");
+        thread.start(&loop);
+        ASSERT_TRUE(waitFor([&] { return reader->emptyReads() > 0; }, 10000));
+
+        thread.interrupt();
+        EXPECT_TRUE(waitFor([&] { return loop.interruptsSeen > 0; }, 3000))
+            << "the worker is still held in setup by the stalled input";
+        EXPECT_EQ(loop.samples.load(), 0);
+
+        reader->release(bytes.getSize());
+        reader->finish();
+        thread.interrupt();
+        const auto all = (juce::int64) packets.size() * 1024;
+        EXPECT_TRUE(waitFor([&] { return loop.samples >= all; }, 30000))
+            << "decoded " << loop.samples.load() << " of " << all;
+        EXPECT_EQ(loop.samples.load(), all);
         loop.quit = true;
         thread.join();
     }

@@ -160,10 +160,8 @@ TEST(NetworkReachabilityProvider, SystemMonitorGivesAStatusAndStopsCleanly)
     monitor->Stop();
     monitor->Start([&calls] { ++calls; });
     monitor->Stop();
-    // No handler runs once Stop has returned, not even one whose event was already queued.
-    const int callsAtStop = calls;
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-    EXPECT_EQ(calls, callsAtStop);
+    // That no handler runs once Stop has returned, even for an event already queued, needs real network
+    // changes: RouteAndAddressChangesAreHeardAndStopEndsThem checks it in a network of its own.
 }
 
 // The watcher against real route changes, in a network namespace of its own (made by running this
@@ -222,5 +220,21 @@ TEST(NetworkReachabilityInNamespace, RouteAndAddressChangesAreHeardAndStopEndsTh
     messages->runDispatchLoopUntil(300);
     EXPECT_EQ(calls, atStop);
     EXPECT_EQ(monitor->CurrentStatus(), oc::IReachabilityMonitor::eReachableViaWiFi);
+
+    // A change heard while the message thread is busy elsewhere: its event waits in the message queue
+    // when Stop returns, and its handler must not run then. A second monitor, left running, shows that
+    // the change did make an event.
+    auto witness = oc::IReachabilityMonitor::CreateSystemMonitor();
+    int witnessed = 0;
+    witness->Start([&witnessed] { ++witnessed; });
+    monitor->Start([&calls] { ++calls; });
+    const int beforeQueued = calls;
+    ASSERT_EQ(std::system("ip route del default"), 0);
+    juce::Thread::sleep(200); // the watchers post the change meanwhile; nothing dispatches it yet
+    monitor->Stop();
+    EXPECT_TRUE(pumpUntil([&] { return witnessed > 0; })) << "the change made an event";
+    messages->runDispatchLoopUntil(100);
+    EXPECT_EQ(calls, beforeQueued) << "a handler ran after Stop had returned";
+    witness->Stop();
 }
 } // namespace

@@ -7,6 +7,9 @@
 #include <common/TempFolder.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 using namespace oc;
@@ -104,4 +107,58 @@ TEST(AudioOutScanner2, WhatEachMediumProduces)
     EXPECT_EQ(late.media.size(), size_t(1 + late.countOf(marker)));
     scanner.RemoveListener(&heard);
     scanner.RemoveListener(&late);
+}
+
+// Streams ask from their own workers, often for several media at once (a playlist's next tracks): no
+// request may be lost while another waits, and a medium asked for by both is still read once per turn.
+TEST(AudioOutScanner2, EveryMediumOfManyRequestedByTwoCallersGetsItsProperties)
+{
+    TempFolder temp;
+    const auto original = encode(makeWave(temp.getFile(), "a", 0.5, 44100, 2), Codec::mp3);
+    std::vector<ITrackMedia::Ptr> media;
+    for (int i = 0; i < 60; ++i)
+    {
+        const auto copy = temp.getFile().getChildFile("m" + juce::String(i) + ".mp3");
+        ASSERT_TRUE(original.copyFileTo(copy));
+        media.push_back(finishedMedium(copy, Codec::mp3));
+    }
+
+    AudioOutScanner2 scanner;
+    scanner.Start();
+    kt::ManualCallQueue queue("listener");
+    Heard heard;
+    scanner.AddListener(&heard, &queue);
+
+    // One caller asks front to back, the other back to front, both as fast as they can.
+    std::atomic<bool> go{false};
+    const auto ask = [&](bool forwards)
+    {
+        while (!go)
+            std::this_thread::yield();
+        for (int i = 0; i < 60; ++i)
+            scanner.Scan(media[(size_t) (forwards ? i : 59 - i)], 1024);
+    };
+    std::thread first(ask, true), second(ask, false);
+    go = true;
+    first.join();
+    second.join();
+
+    EXPECT_TRUE(eventually(
+        [&]
+        {
+            queue.synchronize();
+            return std::all_of(media.begin(), media.end(),
+                               [&](const auto& m) { return heard.countOf(m) > 0; });
+        }))
+        << std::count_if(media.begin(), media.end(), [&](const auto& m) { return heard.countOf(m) > 0; })
+        << " of 60 media were announced";
+    for (size_t i = 0; i < heard.media.size(); ++i)
+    {
+        EXPECT_GT(heard.indexes[i]->Size(), 10u)
+            << "every announced medium comes with its side file's frames";
+        EXPECT_EQ(heard.indexes[i]->LengthInFrames(), heard.media[i]->getLengthInFrames());
+    }
+    for (const auto& m : media)
+        EXPECT_LE(heard.countOf(m), 2) << "at most once per caller";
+    scanner.RemoveListener(&heard);
 }

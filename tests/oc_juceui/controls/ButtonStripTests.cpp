@@ -170,5 +170,21 @@ TEST(ButtonStripWindow, WindowButtonsLiveInTheLeftStripAndCallTheWindow)
         b->triggerClick();
     EXPECT_TRUE(pumpUntil([&] { return window.pressed.size() == 4; }));
     EXPECT_EQ(window.pressed.joinIntoString(" "), "close minimise maximise switch");
-    EXPECT_EQ(window.getDesktopWindowStyleFlags() & 0xe0, 0xe0);
+}
+
+TEST(ButtonStripWindow, TheSystemWindowOffersExactlyTheRequiredButtons)
+{
+    // JUCE's title-bar button bits (minimise 1, maximise 2, close 4) become the peer's window flags.
+    constexpr int minimise = juce::ComponentPeer::windowHasMinimiseButton,
+                  maximise = juce::ComponentPeer::windowHasMaximiseButton,
+                  close = juce::ComponentPeer::windowHasCloseButton;
+    const std::pair<int, int> cases[] = {
+        {0, 0}, {4, close}, {1 | 2, minimise | maximise}, {7, minimise | maximise | close}};
+    for (const auto& [required, flags] : cases)
+    {
+        oc::ButtonStripWindow window("Orvane", juce::Colours::white, required, true);
+        ASSERT_NE(window.getPeer(), nullptr);
+        EXPECT_EQ(window.getPeer()->getStyleFlags() & (minimise | maximise | close), flags)
+            << "required buttons " << required;
+    }
 }

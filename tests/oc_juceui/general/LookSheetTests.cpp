@@ -45,6 +45,34 @@ TEST(LookSheet, ShowsEveryIconAndWidgetInBothPalettesWithoutAnEmptyCell)
         EXPECT_GT(differing, 20) << parts[5] << " is empty";
     }
     EXPECT_EQ(lightCells * 2, cells);
+    // Every control of the toolkit is on the sheet, in both palettes.
+    for (const auto* control : {"AnimatedButton",
+                                "DrawableTextButton",
+                                "AttributedStringButton",
+                                "ButtonStrip",
+                                "ButtonStripWindow",
+                                "HorizontalSeparator",
+                                "HighlightedTextEditor",
+                                "OpaqueGroupComponent",
+                                "RoundImageComponent",
+                                "AnimatedTableListBoxRow",
+                                "LoadingBar",
+                                "ProgressWheel",
+                                "SlidingStack",
+                                "AnimatedLabelButton",
+                                "ShadowLabel",
+                                "BackgroundPanel",
+                                "Panel",
+                                "HeaderPanel",
+                                "LabelOnDarkBackground",
+                                "LabelButton",
+                                "HeaderButton",
+                                "toggle",
+                                "primary",
+                                "secondary"})
+        for (const auto* palette : {"light:", "dark:"})
+            EXPECT_TRUE(listing.contains(juce::String(palette) + control))
+                << palette << control << " is missing";
     EXPECT_GT(lightCells, 57 + 30); // every icon and the widgets
     EXPECT_TRUE(image.getBounds().contains(covered));
     EXPECT_GE(image.getHeight(), covered.getHeight());

@@ -50,6 +50,43 @@ TEST_P(EveryIcon, RendersInEachColourItIsGiven)
     }
 }
 
+TEST_P(EveryIcon, FitsByItsViewBoxNotByItsInk)
+{
+    // Fitted into twice its size (as buttons fit their images), an icon must look as drawn at twice its
+    // own coordinates, whatever its artwork leaves empty; so icons of one size come out at one scale and
+    // one line weight. Buttons fit copies, which must fit the same.
+    const auto& entry = GetParam();
+    const auto original = entry.create(icons(), red, blue);
+    ASSERT_NE(original, nullptr) << entry.name << " does not parse";
+    const auto scale =
+        entry.width < 10.0f && entry.height < 10.0f ? 32.0f / juce::jmax(entry.width, entry.height) : 2.0f;
+    const auto w = juce::roundToInt(entry.width * scale), h = juce::roundToInt(entry.height * scale);
+
+    auto* composite = dynamic_cast<juce::DrawableComposite*>(original.get());
+    if (composite == nullptr)
+        GTEST_SKIP() << entry.name << " is drawn in units: its box is its path";
+    const auto box = composite->getContentArea();
+    EXPECT_NEAR(box.getWidth() / box.getHeight(), entry.width / entry.height, 0.01) << entry.name;
+    juce::Image expected(juce::Image::ARGB, w, h, true);
+    {
+        juce::Graphics g(expected);
+        original->draw(g, 1.0f,
+                       juce::RectanglePlacement(juce::RectanglePlacement::centred)
+                           .getTransformToFit(box, juce::Rectangle<float>((float) w, (float) h)));
+    }
+    const auto copy = original->createCopy();
+    for (const auto* drawable : {original.get(), copy.get()})
+    {
+        const auto fitted = renderDrawable(*drawable, w, h);
+        int differing = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                differing +=
+                    std::abs(fitted.getPixelAt(x, y).getAlpha() - expected.getPixelAt(x, y).getAlpha()) > 8;
+        EXPECT_LE(differing, (w + h) / 10) << entry.name << " is fitted by its ink, not its view box";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(IconSet, EveryIcon, ::testing::ValuesIn(oc::OVIcons::getCatalogue()),
                          [](const auto& info) { return info.param.name.toStdString(); });
 
@@ -242,8 +279,13 @@ TEST(Icons, AnUnknownNameShowsTheBundleImageOfThatName)
 
 TEST(Icons, FactoriesOfTheDarkPaletteWorkWithoutAnInstance)
 {
-    EXPECT_EQ(oc::OVLookAndFeel::getIcons(), oc::OVLookAndFeel::getIcons());
+    // No dark palette exists here: the icon set still makes icons that paint.
+    const auto plus = oc::OVLookAndFeel::getIcons()->createPlusIcon(red);
+    ASSERT_NE(plus, nullptr);
+    EXPECT_GT(countPixels(renderDrawable(*plus, 44, 44), red, 40), 100);
+    // 14 points, not 14 pixels of height: a point is smaller than the font's full height.
     const auto font = oc::OVLookAndFeel::getBigTextFont();
     EXPECT_TRUE(font.isBold());
-    EXPECT_NEAR(font.withPointHeight(14.0f).getHeight(), font.getHeight(), 0.01f);
+    EXPECT_NEAR(font.getHeightInPoints(), 14.0f, 0.01f);
+    EXPECT_GT(font.getHeight(), 14.5f);
 }

@@ -1,5 +1,6 @@
 #include "../support/LightTheme.h"
 
+#include <oc_juceui/controls/OpaqueGroupComponent.h>
 #include <oc_juceui/general/OVLookAndFeel.h>
 #include <oc_juceui/miniplayer/MiniPlayerLookAndFeel.h>
 
@@ -34,7 +35,7 @@ TEST(LightPalette, IsTheDefaultLookAndFeelAndEveryComponentReachesIt)
 TEST(LightPalette, ColourTable)
 {
     const auto& t = lightTheme();
-    const juce::Colour accent(63, 180, 135), text(51, 51, 51), separator(210, 210, 210);
+    const juce::Colour accent(42, 120, 90), text(51, 51, 51), outline(147, 147, 147);
     expectTable(
         t, {
                {Base::labelButtonTextColourId, juce::Colours::black.withAlpha((juce::uint8) 192)},
@@ -47,9 +48,9 @@ TEST(LightPalette, ColourTable)
                {juce::AlertWindow::textColourId, text},
                {juce::ListBox::backgroundColourId, juce::Colours::transparentBlack},
                {juce::ComboBox::textColourId, text},
-               {juce::ComboBox::arrowColourId, separator},
-               {juce::ComboBox::buttonColourId, separator},
-               {juce::ComboBox::outlineColourId, separator},
+               {juce::ComboBox::arrowColourId, outline},
+               {juce::ComboBox::buttonColourId, outline},
+               {juce::ComboBox::outlineColourId, outline},
                {juce::PopupMenu::textColourId, text},
                {juce::PopupMenu::backgroundColourId, juce::Colours::white},
                {juce::PopupMenu::highlightedTextColourId, juce::Colours::white},
@@ -57,8 +58,8 @@ TEST(LightPalette, ColourTable)
                {juce::TextEditor::textColourId, text},
                {juce::TextEditor::highlightColourId, accent},
                {juce::TextEditor::highlightedTextColourId, juce::Colours::white},
-               {juce::TextEditor::outlineColourId, separator},
-               {juce::TextEditor::focusedOutlineColourId, separator},
+               {juce::TextEditor::outlineColourId, outline},
+               {juce::TextEditor::focusedOutlineColourId, outline},
                {juce::DrawableButton::textColourId, juce::Colour(80, 80, 80)},
                {juce::DrawableButton::textColourOnId, juce::Colours::white},
                {juce::DrawableButton::backgroundOnColourId, accent},
@@ -67,14 +68,14 @@ TEST(LightPalette, ColourTable)
                {juce::CaretComponent::caretColourId, accent},
                {juce::Slider::trackColourId, juce::Colour(119, 119, 119)},
                {juce::Slider::thumbColourId, text},
-               {juce::ScrollBar::thumbColourId, juce::Colour(248, 248, 248)},
+               {juce::ScrollBar::thumbColourId, outline},
            });
 }
 
 TEST(LightPalette, DerivedGetters)
 {
     const auto& t = lightTheme();
-    const juce::Colour accent(63, 180, 135);
+    const juce::Colour accent(42, 120, 90);
     const std::pair<juce::Colour, juce::Colour> table[] = {
         {t.getListEntryBackgroundOnFillColour(), accent},
         {t.getListEntryBackgroundOnStrokeColour(), accent},
@@ -82,7 +83,7 @@ TEST(LightPalette, DerivedGetters)
         {t.getNavigationEntryOnOverBackgroundFillColour(), accent},
         {t.getNavigationEntryOnDownBackgroundFillColour(), accent.darker(0.4f)},
         {t.getNavigationEntryOnDownBackgroundStrokeColour(), accent.darker(0.4f)},
-        {t.getTableHeaderTextColour(), juce::Colour(138, 138, 138)},
+        {t.getTableHeaderTextColour(), juce::Colour(117, 117, 117)},
         {t.getTableHeaderHorizontalSeparatorColour(), juce::Colour(210, 210, 210).brighter(0.4f)},
         {t.getPrimaryIconDownFillColour(), juce::Colour(80, 80, 80).darker(0.4f).darker(0.4f)},
         {t.getSecondaryIconDownFillColour(), juce::Colour(63, 128, 75).darker(0.4f)},
@@ -106,20 +107,22 @@ TEST(DarkPalette, ColourTableWithLaterEntriesReplacingEarlierOnes)
                           {juce::AlertWindow::backgroundColourId, sand},
                           {juce::AlertWindow::textColourId, juce::Colour(64, 64, 64)},
                           {juce::DrawableButton::textColourId, juce::Colour(80, 80, 80)},
-                          {juce::DrawableButton::backgroundOnColourId, juce::Colour(79, 158, 93)},
+                          {juce::DrawableButton::backgroundOnColourId, juce::Colour(54, 108, 64)},
                           {juce::Slider::trackColourId, juce::Colour(106, 106, 106)},
                           {juce::Slider::thumbColourId, juce::Colour(237, 237, 237)},
-                          {juce::ScrollBar::thumbColourId, juce::Colours::white.withAlpha(0.13f)},
+                          {juce::ScrollBar::thumbColourId, juce::Colours::white.withAlpha(0.35f)},
                           {juce::TextEditor::outlineColourId, sand.darker(0.5f)},
+                          {juce::TextEditor::textColourId, juce::Colour(221, 221, 221)},
+                          {juce::ComboBox::backgroundColourId, juce::Colour(29, 31, 35)},
                           {juce::TextButton::textColourOffId, juce::Colour(45, 44, 45)},
-                          {juce::TextButton::textColourOnId, juce::Colour(45, 44, 45).contrasting(0.1f)},
+                          {juce::TextButton::textColourOnId, juce::Colours::white},
                           {juce::Label::textColourId, juce::Colour(221, 221, 221)},
                           {juce::TooltipWindow::backgroundColourId, sand},
                           {juce::TooltipWindow::textColourId, juce::Colour(64, 64, 64)},
                           {juce::ComboBox::textColourId, juce::Colour(221, 221, 221)},
                           {juce::PopupMenu::textColourId, juce::Colour(40, 39, 40)},
                           {juce::PopupMenu::backgroundColourId, juce::Colours::white},
-                          {juce::PopupMenu::highlightedBackgroundColourId, juce::Colour(79, 158, 93)},
+                          {juce::PopupMenu::highlightedBackgroundColourId, juce::Colour(54, 108, 64)},
                       });
 }
 
@@ -249,4 +252,137 @@ TEST(MiniPlayerLook, CallOutBoxDrawsOnlyItsShadowOnceAndReusesIt)
         c.theme->drawCallOutBoxBackground(box, g, shape, cached);
         EXPECT_EQ(juce::Image::BitmapData(cached, juce::Image::BitmapData::readOnly).data, pixels);
     }
+}
+
+namespace
+{
+/** Relative luminance of an opaque colour, as the web's contrast guidelines define it. */
+double luminance(juce::Colour c)
+{
+    const auto channel = [](juce::uint8 v)
+    {
+        const auto s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.getRed()) + 0.7152 * channel(c.getGreen()) + 0.0722 * channel(c.getBlue());
+}
+
+/** The contrast ratio of a (possibly translucent) foreground drawn on a background, itself drawn on the
+    palette's background when translucent. */
+double contrast(juce::Colour foreground, juce::Colour background, juce::Colour underneath)
+{
+    const auto back = underneath.overlaidWith(background);
+    const auto front = back.overlaidWith(foreground);
+    const auto a = luminance(front), b = luminance(back);
+    return (juce::jmax(a, b) + 0.05) / (juce::jmin(a, b) + 0.05);
+}
+
+constexpr double text = 4.5, mark = 3.0;
+
+struct ContrastPair
+{
+    const char* what;
+    juce::Colour foreground, background;
+    double minimum;
+};
+
+/** What the toolkit draws on what, in one palette: text, control boundaries and state marks. */
+std::vector<ContrastPair> drawnPairs(const Base& t)
+{
+    const auto bg = t.getBackgroundColor();
+    const auto id = [&](int colourId) { return t.findColour(colourId); };
+    const oc::OpaqueGroupComponent group("group", "Storage");
+    return {
+        {"primary text on the background", t.getPrimaryTextColor(), bg, text},
+        {"primary text on the second background", t.getPrimaryTextColor(), t.getBackgroundColour2(), text},
+        {"secondary text on the background", t.getSecondaryTextColor(), bg, text},
+        {"primary header", t.getPrimaryHeaderColour(), bg, text},
+        {"secondary header (section captions)", t.getSecondaryHeaderColour(), bg, text},
+        {"tertiary header", t.getTertiaryHeaderColour(), bg, text},
+        {"table header text", t.getTableHeaderTextColour(), t.getTableHeaderBackgroundColour(), text},
+        {"highlight text on the highlight", t.getHighlightTextColour(), t.getHighlightBackgroundColour(),
+         text},
+        {"row text on a hovered navigation row", t.getPrimaryTextColor(),
+         t.getNavigationEntryOverBackgroundFillColour(), text},
+        {"row text on a pressed navigation row", t.getPrimaryTextColor(),
+         t.getNavigationEntryDownBackgroundFillColour(), text},
+        {"highlight text on a selected navigation row", t.getHighlightTextColour(),
+         t.getNavigationEntryOnBackgroundFillColour(), text},
+        {"highlight text on a selected, hovered navigation row", t.getHighlightTextColour(),
+         t.getNavigationEntryOnOverBackgroundFillColour(), text},
+        {"highlight text on a selected, pressed navigation row", t.getHighlightTextColour(),
+         t.getNavigationEntryOnDownBackgroundFillColour(), text},
+        {"row text on a hovered list row", t.getPrimaryTextColor(), t.getListEntryBackgroundOverFillColour(),
+         text},
+        {"row text on a playing list row", t.getPrimaryTextColor(),
+         t.getListEntryBackgroundPlayingFillColour(), text},
+        {"dialog text", t.getDialogPrimaryTextColour(), t.getDialogBackgroundColour(), text},
+        {"dialog secondary text", t.getDialogSecondaryTextColour(), t.getDialogBackgroundColour(), text},
+        {"dialog caption", t.getDialogCaptionTextColour(), t.getDialogBackgroundColour(), text},
+        {"group caption on a dialog page", group.getTextColour(), t.getDialogBackgroundColour(), text},
+        {"title bar text", t.getTitlebarTextColour(), t.getTitlebarBackgroundColour(), text},
+        {"button-strip label on the title bar", id(Base::labelButtonTextColourId),
+         t.getTitlebarBackgroundColour(), text},
+        {"link button on a dialog", id(Base::labelButtonTextColourId), t.getDialogBackgroundColour(), text},
+        {"combo box text", id(juce::ComboBox::textColourId), id(juce::ComboBox::backgroundColourId), text},
+        {"editor text", id(juce::TextEditor::textColourId), id(juce::TextEditor::backgroundColourId), text},
+        {"search field text", id(juce::TextEditor::textColourId), bg, text},
+        {"search field text, focused", id(juce::TextEditor::textColourId),
+         t.getNavigationEntryOverBackgroundFillColour(), text},
+        {"label text", id(juce::Label::textColourId), bg, text},
+        {"menu text", id(juce::PopupMenu::textColourId), id(juce::PopupMenu::backgroundColourId), text},
+        {"menu highlighted text", id(juce::PopupMenu::highlightedTextColourId),
+         id(juce::PopupMenu::highlightedBackgroundColourId), text},
+        {"primary button text", t.getPrimaryButtonTextColour(), t.getPrimaryButtonFillColour(), text},
+        {"primary button text, hovered", t.getPrimaryButtonTextColour(), t.getPrimaryButtonOverFillColour(),
+         text},
+        {"primary button text, pressed", t.getPrimaryButtonTextColour(), t.getPrimaryButtonDownFillColour(),
+         text},
+        {"secondary button text", t.getSecondaryButtonTextColour(), t.getSecondaryButtonFillColour(), text},
+        {"secondary button text, pressed", t.getSecondaryButtonTextColour(),
+         t.getSecondaryButtonDownFillColour(), text},
+        {"text button text", id(juce::TextButton::textColourOffId), t.getSecondaryButtonFillColour(), text},
+        {"text button text, pressed", id(juce::TextButton::textColourOffId),
+         t.getSecondaryButtonDownFillColour(), text},
+        {"text button text, on", id(juce::TextButton::textColourOnId), t.getPrimaryButtonFillColour(), text},
+        {"text button text, on and pressed", id(juce::TextButton::textColourOnId),
+         t.getPrimaryButtonDownFillColour(), text},
+
+        {"scroll-bar thumb", id(juce::ScrollBar::thumbColourId), bg, mark},
+        {"tick box and its tick", t.getPrimaryIconNormalStrokeColour(), bg, mark},
+        {"sort arrow", t.getTableHeaderSortArrowColour(), t.getTableHeaderBackgroundColour(), mark},
+        {"slider track", id(juce::Slider::trackColourId), bg, mark},
+        {"slider thumb", id(juce::Slider::thumbColourId), bg, mark},
+        {"combo box outline", id(juce::ComboBox::outlineColourId), bg, mark},
+        {"combo box arrows", id(juce::ComboBox::arrowColourId), id(juce::ComboBox::backgroundColourId), mark},
+        {"editor outline", id(juce::TextEditor::outlineColourId), bg, mark},
+        {"search field outline", t.getHighlightBackgroundColour().brighter(0.4f), bg, mark},
+        {"hovered navigation row outline", t.getNavigationEntryOverBackgroundStrokeColour(), bg, mark},
+        {"pressed navigation row outline", t.getNavigationEntryDownBackgroundStrokeColour(), bg, mark},
+        {"secondary button outline", t.getSecondaryButtonStrokeColour(), bg, mark},
+        {"primary button", t.getPrimaryButtonFillColour(), bg, mark},
+        {"icons", t.getPrimaryIconNormalFillColour(), bg, mark},
+        {"icons' inner marks (stars, separators, discs)", t.getPrimaryIconNormalStrokeColour(), bg, mark},
+        {"secondary icons", t.getSecondaryIconNormalFillColour(), bg, mark},
+        {"caret", id(juce::CaretComponent::caretColourId), id(juce::TextEditor::backgroundColourId), mark},
+    };
+}
+
+void expectReadable(const Base& theme)
+{
+    for (const auto& pair : drawnPairs(theme))
+        EXPECT_GE(contrast(pair.foreground, pair.background, theme.getBackgroundColor()), pair.minimum)
+            << pair.what << ": " << pair.foreground.toDisplayString(true) << " on "
+            << pair.background.toDisplayString(true);
+}
+} // namespace
+
+TEST(LightPalette, TextReadsAndControlsStandOutFromWhatTheyStandOn)
+{
+    expectReadable(lightTheme());
+}
+
+TEST(DarkPalette, TextReadsAndControlsStandOutFromWhatTheyStandOn)
+{
+    expectReadable(oc::OVLookAndFeel());
 }

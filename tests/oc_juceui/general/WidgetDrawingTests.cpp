@@ -39,11 +39,11 @@ TEST(WidgetDrawing, NavigationRowStates)
     const Case table[] = {
         {false, false, false, t.getNavigationEntryBackgroundFillColour(),
          t.getNavigationEntryBackgroundStrokeColour()},
-        {true, false, false, juce::Colour(246, 252, 249), juce::Colour(63, 180, 135)},
-        {true, true, false, juce::Colour(227, 252, 239), juce::Colour(45, 180, 128)},
+        {true, false, false, juce::Colour(246, 252, 249), juce::Colour(42, 120, 90)},
+        {true, true, false, juce::Colour(227, 252, 239), juce::Colour(30, 120, 85)},
         {false, true, false, t.getNavigationEntryBackgroundFillColour(),
          t.getNavigationEntryBackgroundStrokeColour()},
-        {false, false, true, juce::Colour(63, 180, 135), juce::Colour(63, 180, 135)},
+        {false, false, true, juce::Colour(42, 120, 90), juce::Colour(42, 120, 90)},
         {true, false, true, t.getNavigationEntryOnOverBackgroundFillColour(),
          t.getNavigationEntryOnOverBackgroundStrokeColour()},
         {true, true, true, t.getNavigationEntryOnDownBackgroundFillColour(),
@@ -78,7 +78,7 @@ TEST(WidgetDrawing, NavigationRowStates)
 TEST(WidgetDrawing, ListRowsShowOnlyWhenFlaggedAndSelectedWinsOverPlaying)
 {
     auto& t = lightTheme();
-    const juce::Colour playing(238, 238, 238), selected(63, 180, 135);
+    const juce::Colour playing(238, 238, 238), selected(42, 120, 90);
     struct Case
     {
         bool over, isSelected, isPlaying;
