@@ -429,18 +429,25 @@ TEST_F(LibraryBrowsing, APlaylistNamedForThreeTracksHoldsThemInTheirOrder)
     box->exitModalState(0);
     ASSERT_TRUE(pumpUntil([&] { return orvane_test::findShown<juce::AlertWindow>() == nullptr; }));
 
-    juce::StringArray stored;
-    sqlite3_stmt* stmt = nullptr;
-    seed().db->Prepare("SELECT Track.Title FROM Playlist JOIN TrackList ON TrackList.TrackSourceID = "
-                       "Playlist.PlaylistID AND TrackList.TrackSourceKind = 5 JOIN TrackRef ON "
-                       "TrackRef.TrackListID = TrackList.TrackListID JOIN Track ON Track.TrackID = "
-                       "TrackRef.TrackID WHERE Playlist.Name = ? ORDER BY TrackRef.Pos",
-                       &stmt);
-    seed().db->BindText(&stmt, 1, "Trio");
-    while (seed().db->Step(&stmt) == SQLITE_ROW)
-        stored.add(juce::CharPointer_UTF8((const char*) sqlite3_column_text(stmt, 0)));
-    seed().db->Finalize(&stmt);
-    EXPECT_EQ(stored.joinIntoString(","), "Three,Two,One");
+    // The library confirms the playlist once it exists and appends the tracks right after: the rows
+    // are awaited, not read at the confirmation.
+    const auto storedTitles = [&]
+    {
+        juce::StringArray stored;
+        sqlite3_stmt* stmt = nullptr;
+        seed().db->Prepare("SELECT Track.Title FROM Playlist JOIN TrackList ON TrackList.TrackSourceID = "
+                           "Playlist.PlaylistID AND TrackList.TrackSourceKind = 5 JOIN TrackRef ON "
+                           "TrackRef.TrackListID = TrackList.TrackListID JOIN Track ON Track.TrackID = "
+                           "TrackRef.TrackID WHERE Playlist.Name = ? ORDER BY TrackRef.Pos",
+                           &stmt);
+        seed().db->BindText(&stmt, 1, "Trio");
+        while (seed().db->Step(&stmt) == SQLITE_ROW)
+            stored.add(juce::CharPointer_UTF8((const char*) sqlite3_column_text(stmt, 0)));
+        seed().db->Finalize(&stmt);
+        return stored.joinIntoString(",");
+    };
+    pumpUntil([&] { return storedTitles() == "Three,Two,One"; });
+    EXPECT_EQ(storedTitles(), "Three,Two,One");
     library->removeListener(&announced);
     coreView->flush();
 }
