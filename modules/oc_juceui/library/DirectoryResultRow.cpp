@@ -5,6 +5,8 @@
 
 #include <oc_basics/resources/Resources.h>
 
+#include <map>
+
 namespace oc
 {
 namespace
@@ -88,7 +90,12 @@ void DirectoryResultRow::setIcon(DrawableTextButton& button, const juce::String&
 {
     if (auto* lf = theme())
     {
-        auto image = lf->createIcon(icon, juce::Colours::transparentBlack, lf->getSecondaryTextColor());
+        // Every row shows the same few icons: each is drawn once per colour (the buttons keep copies).
+        static std::map<std::pair<juce::String, juce::uint32>, std::unique_ptr<juce::Drawable>> made;
+        const auto colour = lf->getSecondaryTextColor();
+        auto& image = made[{icon, colour.getARGB()}];
+        if (image == nullptr)
+            image = lf->createIcon(icon, juce::Colours::transparentBlack, colour);
         auto* d = image.get();
         button.getIcon().setImages(d, d, d, d, d, d, d, d);
     }

@@ -718,3 +718,78 @@ TEST_F(DirectoryBrowsing, StationListsOpenOnTheUsersOwnAndSearchTheServer)
     panel.aboutToClose();
     busy->expectBalanced("after closing");
 }
+
+// The pager follows the server's total whichever form its answer has: the stations as a plain array with
+// "to" beside them, or an object holding "entities" and "to". Next is offered until the last page is shown.
+TEST_F(DirectoryBrowsing, NextIsOfferedUntilTheTotalIsReachedForEitherFormOfAnswer)
+{
+    oc::Options::RadioListsLength(10);
+    juce::Array<juce::var> ten;
+    for (int i = 1; i <= 10; ++i)
+    {
+        auto* station = new juce::DynamicObject();
+        station->setProperty("t", 1);
+        station->setProperty("id", 7000 + i);
+        station->setProperty("tx", "Answer " + juce::String(i));
+        ten.add(juce::var(station));
+    }
+    auto arrayAnswer = [&](int total)
+    {
+        auto* object = new juce::DynamicObject();
+        object->setProperty("s", true);
+        object->setProperty("m", "");
+        object->setProperty("r", ten);
+        if (total >= 0)
+            object->setProperty("to", total);
+        return juce::JSON::toString(juce::var(object));
+    };
+    auto objectAnswer = [&](int total)
+    {
+        auto* lookup = new juce::DynamicObject();
+        lookup->setProperty("t", 11);
+        lookup->setProperty("to", total);
+        lookup->setProperty("entities", ten);
+        auto* object = new juce::DynamicObject();
+        object->setProperty("s", true);
+        object->setProperty("m", "");
+        object->setProperty("r", juce::var(lookup));
+        return juce::JSON::toString(juce::var(object));
+    };
+    const struct
+    {
+        const char* form;
+        juce::String body;
+        int pages; // pages until Next goes
+    } cases[] = {
+        {"array, 25 in all", arrayAnswer(25), 3},
+        {"object, 25 in all", objectAnswer(25), 3},
+        {"array, all on the first page", arrayAnswer(10), 1},
+        {"object, all on the first page", objectAnswer(10), 1},
+        {"array without a total", arrayAnswer(-1), 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.form);
+        auto* command = new juce::DynamicObject();
+        command->setProperty("path", "/api/stations/get");
+        command->setProperty("mode", "raw");
+        command->setProperty("status", 200);
+        command->setProperty("content_type", "application/json");
+        command->setProperty("body", c.body);
+        control(juce::JSON::toString(juce::var(command)));
+
+        DirectoryOnScreen shown(*coreView, library, optionViewFor(8, "Radio Stations"));
+        auto& results = shown.panel.getDetailsPanel();
+        for (int page = 1; page <= c.pages; ++page)
+        {
+            ASSERT_TRUE(pumpUntil([&] { return resultNames(results).size() == page * 10; }))
+                << "page " << page << ": " << resultNames(results).size();
+            auto* pager = scrollToPager(results);
+            ASSERT_NE(pager, nullptr);
+            EXPECT_EQ(pager->getNextButton().isVisible(), page < c.pages) << "page " << page;
+            if (page < c.pages)
+                shown.screen.click(pager->getNextButton());
+        }
+        busy->expectBalanced(c.form);
+    }
+}
