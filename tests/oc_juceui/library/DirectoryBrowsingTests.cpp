@@ -72,13 +72,19 @@ public:
     {
         activations.push_back({source != nullptr ? source->getName() : juce::String(), live, split});
     }
+    void onLibraryTrackSourcePrepared(void*, oc::IOVNode::Ptr, oc::OVTrackSource::Ptr source,
+                                      oc::TrackList::Ptr) override
+    {
+        if (source != nullptr)
+            opened.add(source->getName());
+    }
     void onLibraryRemoveTrackSource(oc::OVTrackSource::Ptr source) override
     {
         if (source != nullptr)
             removed.add(source->getName());
     }
     std::vector<Activation> activations;
-    juce::StringArray removed;
+    juce::StringArray removed, opened;
 };
 
 template <class Type>
@@ -584,6 +590,11 @@ TEST_F(DirectoryBrowsing, RowActionsPlayFavouriteDeleteAndAdd)
     ASSERT_TRUE(pumpUntil([&] { return playing->getPlayButton().getLabel().getText() == "Play"; }));
     EXPECT_TRUE(playing->getDeleteButton().isVisible());
     busy->expectBalanced("after Stop");
+
+    // The name opens the station (the main panel then shows it).
+    screen.click(rowNamed(results, "Station 9")->getTitle());
+    EXPECT_TRUE(pumpUntil([&] { return heard.opened.contains("Station 9"); }));
+    busy->expectBalanced("after opening a station");
 
     // Favourite: the text follows the library; the icon stays.
     for (const char* text : {"Unfavorite", "Favorite"})
