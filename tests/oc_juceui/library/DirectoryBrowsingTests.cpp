@@ -421,6 +421,8 @@ TEST_F(DirectoryBrowsing, NextGathersEveryPageInOrderAndKeepsTheScrollPosition)
         ASSERT_TRUE(pager->getNextButton().isVisible());
         const int scrolled = results.getViewport()->getViewPositionY();
         ASSERT_GT(scrolled, 0);
+        if (page == 2)
+            orvane_test::writeScreenshot(shown.panel, "directory-browser-next-light");
         const int before = requestsTo("/api/stations/get").size();
         shown.screen.click(pager->getNextButton());
         ASSERT_TRUE(pumpUntil([&] { return resultNames(results).size() == page * pageLength; }));
