@@ -16,6 +16,7 @@ DirectoryPagerRow::DirectoryPagerRow(DirectoryResultsPanel& p) : panel(p)
 
 DirectoryPagerRow::~DirectoryPagerRow()
 {
+    setVisible(false); // as the result rows: no window-system round trip for the child that goes
     nextButton.removeListener(this);
 }
 

@@ -51,6 +51,9 @@ DirectoryResultRow::DirectoryResultRow(DirectoryResultsPanel& p, const OVListVie
 
 DirectoryResultRow::~DirectoryResultRow()
 {
+    // Hidden first, the children go without asking the window system whether the window is minimised,
+    // which on X is a round trip per child.
+    setVisible(false);
     panel.removeListener(this);
 }
 
@@ -96,8 +99,8 @@ void DirectoryResultRow::setIcon(DrawableTextButton& button, const juce::String&
         auto& image = made[{icon, colour.getARGB()}];
         if (image == nullptr)
             image = lf->createIcon(icon, juce::Colours::transparentBlack, colour);
-        auto* d = image.get();
-        button.getIcon().setImages(d, d, d, d, d, d, d, d);
+        // One image serves every state: the button falls back to it for over, down, disabled and on.
+        button.getIcon().setImages(image.get());
     }
     button.getLabel().setText(Resources::Translate(text), juce::dontSendNotification);
     // The icon's side follows the button's height, which the first fit sets from the font.
