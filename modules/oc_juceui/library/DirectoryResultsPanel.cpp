@@ -72,9 +72,21 @@ void DirectoryResultsPanel::showResults(IOVNode::Ptr result)
 
 void DirectoryResultsPanel::rebuildRows()
 {
-    // The tree view scrolls back to the top when its root item goes.
+    // The new rows take the old ones' place before those go: the tree view then keeps its scroll position
+    // and makes row components only where the user looks (deleting the root first would scroll it to the
+    // top, and make the top rows, before the position could be restored).
     const auto position = getViewport()->getViewPosition();
-    refreshEntries();
+    const std::unique_ptr<juce::TreeViewItem> old(getRootItem());
+    auto view = getListView();
+    const int count = view != nullptr ? view->getEntryCount() : 0;
+    juce::TreeViewItem* root = nullptr;
+    if (count > 0)
+    {
+        root = createEntry(0);
+        for (int i = 0; i < count; ++i)
+            root->addSubItem(createEntry(i));
+    }
+    setRootItem(root);
     getViewport()->setViewPosition(position);
 }
 
