@@ -15,8 +15,10 @@ namespace oc
     already gathered (the last start index plus the page length) and select the same lookup node again:
     the prepared node is then the one of the earlier pages with the new results appended. A selection of
     the lookup at start index 0, or after any other parameter changed, starts the results afresh. The
-    gathered results end with one child of kind 16 as long as the server has more of them; it prepares
-    nothing itself (a row the user interface may turn into the next-page request above). A failed page
+    gathered results end with one child of kind 16; it prepares nothing itself (a row the user interface
+    may turn into the next-page request above). The gathered node's payload is a lookup of the asked kind
+    that echoes the newest page's query (start index, page length) and holds the server's total, so the
+    interface can tell whether the server has more. A failed page
     leaves the gathered results as they were and is reported by onOVListViewPrepareError. When this view
     shows the gathered results (its root is that node), its rows follow them and it sends
     onOVListViewRefresh before onOVListViewPrepareFinished. */

@@ -592,7 +592,7 @@ bool OVListViewImp::doPrepareNode(const IOVNode::Ptr& node)
 
 OVListViewImp::ServerAnswer OVListViewImp::readAnswer(const juce::var& json,
                                                       const std::map<juce::String, juce::String>& params,
-                                                      bool paged)
+                                                      bool paged, int askedKind)
 {
     ServerAnswer answer;
     answer.paged = paged;
@@ -609,9 +609,24 @@ OVListViewImp::ServerAnswer OVListViewImp::readAnswer(const juce::var& json,
     }
 
     // The page is an object holding "entities" and "to", or (from the plain station endpoints) the array
-    // of entities itself, with "to" beside it.
+    // of entities itself, with "to" beside it. Either way its node's payload is a lookup that echoes the
+    // query and keeps the total, so that a pager can tell whether the server has more.
     const auto entities = r.isArray() ? r : r["entities"];
-    answer.page.node = r.isArray() ? OVNode::New(OVNodeData::New(0, {}, {}, {}, {})) : OVNode::New(r);
+    auto* lookup = new juce::DynamicObject();
+    if (auto* object = r.getDynamicObject())
+        for (const auto& property : object->getProperties())
+            if (property.name.toString() != "entities")
+                lookup->setProperty(property.name, property.value);
+    if (r.isArray())
+    {
+        lookup->setProperty("t", askedKind);
+        lookup->setProperty("to", json["to"]);
+    }
+    auto* echoed = new juce::DynamicObject();
+    for (const auto& [key, value] : params)
+        echoed->setProperty(juce::Identifier(key), value);
+    lookup->setProperty("p", juce::var(echoed));
+    answer.page.node = OVNode::New(juce::var(lookup));
     addEntries(answer.page.node, entities);
     answer.page.received = entities.isArray() ? entities.size() : 0;
     answer.page.startIndex = ServerNodeLookup::startIndexIn(params);
@@ -633,7 +648,7 @@ bool OVListViewImp::doServerCall(const IOVNode::Ptr& node, const juce::String& u
             queueError(node, result.Message());
             return false;
         }
-        auto answer = readAnswer(json, params, paged);
+        auto answer = readAnswer(json, params, paged, kindOf(node->getData()));
         answer.requested = node;
         answer.page.lookup = node->getData();
         IOVNode::Ptr page = answer.page.node.get();

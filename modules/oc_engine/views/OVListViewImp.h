@@ -129,9 +129,11 @@ private:
     bool doPrepareNode(const IOVNode::Ptr& node);
     bool doServerCall(const IOVNode::Ptr& node, const juce::String& url,
                       std::map<juce::String, juce::String> params, bool paged);
-    /** [[ worker ]] Builds the page's node from the answer "r" and tells what the GUI needs to fold it in. */
+    /** [[ worker ]] Builds the page's node from the answer "r" and tells what the GUI needs to fold it in.
+        A page's node carries a lookup of the asked kind that echoes the query and holds the server's total,
+        whichever form the answer had. */
     static ServerAnswer readAnswer(const juce::var& json, const std::map<juce::String, juce::String>& params,
-                                   bool paged);
+                                   bool paged, int askedKind);
     void queueError(const IOVNode::Ptr& node, const juce::String& message);
     void queueInterrupted(const IOVNode::Ptr& node);
     /** [[ gui ]] An answer arrived for a node that is no longer the selection. */

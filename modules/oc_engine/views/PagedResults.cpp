@@ -38,6 +38,8 @@ OVNode::Ptr PagedResults::add(const Page& page)
             entities.push_back(const_cast<OVNode*>(&child));
         for (auto& entity : entities)
             node->addChild(entity);
+        // The newest page's lookup speaks for the whole: its start, length and the server's latest total.
+        node->setOVNodeData(page.node->getOVNodeData());
     }
     else
     {

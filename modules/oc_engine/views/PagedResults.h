@@ -11,7 +11,8 @@ namespace oc
     A page that continues the gathered query (same lookup, same parameters apart from the page position
     and length, starting where the last page ended) is appended; any other page (a new search, a new sort,
     start index 0, a jump) replaces everything. Like every paged answer, the node ends with one child of
-    kind 16, after the entities of all pages. [[ gui_thread ]] */
+    kind 16, after the entities of all pages. The node's payload is the lookup of the newest page (its
+    start index, page length and the server's total). [[ gui_thread ]] */
 class PagedResults
 {
 public:
