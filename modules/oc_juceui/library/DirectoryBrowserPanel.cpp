@@ -1,34 +1,12 @@
 #include <oc_juceui/library/DirectoryBrowserPanel.h>
 
 #include <oc_juceui/general/OVLookAndFeelBase.h>
+#include <oc_juceui/library/BrowsePanel.h>
 
 #include <oc_data/nodes/OVNode.h>
 
 namespace oc
 {
-namespace
-{
-/** The title of the opened main-menu entry above the browser. */
-class DirectoryTitle : public juce::Label
-{
-public:
-    explicit DirectoryTitle(const juce::String& text) : juce::Label("Title", text) {}
-    void lookAndFeelChanged() override
-    {
-        applyTheme();
-        juce::Label::lookAndFeelChanged();
-    }
-    // The palette is the browser's, known once the title is inside it.
-    void parentHierarchyChanged() override { applyTheme(); }
-
-private:
-    void applyTheme()
-    {
-        if (auto* theme = dynamic_cast<OVLookAndFeelBase*>(&getLookAndFeel()))
-            theme->prepareLabel(*this, theme->getPrimaryHeaderFont(), theme->getPrimaryHeaderColour());
-    }
-};
-} // namespace
 
 DirectoryBrowserPanel::DirectoryBrowserPanel(CoreView& view, ILibrary::Ptr l, OVListView::Ptr options,
                                              int width)
@@ -36,7 +14,7 @@ DirectoryBrowserPanel::DirectoryBrowserPanel(CoreView& view, ILibrary::Ptr l, OV
 {
     auto root = optionView != nullptr ? optionView->getIOVNode() : nullptr;
     auto data = root != nullptr ? root->getData() : nullptr;
-    header = std::make_unique<DirectoryTitle>(data != nullptr ? data->getName() : juce::String());
+    header = std::make_unique<BrowsePanel>(coreView, library, data);
 }
 
 DirectoryBrowserPanel::~DirectoryBrowserPanel()
@@ -77,6 +55,7 @@ void DirectoryBrowserPanel::aboutToClose()
     if (optionView != nullptr)
         optionView->removeListener(this);
     listening = false;
+    header->aboutToClose();
     options->aboutToClose();
     results->aboutToClose();
     coreView.flush();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <oc_juceui/library/BrowsePanel.h>
+
 #include <oc_juceui/library/DirectoryOptionPanel.h>
 #include <oc_juceui/library/DirectoryResultsPanel.h>
 
@@ -42,7 +44,7 @@ protected:
 
 private:
     const int optionWidth;
-    std::unique_ptr<juce::Component> header;
+    std::unique_ptr<BrowsePanel> header;
     std::unique_ptr<DirectoryOptionPanel> options;
     std::unique_ptr<DirectoryResultsPanel> results;
     bool listening = false;

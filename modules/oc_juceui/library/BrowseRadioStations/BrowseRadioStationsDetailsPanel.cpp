@@ -1,5 +1,7 @@
 #include <oc_juceui/library/BrowseRadioStations/BrowseRadioStationsDetailsPanel.h>
 
+#include <oc_juceui/library/PersonalRadioSelectionPanel.h>
+
 #include <oc_basics/resources/Resources.h>
 #include <oc_data/nodes/OVNode.h>
 
@@ -14,6 +16,14 @@ BrowseRadioStationsDetailsPanel::BrowseRadioStationsDetailsPanel(CoreView& coreV
                                                                  RadioStationsLookup::Ptr lookup)
     : DirectoryResultsPanel(coreView, library, lookup.get()), radios(std::move(lookup))
 {
+    // Add offers the user's personal radios as the library prepared them, with the entry for a new one.
+    chooserFactory = [&coreView, library](Radio::Ptr radio,
+                                          IOVNode::Ptr selection) -> std::unique_ptr<juce::Component>
+    {
+        auto chooser = std::make_unique<PersonalRadioSelectionPanel>(coreView, radio);
+        chooser->selectRoot(coreView, library, selection);
+        return chooser;
+    };
     if (library != nullptr)
     {
         library->addListener(this, coreView);
