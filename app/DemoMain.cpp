@@ -159,9 +159,7 @@ int main(int argc, char** argv)
         if (!demo.start(folder, print))
             return 1;
         oc::Options::HomePageUrl(demo.directoryUrl());
-        // The demo's songs are shorter than the default minimum length; its recordings are kept all the
-        // same, so they are there to find afterwards.
-        oc::Options::RemoveShortMedias(false);
+        orvane_demo::LocalDemo::keepEveryRecording();
     }
     else
     {

@@ -94,9 +94,7 @@ void OrvaneApp::initialise(const juce::String& commandLine)
             return;
         }
         oc::Options::HomePageUrl(demo->directoryUrl());
-        // The demo's songs are shorter than the default minimum length; its recordings are kept all the
-        // same, so a newcomer finds them in the lists.
-        oc::Options::RemoveShortMedias(false);
+        orvane_demo::LocalDemo::keepEveryRecording();
     }
     oc::Options::Lang(language);
 

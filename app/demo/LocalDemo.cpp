@@ -1,5 +1,7 @@
 #include "LocalDemo.h"
 
+#include <oc_basics/settings/Options.h>
+
 namespace orvane_demo
 {
 LocalServer::LocalServer(const juce::String& script, juce::StringArray args, const juce::File& folder)
@@ -145,6 +147,12 @@ bool LocalDemo::start(const juce::File& folder, const Log& log)
     }
     log("station directory: " + directoryUrl() + ", stations: " + streamUrl(0) + " ...");
     return true;
+}
+
+void LocalDemo::keepEveryRecording()
+{
+    oc::Options::RemoveShortMedias(false);
+    oc::Options::RemovePartialMedias(false);
 }
 
 juce::String LocalDemo::directoryUrl() const

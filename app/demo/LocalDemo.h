@@ -47,6 +47,9 @@ public:
         after a line in the log, when ffmpeg or python3 is missing. */
     bool start(const juce::File& folder, const Log& log);
     juce::String directoryUrl() const;
+    /** The demo's songs are short and its first one starts mid-song, so by the default rules every
+        recording would be deleted; the demo keeps them, so they are there to find afterwards. */
+    static void keepEveryRecording();
     juce::String streamUrl(int station) const;
 
 private:
