@@ -168,12 +168,15 @@ int main(int argc, char** argv)
 
     // The station as the library knows it after the user picked it in the directory.
     juce::int64 radioID = 0;
+    if (local)
+        radioID = orvane_demo::LocalDemo::addStationsToLibrary(oc::Options::DatabaseFile());
+    else
     {
         auto db = oc::Database::Create(oc::Options::DatabaseFile());
         oc::RadioRepository radios;
         radios.Init(db);
         auto radio = oc::Radio::New();
-        radio->setName(local ? juce::String("Orvane Demo FM") : "Station " + juce::String(stationID));
+        radio->setName("Station " + juce::String(stationID));
         radio->setServerID(stationID);
         radios.Insert(radio);
         radioID = radio->getID();

@@ -67,6 +67,7 @@ void OrvaneApp::initialise(const juce::String& commandLine)
 {
     juce::StringArray args;
     args.addTokens(commandLine, true);
+    probe = orvane::TestProbe::fromEnvironment();
     oc::OCHttp::Init();
     oc::FFmpegCommon::Init();
     const auto language = oc::Resources::SystemLanguage().startsWithIgnoreCase("de") ? "de" : "en";
@@ -95,6 +96,7 @@ void OrvaneApp::initialise(const juce::String& commandLine)
         }
         oc::Options::HomePageUrl(demo->directoryUrl());
         orvane_demo::LocalDemo::keepEveryRecording();
+        orvane_demo::LocalDemo::addStationsToLibrary(oc::Options::DatabaseFile());
     }
     oc::Options::Lang(language);
 
@@ -319,6 +321,7 @@ void OrvaneApp::shutdown()
         settingsOpen = false;
     }
     quitSignals.reset();
+    probe.reset();
     instanceLock.reset();
     demo.reset();
     oc::FFmpegCommon::Cleanup();

@@ -3,6 +3,7 @@
 #include "demo/LocalDemo.h"
 #include "platform/InstanceLock.h"
 #include "platform/QuitSignals.h"
+#include "platform/TestProbe.h"
 
 #include <oc_juceui/general/MainAppWindow.h>
 #include <oc_juceui/general/OVLookAndFeelLight.h>
@@ -68,6 +69,7 @@ private:
     oc::OVLookAndFeelLight lookAndFeel;
     std::unique_ptr<orvane::InstanceLock> instanceLock;
     std::unique_ptr<orvane::QuitSignals> quitSignals;
+    std::unique_ptr<orvane::TestProbe> probe;
     std::unique_ptr<orvane_demo::LocalDemo> demo;
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
     std::unique_ptr<oc::CoreView> coreView;

@@ -1,6 +1,8 @@
 #include "LocalDemo.h"
 
+#include <oc_basics/db/Database.h>
 #include <oc_basics/settings/Options.h>
+#include <oc_data/radio/RadioRepository.h>
 
 namespace orvane_demo
 {
@@ -108,7 +110,6 @@ bool LocalDemo::start(const juce::File& folder, const Log& log)
                           "86400"},
         folder);
 
-    const char* names[stationCount] = {"Orvane Demo FM", "Loopback Jazz", "Test Tone Radio"};
     const char* genres[stationCount] = {"Demo", "Jazz", "Electronic"};
     juce::Array<juce::var> stations;
     auto* streams = new juce::DynamicObject();
@@ -122,7 +123,7 @@ bool LocalDemo::start(const juce::File& folder, const Log& log)
                                     {"fmt", 1},
                                     {"br", 128}});
         stations.add(object({{"id", id},
-                             {"tx", names[s]},
+                             {"tx", stationName(s)},
                              {"st", genres[s]},
                              {"ac", true},
                              {"br", 128},
@@ -139,7 +140,10 @@ bool LocalDemo::start(const juce::File& folder, const Log& log)
     dataFile.replaceWithText(juce::JSON::toString(data));
     directory = std::make_unique<LocalServer>(
         "webapi/webapi_server.py",
-        juce::StringArray{"--data", dataFile.getFullPathName(), "--lifetime", "86400"}, folder);
+        juce::StringArray{"--data", dataFile.getFullPathName(), "--log",
+                          folder.getChildFile("directory-requests.log").getFullPathName(), "--lifetime",
+                          "86400"},
+        folder);
     if (!icy->isRunning() || !directory->isRunning())
     {
         log("the local servers did not start (python3 in /usr/bin?)");
@@ -147,6 +151,36 @@ bool LocalDemo::start(const juce::File& folder, const Log& log)
     }
     log("station directory: " + directoryUrl() + ", stations: " + streamUrl(0) + " ...");
     return true;
+}
+
+juce::String LocalDemo::stationName(int station)
+{
+    const char* names[stationCount] = {"Orvane Demo FM", "Loopback Jazz", "Test Tone Radio"};
+    return names[station];
+}
+
+juce::int64 LocalDemo::addStationsToLibrary(const juce::File& databaseFile)
+{
+    auto db = oc::Database::Create(databaseFile);
+    oc::RadioRepository radios;
+    radios.Init(db);
+    juce::int64 first = 0;
+    for (int s = 0; s < stationCount; ++s)
+    {
+        auto radio = radios.getByServerID(firstStationID + s);
+        if (radio == nullptr)
+        {
+            radio = oc::Radio::New();
+            radio->setName(stationName(s));
+            radio->setServerID(firstStationID + s);
+            radio->setFavorite(true);
+            radio->setUserStarted(true);
+            radios.Insert(radio);
+        }
+        if (s == 0)
+            first = radio->getID();
+    }
+    return first;
 }
 
 void LocalDemo::keepEveryRecording()

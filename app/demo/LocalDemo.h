@@ -50,6 +50,10 @@ public:
     /** The demo's songs are short and its first one starts mid-song, so by the default rules every
         recording would be deleted; the demo keeps them, so they are there to find afterwards. */
     static void keepEveryRecording();
+    /** The demo's stations in the library as favourites (once), as if the user had picked them in the
+        directory; answers the library's id of the first. */
+    static juce::int64 addStationsToLibrary(const juce::File& databaseFile);
+    static juce::String stationName(int station);
     juce::String streamUrl(int station) const;
 
 private:

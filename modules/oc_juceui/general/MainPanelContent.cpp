@@ -2,7 +2,7 @@
 
 #include <oc_juceui/controls/stackcomponent/SlidingStackComponent.h>
 #include <oc_juceui/general/OVLookAndFeelBase.h>
-#include <oc_juceui/library/BrowseTree.h>
+#include <oc_juceui/library/NavigationTree.h>
 
 #include <oc_engine/views/ViewFactory.h>
 
@@ -21,6 +21,7 @@ public:
         : caption(Resources::Translate(captionKey)), detailText(detail)
     {
         setName(componentName);
+        setInterceptsMouseClicks(false, true);
     }
     void aboutToClose() override {}
     void paint(juce::Graphics& g) override
@@ -40,6 +41,35 @@ private:
     juce::String caption, detailText;
 };
 
+/** A station's placeholder with the one thing a newcomer needs from it: playing the station. */
+class StationPlaceholderPanel : public PlaceholderPanel
+{
+public:
+    StationPlaceholderPanel(ILibrary::Ptr l, OVTrackSource::Ptr s)
+        : PlaceholderPanel("Internet Radio Panel", "Station details show here",
+                           s != nullptr ? s->getName() : ""),
+          library(std::move(l)),
+          source(std::move(s))
+    {
+        play.setButtonText(Resources::Translate("Play"));
+        play.onClick = [this]
+        {
+            if (library != nullptr && source != nullptr)
+                library->setActive(source, true, IAudioSource::Ptr(), false, false);
+        };
+        addAndMakeVisible(play);
+    }
+    void resized() override
+    {
+        play.setBounds(getLocalBounds().withSizeKeepingCentre(120, 32).translated(0, 60));
+    }
+
+private:
+    ILibrary::Ptr library;
+    OVTrackSource::Ptr source;
+    juce::TextButton play{"Play Button"};
+};
+
 /** The directory page as the library's navigation rows on a sliding stack (drill-down, play buttons). */
 class DirectoryTreePanel : public ListeningComponent
 {
@@ -47,7 +77,7 @@ public:
     DirectoryTreePanel(CoreView& coreView, ILibrary::Ptr library, OVListView::Ptr listView)
     {
         setName("Directory Browser");
-        auto* tree = new BrowseTree(coreView);
+        auto* tree = new NavigationTree(coreView);
         tree->setLibrary(library);
         tree->setListView(listView);
         tree->refreshEntries();
@@ -72,14 +102,14 @@ MainPanelContent::Panel MainPanelContent::createDirectoryBrowser(int kind, CoreV
     return new DirectoryTreePanel(coreView, library, listView);
 }
 
-MainPanelContent::Panel MainPanelContent::createTrackSourcePanel(int kind, CoreView&, ILibrary::Ptr,
+MainPanelContent::Panel MainPanelContent::createTrackSourcePanel(int kind, CoreView&, ILibrary::Ptr library,
                                                                  OVTrackSource::Ptr source, TrackList::Ptr)
 {
     const auto name = source != nullptr ? source->getName() : juce::String();
     switch (kind)
     {
         case 1:
-            return new PlaceholderPanel("Internet Radio Panel", "Station details show here", name);
+            return new StationPlaceholderPanel(library, source);
         case 4:
             return new PlaceholderPanel("Personal Radio Panel", "Personal radio details show here", name);
         case 5:
