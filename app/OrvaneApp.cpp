@@ -68,6 +68,8 @@ void OrvaneApp::initialise(const juce::String& commandLine)
     juce::StringArray args;
     args.addTokens(commandLine, true);
     probe = orvane::TestProbe::fromEnvironment();
+    // Installed first, so that even a start-up failure box is drawn in the program's look.
+    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
     oc::OCHttp::Init();
     oc::FFmpegCommon::Init();
     const auto language = oc::Resources::SystemLanguage().startsWithIgnoreCase("de") ? "de" : "en";
@@ -100,7 +102,6 @@ void OrvaneApp::initialise(const juce::String& commandLine)
     }
     oc::Options::Lang(language);
 
-    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
     if (!ensureStorageFolderAccess())
         return;
     ensureExportFolderAccess();

@@ -31,13 +31,15 @@ MainAppWindow::MainAppWindow(juce::ApplicationCommandManager& commandManager, Co
     if (!isUsingNativeTitleBar() && look != nullptr)
         setTitleBarHeight(look->getTitleBarHeight());
     addKeyListener(commands.getKeyMappings());
+    juce::Desktop::getInstance().addFocusChangeListener(this);
     Options::addListener(this, &coreView);
 
     const auto state = Options::WindowState();
     const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
     const auto workArea = display != nullptr ? display->userArea : juce::Rectangle<int>(0, 0, 1280, 1024);
-    if (state.isEmpty() || !restoreWindowStateFromString(state))
-        setBounds(defaultBounds(workArea));
+    // Our own state of the window's inside: JUCE's string counts the window manager's frame when it is
+    // known and not before, so a restore early in the start grows or shrinks the window.
+    setBounds(restoredBounds(state, workArea));
     restoring = false;
 }
 
@@ -45,6 +47,20 @@ MainAppWindow::~MainAppWindow()
 {
     aboutToClose();
     clearContentComponent();
+}
+
+juce::Rectangle<int> MainAppWindow::restoredBounds(const juce::String& state, juce::Rectangle<int> workArea)
+{
+    const auto parts = juce::StringArray::fromTokens(state, " ", {});
+    if (parts.size() != 4 || !state.containsOnly("-0123456789 "))
+        return defaultBounds(workArea);
+    auto bounds = juce::Rectangle<int>::fromString(state);
+    bounds.setSize(juce::jlimit(800, juce::jmax(800, workArea.getWidth()), bounds.getWidth()),
+                   juce::jlimit(600, juce::jmax(600, workArea.getHeight()), bounds.getHeight()));
+    // A window saved on a display that is gone comes back onto this one.
+    if (!workArea.intersects(bounds))
+        bounds.setCentre(workArea.getCentre());
+    return bounds;
 }
 
 juce::Rectangle<int> MainAppWindow::defaultBounds(juce::Rectangle<int> workArea)
@@ -60,7 +76,8 @@ void MainAppWindow::aboutToClose()
         return;
     closed = true;
     stateSaver.stopTimer();
-    Options::WindowState(getWindowStateAsString());
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
+    Options::WindowState(stateOf(getBounds()));
     Options::removeListener(this);
     mainPanel->aboutToClose();
     coreView.flush();
@@ -79,6 +96,19 @@ void MainAppWindow::activeWindowStatusChanged()
         grabKeyboardFocus();
     foreground.focusChanged();
     repaint();
+}
+
+void MainAppWindow::globalFocusChanged(juce::Component* focused)
+{
+    auto* top = focused != nullptr ? focused->getTopLevelComponent() : nullptr;
+    if (top == nullptr || top == this)
+        return;
+    dialogsWithKeys.removeIf([](auto& dialog) { return dialog == nullptr; });
+    for (auto& dialog : dialogsWithKeys)
+        if (dialog == top)
+            return;
+    top->addKeyListener(commands.getKeyMappings());
+    dialogsWithKeys.add(top);
 }
 
 void MainAppWindow::moved()
@@ -108,7 +138,7 @@ void MainAppWindow::StateSaver::timerCallback()
     if (!window.statePending || !Options::IsOpen())
         return;
     window.statePending = false;
-    Options::WindowState(window.getWindowStateAsString());
+    Options::WindowState(stateOf(window.getBounds()));
     Options::Save();
 }
 
@@ -130,6 +160,7 @@ void MainAppWindow::askForName(const juce::String& titleKey, const juce::String&
             look->prepareEditor(*editor, look->getRegularTextFont());
             editor->setSize(editor->getWidth(), 30);
         }
+    prompt->addKeyListener(commands.getKeyMappings()); // Ctrl+Q quits from here too
     prompt->addButton(Resources::Translate("OK"), 1, juce::KeyPress(juce::KeyPress::returnKey));
     prompt->addButton(Resources::Translate("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
     prompt->enterModalState(true,

@@ -13,7 +13,8 @@ namespace oc
     close button quits. [[ message_thread ]] */
 class MainAppWindow : public juce::DocumentWindow,
                       public juce::ApplicationCommandTarget,
-                      public Options::Listener
+                      public Options::Listener,
+                      private juce::FocusChangeListener
 {
 public:
     static constexpr int defaultWidth = 1024;
@@ -29,6 +30,11 @@ public:
     MainPanel& getMainPanel() { return *mainPanel; }
     /** The window's bounds without a saved state: 1024 x 750 centred, fitted into that work area. */
     static juce::Rectangle<int> defaultBounds(juce::Rectangle<int> workArea);
+    /** The bounds a saved state gives ("x y w h" of the window's inside), fitted into the work area; the
+        default bounds for a state that cannot be read. */
+    static juce::Rectangle<int> restoredBounds(const juce::String& state, juce::Rectangle<int> workArea);
+    /** The state saved for these bounds. */
+    static juce::String stateOf(juce::Rectangle<int> bounds) { return bounds.toString(); }
 
     void closeButtonPressed() override;
     void activeWindowStatusChanged() override;
@@ -52,6 +58,8 @@ private:
     };
 
     void storeState();
+    /** The program's keys (Ctrl+Q above all) also work while one of its dialogs has the focus. */
+    void globalFocusChanged(juce::Component* focused) override;
     void askForName(const juce::String& titleKey, const juce::String& messageKey,
                     std::function<void(const juce::String&)> create);
 
@@ -61,6 +69,7 @@ private:
     juce::TooltipWindow tooltips{nullptr, 700};
     ForegroundDebouncer foreground;
     StateSaver stateSaver{*this};
+    juce::Array<juce::Component::SafePointer<juce::Component>> dialogsWithKeys;
     bool statePending = false, restoring = true, closed = false;
 };
 } // namespace oc
