@@ -271,6 +271,18 @@ class AppTest(unittest.TestCase):
                 again.process.send_signal(signal.SIGTERM)
                 self.assertEqual(again.wait_exit(10), 0)
 
+    def test_the_window_state_is_saved_while_the_program_runs(self):
+        app = self.started()
+        xdotool("windowsize", "--sync", app.window(), 880, 640)
+        time.sleep(0.5)
+        before = app.find(**{"class": "oc::MainAppWindow"})
+        time.sleep(3)  # saved at most every two seconds while it moves
+        app.process.kill()  # no shut-down at all
+        app.process.wait()
+        again = self.started(name="again")
+        shown = again.find(**{"class": "oc::MainAppWindow"})
+        self.assertEqual((shown["w"], shown["h"]), (before["w"], before["h"]))
+
     def test_the_close_button_quits_without_a_tray(self):
         app = self.started()
         xdotool("windowactivate", "--sync", app.window())

@@ -71,7 +71,7 @@ void TopPanel::addToolButton(ButtonStripAnimatedButton& button, const char* tool
     rightStrip.addAndMakeVisible(button);
 }
 
-void TopPanel::setSleepTimerImages(bool running)
+void TopPanel::setSleepTimerImages(bool running, bool allButtons)
 {
     const OVIcons icons;
     auto* look = lookOf(*this);
@@ -95,7 +95,7 @@ void TopPanel::setSleepTimerImages(bool running)
     for (auto& tool : tools)
     {
         // Only the sleep-timer icon changes with a running timer; the others are made once.
-        if (&tool.button != &sleepTimerButton && tool.button.getNormalImage() != nullptr)
+        if (!allButtons && &tool.button != &sleepTimerButton && tool.button.getNormalImage() != nullptr)
             continue;
         const auto n = (icons.*tool.create)(&tool.button == &sleepTimerButton ? normal : shade(normal));
         const auto o = (icons.*tool.create)(over);
@@ -187,6 +187,15 @@ void TopPanel::addMenuEntry(int index)
     navigationStrip.addItem(button.get(), button.get());
     navigationStrip.addAndMakeVisible(*button);
     menuEntries.push_back(std::move(button));
+}
+
+void TopPanel::lookAndFeelChanged()
+{
+    setSleepTimerImages(sleepSeconds > 0, true);
+    if (auto* look = lookOf(*this))
+        loadingBar.setProgressColour(look->getHighlightBackgroundColour());
+    refreshMenu();
+    repaint();
 }
 
 juce::Button* TopPanel::getMenuEntry(int index) const

@@ -56,6 +56,8 @@ public:
 
     void paint(juce::Graphics&) override;
     void resized() override;
+    /** Icons and entry colours come from the palette. */
+    void lookAndFeelChanged() override;
 
     juce::ApplicationCommandTarget* getNextCommandTarget() override;
     void getAllCommands(juce::Array<juce::CommandID>&) override;
@@ -70,7 +72,7 @@ public:
 
 private:
     void performOnOVListViewPrepareFinished(IOVNode::Ptr selected, IOVNode::Ptr prepared);
-    void setSleepTimerImages(bool running);
+    void setSleepTimerImages(bool running, bool allButtons = false);
     void addToolButton(ButtonStripAnimatedButton& button, const char* tooltipKey, juce::CommandID command);
 
     CoreView& coreView;
