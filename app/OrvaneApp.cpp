@@ -1,5 +1,7 @@
 #include "OrvaneApp.h"
 
+#include "platform/DisplayLoss.h"
+
 #include <oc_juceui/general/AppCommands.h>
 #include <oc_juceui/general/ModalDismissal.h>
 
@@ -125,6 +127,13 @@ void OrvaneApp::initialise(const juce::String& commandLine)
     commandManager->setFirstCommandTarget(&mainWindow->getMainPanel().getTopPanel());
 
     quitSignals = std::make_unique<orvane::QuitSignals>([this](int) { systemRequestedQuit(); });
+    orvane::DisplayLoss::install(
+        [this]
+        {
+            if (mainWindow != nullptr)
+                oc::Options::WindowState(oc::MainAppWindow::stateOf(mainWindow->getBounds()));
+            saveSettings();
+        });
     juce::String error;
     if (!instanceLock->listen([this] { anotherInstanceStarted({}); }, error))
         std::fprintf(stderr, "orvane: a second start cannot reach this one: %s\n", error.toRawUTF8());

@@ -283,6 +283,30 @@ class AppTest(unittest.TestCase):
         shown = again.find(**{"class": "oc::MainAppWindow"})
         self.assertEqual((shown["w"], shown["h"]), (before["w"], before["h"]))
 
+    def test_losing_the_display_ends_with_the_settings_saved(self):
+        display = ":%d" % (90 + os.getpid() % 100)
+        server = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        saved = os.environ["DISPLAY"]
+        try:
+            time.sleep(1.0)
+            os.environ["DISPLAY"] = display
+            app = self.started()
+            xdotool("windowsize", "--sync", app.window(), 870, 630)
+            time.sleep(0.5)
+            before = app.find(**{"class": "oc::MainAppWindow"})
+            server.terminate()
+            server.wait()
+            self.assertEqual(app.wait_exit(10), 0)
+            self.assertIn("display is gone", app.stderr())
+        finally:
+            os.environ["DISPLAY"] = saved
+            if server.poll() is None:
+                server.kill()
+        again = self.started(name="again")
+        shown = again.find(**{"class": "oc::MainAppWindow"})
+        self.assertEqual((shown["w"], shown["h"]), (before["w"], before["h"]))
+
     def test_the_close_button_quits_without_a_tray(self):
         app = self.started()
         xdotool("windowactivate", "--sync", app.window())
