@@ -313,17 +313,25 @@ class AppTest(unittest.TestCase):
         xdotool("key", "--clearmodifiers", "alt+F4")  # openbox closes the window politely
         self.assertEqual(app.wait_exit(10), 0)
 
-    def test_a_data_folder_that_cannot_be_made_shows_the_reason_and_exits_1(self):
+    def test_a_start_that_cannot_open_its_data_shows_the_reason_and_exits_1(self):
         blocker = os.path.join(self.root, "file")
         with open(blocker, "w") as f:
             f.write("not a folder")
-        app = self.start(name="broken", demo=False, data_dir=os.path.join(blocker, "data"))
-        box = app.wait_for(**{"class": "juce::AlertWindow"}, timeout=20)
-        self.assertTrue(box, "a box says why")
-        screenshot("start-failure-box")
-        self.assertIn(os.path.join(blocker, "data"), app.stderr())
-        app.key("Return")
-        self.assertEqual(app.wait_exit(10), 1)
+        garbage = os.path.join(self.root, "garbage")
+        os.makedirs(garbage)
+        with open(os.path.join(garbage, "Orvane.db"), "wb") as f:
+            f.write(b"this is not a database file" * 100)
+        cases = [("below a file", os.path.join(blocker, "data"), os.path.join(blocker, "data")),
+                 ("not a database", garbage, os.path.join(garbage, "Orvane.db"))]
+        for what, folder, named in cases:
+            with self.subTest(what):
+                app = self.start(name="broken-" + what.replace(" ", "-"), demo=False, data_dir=folder)
+                box = app.wait_for(**{"class": "juce::AlertWindow"}, timeout=20)
+                self.assertTrue(box, "a box says why")
+                screenshot("start-failure-" + what.replace(" ", "-"))
+                self.assertIn(named, app.stderr(), "stderr names the file")
+                app.key("Return")
+                self.assertEqual(app.wait_exit(10), 1)
 
 
 if __name__ == "__main__":
