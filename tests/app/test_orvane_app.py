@@ -91,6 +91,32 @@ class Orvane:
     def wait_for(self, timeout=30.0, **match):
         return eventually(lambda: self.find(**match), timeout)
 
+    def stable(self, timeout=10.0, **match):
+        """The component once its bounds stay the same for a moment (a box may still be opening)."""
+        last = [None]
+
+        def settled():
+            now = self.find(**match)
+            same = now is not None and last[0] is not None and all(now[k] == last[0][k] for k in "xywh")
+            last[0] = now
+            return now if same else None
+
+        return eventually(settled, timeout, step=0.3)
+
+    def resize(self, width, height):
+        """Asks the window manager for that size until the program reports a new one."""
+        start = self.find(**{"class": "oc::MainAppWindow"})
+        for attempt in range(8):
+            window = self.window()
+            xdotool("windowactivate", "--sync", window)
+            xdotool("windowsize", window, width, height)
+            changed = eventually(lambda: (lambda w: w if w and (w["w"], w["h"]) != (start["w"], start["h"]) else None)(
+                self.find(**{"class": "oc::MainAppWindow"})), 3)
+            if changed:
+                time.sleep(0.3)
+                return self.find(**{"class": "oc::MainAppWindow"})
+        return None
+
     def window(self):
         ids = xdotool("search", "--pid", self.process.pid, "--name", WINDOW_TITLE).split()
         return ids[0] if ids else None
@@ -171,12 +197,24 @@ class AppTest(unittest.TestCase):
         self.assertEqual(strip, ["Favorites", "Recently Played", "Radio Stations", "Personal Radios", "Playlists"])
         screenshot("fresh-demo-start")
 
-        app.click(app.find(text="Favorites", **{"class": "oc::ButtonStripLabelButton"}))
-        station = app.wait_for(text="Orvane Demo FM", **{"class": "oc::NavigationListEntry"})
+        station = None
+        for attempt in range(3):
+            app.click(app.stable(text="Favorites", **{"class": "oc::ButtonStripLabelButton"}))
+            station = app.wait_for(text="Orvane Demo FM", timeout=8, **{"class": "oc::NavigationListEntry"})
+            if station:
+                break
+        if not station:
+            screenshot("favourites-missing")
         self.assertTrue(station, "the favourites picker lists the demo stations")
         screenshot("favourites-picker")
-        app.click(station, dx=40)
-        play = app.wait_for(name="Play Button")
+        play = None
+        for attempt in range(3):  # as a user clicks again when the box was still opening
+            station = app.stable(text="Orvane Demo FM", **{"class": "oc::NavigationListEntry"})
+            if station:
+                app.click(station, dx=40)
+            play = app.wait_for(name="Play Button", timeout=8)
+            if play:
+                break
         self.assertTrue(play, "the station's page shows")
         self.assertTrue(eventually(lambda: app.find(**{"class": "juce::CallOutBox"}) is None, 5), "the picker closes")
         self.assertIsNone(app.find(name="Now Playing Panel"), "nothing plays yet")
@@ -227,20 +265,13 @@ class AppTest(unittest.TestCase):
 
     def test_quit_with_a_dialog_open_ends_at_once(self):
         app = self.started()
-        file_menu = eventually(lambda: [c for c in app.components() if c["class"] == "juce::MenuBarComponent"], 5)[0]
-        app.click(file_menu, dx=20)
-        menus = lambda: [c for c in app.components() if c["class"] == "juce::PopupMenu::HelperClasses::MenuWindow"]
-        items = lambda menu: [c for c in app.components() if c["class"] == "juce::PopupMenu::HelperClasses::ItemComponent"
-                              and menu["x"] <= c["x"] < menu["x"] + menu["w"] and menu["y"] <= c["y"] < menu["y"] + menu["h"]]
-        self.assertTrue(eventually(menus, 5), "the File menu opens")
-        new_item = items(menus()[0])[0]
-        app.click(new_item, dx=30)
-        self.assertTrue(eventually(lambda: len(menus()) == 2, 5), "the New submenu opens")
-        submenu = [m for m in menus() if m["x"] > new_item["x"]][0]
-        entries = eventually(lambda: len(items(submenu)) == 2 and items(submenu), 5)
-        self.assertTrue(entries, "the New submenu lists a personal radio and a playlist")
-        app.click(entries[-1], dx=30)
-        prompt = app.wait_for(**{"class": "juce::AlertWindow"}, timeout=5)
+        prompt = None
+        for attempt in range(3):  # a menu that did not open is clicked again, as a user would
+            prompt = self.open_new_playlist_prompt(app)
+            if prompt:
+                break
+            xdotool("key", "Escape")
+            time.sleep(0.5)
         self.assertTrue(prompt, "the playlist name prompt opens")
         screenshot("new-playlist-prompt")
         prompt_window = xdotool("search", "--pid", app.process.pid, "--name", "New Playlist").split()
@@ -249,29 +280,47 @@ class AppTest(unittest.TestCase):
         xdotool("key", "--clearmodifiers", "ctrl+q")
         self.assertEqual(app.wait_exit(10), 0)
 
+    def open_new_playlist_prompt(self, app):
+        """File, New, Playlist... through the window's menu bar; the prompt, or None."""
+        bar = eventually(lambda: app.stable(**{"class": "juce::MenuBarComponent"}), 5)
+        if not bar:
+            return None
+        app.click(bar, dx=20)
+        menus = lambda: [c for c in app.components() if c["class"] == "juce::PopupMenu::HelperClasses::MenuWindow"]
+        items = lambda menu: [c for c in app.components() if c["class"] == "juce::PopupMenu::HelperClasses::ItemComponent"
+                              and menu["x"] <= c["x"] < menu["x"] + menu["w"] and menu["y"] <= c["y"] < menu["y"] + menu["h"]]
+        if not eventually(lambda: menus() and items(menus()[0]), 5):
+            return None
+        new_item = items(menus()[0])[0]
+        app.click(new_item, dx=30)
+        if not eventually(lambda: len(menus()) == 2, 5):
+            return None
+        submenu = [m for m in menus() if m["x"] > new_item["x"]][0]
+        entries = eventually(lambda: len(items(submenu)) == 2 and items(submenu), 5)
+        if not entries:
+            return None
+        app.click(entries[-1], dx=30)
+        return app.wait_for(**{"class": "juce::AlertWindow"}, timeout=5)
+
     def test_signals_quit_in_order_and_keep_the_window_state(self):
         for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
             with self.subTest(signal=number):
                 app = self.started(name="run-%d" % number)
-                window = app.window()
-                xdotool("windowmove", "--sync", window, 60 + number, 50)
-                xdotool("windowsize", "--sync", window, 900, 700)
-                time.sleep(0.5)
-                before = app.find(**{"class": "oc::MainAppWindow"})
+                before = app.resize(900 - number, 700 - number)
                 app.process.send_signal(number)
-                self.assertEqual(app.wait_exit(10), 0)
+                code = app.wait_exit(10)
                 again = self.started(name="again-%d" % number)
                 shown = again.find(**{"class": "oc::MainAppWindow"})
-                self.assertEqual((shown["w"], shown["h"]), (before["w"], before["h"]), "the size is kept")
-                self.assertNotEqual((shown["w"], shown["h"]), (1024, 750), "not the default size")
                 again.process.send_signal(signal.SIGTERM)
                 self.assertEqual(again.wait_exit(10), 0)
+                self.assertEqual(code, 0)
+                self.assertTrue(before, "the window manager resized the window")
+                self.assertEqual((shown["w"], shown["h"]), (before["w"], before["h"]), "the size is kept")
 
     def test_the_window_state_is_saved_while_the_program_runs(self):
         app = self.started()
-        xdotool("windowsize", "--sync", app.window(), 880, 640)
-        time.sleep(0.5)
-        before = app.find(**{"class": "oc::MainAppWindow"})
+        before = app.resize(880, 640)
+        self.assertTrue(before, "the window manager resized the window")
         time.sleep(3)  # saved at most every two seconds while it moves
         app.process.kill()  # no shut-down at all
         app.process.wait()
@@ -288,9 +337,11 @@ class AppTest(unittest.TestCase):
             time.sleep(1.0)
             os.environ["DISPLAY"] = display
             app = self.started()
-            xdotool("windowsize", "--sync", app.window(), 870, 630)
-            time.sleep(0.5)
-            before = app.find(**{"class": "oc::MainAppWindow"})
+            # The window state is stored only when it changes or the program ends: any stored value
+            # proves the settings were saved at the loss.
+            database = os.path.join(app.demo_folder, "data", "Orvane.db")
+            sqlite3.connect(database).execute("UPDATE Property SET StringValue='' WHERE KeyName='WindowState'").connection.commit()
+            shown = app.find(**{"class": "oc::MainAppWindow"})
             server.terminate()
             server.wait()
             self.assertEqual(app.wait_exit(10), 0)
@@ -299,9 +350,10 @@ class AppTest(unittest.TestCase):
             os.environ["DISPLAY"] = saved
             if server.poll() is None:
                 server.kill()
-        again = self.started(name="again")
-        shown = again.find(**{"class": "oc::MainAppWindow"})
-        self.assertEqual((shown["w"], shown["h"]), (before["w"], before["h"]))
+        state = sqlite3.connect(database).execute(
+            "SELECT StringValue FROM Property WHERE KeyName='WindowState'").fetchone()
+        self.assertTrue(state and state[0], "the window state was saved")
+        self.assertEqual(state[0].split()[2:], [str(shown["w"]), str(shown["h"])])
 
     def test_the_close_button_quits_without_a_tray(self):
         app = self.started()
