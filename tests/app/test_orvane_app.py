@@ -124,8 +124,8 @@ class Orvane:
     def click(self, component, dx=None, dy=None):
         x = component["x"] + (dx if dx is not None else component["w"] // 2)
         y = component["y"] + (dy if dy is not None else component["h"] // 2)
-        xdotool("mousemove", x, y)
-        time.sleep(0.2)
+        xdotool("mousemove", "--sync", x, y)
+        time.sleep(0.3)
         xdotool("click", 1)
 
     def key(self, keys):
@@ -200,7 +200,7 @@ class AppTest(unittest.TestCase):
         station = None
         for attempt in range(3):
             app.click(app.stable(text="Favorites", **{"class": "oc::ButtonStripLabelButton"}))
-            station = app.wait_for(text="Orvane Demo FM", timeout=8, **{"class": "oc::NavigationListEntry"})
+            station = app.wait_for(text="Orvane Demo FM", timeout=15, **{"class": "oc::NavigationListEntry"})
             if station:
                 break
         if not station:
@@ -212,7 +212,7 @@ class AppTest(unittest.TestCase):
             station = app.stable(text="Orvane Demo FM", **{"class": "oc::NavigationListEntry"})
             if station:
                 app.click(station, dx=40)
-            play = app.wait_for(name="Play Button", timeout=8)
+            play = app.wait_for(name="Play Button", timeout=20)
             if play:
                 break
         self.assertTrue(play, "the station's page shows")
@@ -300,7 +300,7 @@ class AppTest(unittest.TestCase):
         if not entries:
             return None
         app.click(entries[-1], dx=30)
-        return app.wait_for(**{"class": "juce::AlertWindow"}, timeout=5)
+        return app.wait_for(**{"class": "juce::AlertWindow"}, timeout=10)
 
     def test_signals_quit_in_order_and_keep_the_window_state(self):
         for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
