@@ -290,17 +290,31 @@ class AppTest(unittest.TestCase):
         items = lambda menu: [c for c in app.components() if c["class"] == "juce::PopupMenu::HelperClasses::ItemComponent"
                               and menu["x"] <= c["x"] < menu["x"] + menu["w"] and menu["y"] <= c["y"] < menu["y"] + menu["h"]]
         if not eventually(lambda: menus() and items(menus()[0]), 5):
+            print("the File menu did not open"); screenshot("menu-file")
             return None
         new_item = items(menus()[0])[0]
         app.click(new_item, dx=30)
         if not eventually(lambda: len(menus()) == 2, 5):
+            print("the New submenu did not open"); screenshot("menu-new")
             return None
         submenu = [m for m in menus() if m["x"] > new_item["x"]][0]
         entries = eventually(lambda: len(items(submenu)) == 2 and items(submenu), 5)
         if not entries:
             return None
-        app.click(entries[-1], dx=30)
-        return app.wait_for(**{"class": "juce::AlertWindow"}, timeout=10)
+        # Into the submenu along the New row first: a path across the other rows would close it.
+        xdotool("mousemove", "--sync", submenu["x"] + 20, new_item["y"] + new_item["h"] // 2)
+        time.sleep(0.3)
+        prompt = None
+        for attempt in range(3):  # a menu takes no click in its first moments: click again
+            xdotool("mousemove", "--sync", entries[-1]["x"] + 20, entries[-1]["y"] + entries[-1]["h"] // 2)
+            time.sleep(0.8)
+            xdotool("click", 1)
+            prompt = app.wait_for(**{"class": "juce::AlertWindow"}, timeout=5)
+            if prompt:
+                break
+        if not prompt:
+            print("no prompt after the click"); screenshot("menu-prompt")
+        return prompt
 
     def test_signals_quit_in_order_and_keep_the_window_state(self):
         for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
