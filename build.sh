@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Orvane's one entry point: installs what is missing, builds, then runs the demo or every test.
-#   ./build.sh run    build and start the application (for now the engine headless on a local demo station)
+#   ./build.sh run    build and start the application; without a station directory configured it runs on a
+#                     local demo (kept in build/demo); without a display, the engine headless on that demo
 #   ./build.sh test   build and run all tests, then the ThreadSanitizer run of the concurrency tests,
 #                     then every fuzz target for 30 seconds
 set -euo pipefail
@@ -46,7 +47,12 @@ configure_and_build() # <build dir> [cmake options...]
 case "$mode" in
     run)
         configure_and_build build -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_BENCH=OFF
-        exec build/app/orvane-demo "${@:2}"
+        mkdir -p build/demo
+        if [[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
+            echo "No display: running the engine headless on the local demo (Ctrl-C ends it)."
+            ORVANE_DATA_DIR="${ORVANE_DATA_DIR:-$PWD/build/demo/headless}" exec build/app/orvane-demo "${@:2}"
+        fi
+        exec build/app/orvane --demo-folder "$PWD/build/demo" "${@:2}"
         ;;
     test)
         run_started=$(date +%s)

@@ -2,6 +2,8 @@
 // playing a programme of generated songs with real title changes. The engine activates the station, plays it
 // (ALSA, or the Virtual device without a sound card), records every song into the library and prints what
 // happens until Ctrl-C or --seconds N.
+#include "demo/LocalDemo.h"
+
 #include <oc_engine/core/OVCoreImp.h>
 #include <oc_engine/core/StreamManagerImpl.h>
 
@@ -30,80 +32,6 @@ void print(const juce::String& line)
     std::printf("[%s] %s\n", juce::Time::getCurrentTime().formatted("%H:%M:%S").toRawUTF8(),
                 line.toRawUTF8());
     std::fflush(stdout);
-}
-
-/** The local stations are on 127.0.0.1: the network counts as reachable whatever the routes say. */
-class LoopbackMonitor : public oc::IReachabilityMonitor
-{
-public:
-    void Start(std::function<void()>) override {}
-    void Stop() override {}
-    Status CurrentStatus() override { return eReachableViaWiFi; }
-};
-
-/** One fixture script on 127.0.0.1, stopped with the demo. */
-class LocalServer
-{
-public:
-    LocalServer(const juce::String& script, juce::StringArray args, const juce::File& folder)
-    {
-        const auto portFile = folder.getNonexistentChildFile("port", ".txt");
-        juce::StringArray command{"/usr/bin/python3",
-                                  juce::File(ORVANE_FIXTURES_DIR).getChildFile(script).getFullPathName(),
-                                  "--port-file", portFile.getFullPathName()};
-        command.addArray(args);
-        process.start(command, 0);
-        for (int i = 0; i < 200 && port == 0; ++i)
-        {
-            juce::Thread::sleep(25);
-            port = portFile.loadFileAsString().trim().getIntValue();
-        }
-    }
-    ~LocalServer() { process.kill(); }
-    juce::String url(const juce::String& path) const
-    {
-        return "http://127.0.0.1:" + juce::String(port) + path;
-    }
-    bool isRunning() const { return port != 0; }
-
-private:
-    juce::ChildProcess process;
-    int port = 0;
-};
-
-/** Six songs of 20 s, a tone each, with a short silence between them; 128 kbit/s MP3. */
-juce::File makeProgramme(const juce::File& folder, juce::StringArray& titles, juce::Array<double>& starts)
-{
-    const auto out = folder.getChildFile("programme.mp3");
-    juce::StringArray args{"ffmpeg", "-v", "error", "-y"};
-    juce::String graph;
-    const double frequencies[] = {330, 440, 523, 392, 587, 494};
-    const char* names[] = {"Demo Band - First Light",      "The Testers - Loopback Blues",
-                           "Orvane Trio - Cut Here",       "Silence Co - Between Songs",
-                           "Tone Gen - Sine of the Times", "Last Act - Goodnight"};
-    double at = 0;
-    int inputs = 0;
-    for (int i = 0; i < 6; ++i)
-    {
-        args.addArray({"-f", "lavfi", "-i",
-                       "sine=frequency=" + juce::String(frequencies[i]) + ":sample_rate=44100:duration=20"});
-        args.addArray({"-f", "lavfi", "-i", "anullsrc=r=44100:cl=mono:d=0.8"});
-        graph << "[" << inputs << ":a]volume=0.4[s" << inputs << "];[" << inputs + 1 << ":a]anull[s"
-              << inputs + 1 << "];";
-        inputs += 2;
-        titles.add(names[i]);
-        starts.add(at);
-        at += 20.8;
-    }
-    for (int i = 0; i < inputs; ++i)
-        graph << "[s" << i << "]";
-    graph << "concat=n=" << inputs << ":v=0:a=1,aformat=sample_rates=44100:channel_layouts=stereo[out]";
-    args.addArray({"-filter_complex", graph, "-map", "[out]", "-c:a", "libmp3lame", "-b:a", "128k",
-                   "-write_xing", "0", "-f", "mp3", out.getFullPathName()});
-    juce::ChildProcess ffmpeg;
-    if (!ffmpeg.start(args, 0) || !ffmpeg.waitForProcessToFinish(120000) || ffmpeg.getExitCode() != 0)
-        return {};
-    return out;
 }
 
 juce::String stateName(oc::IStreamManager::State s)
@@ -190,78 +118,6 @@ private:
     std::atomic<juce::int64> position{0};
     int ticks = 0;
 };
-/** The local station directory and one station playing the demo programme; HomePageUrl points at them. */
-bool startLocalDemo(const juce::File& folder, std::unique_ptr<LocalServer>& icy,
-                    std::unique_ptr<LocalServer>& directory)
-{
-    print("making the demo programme (six songs of 20 s) ...");
-    juce::StringArray titles;
-    juce::Array<double> starts;
-    const auto programme = makeProgramme(folder, titles, starts);
-    if (!programme.existsAsFile())
-    {
-        print("could not make the programme: is ffmpeg installed?");
-        return false;
-    }
-    juce::Array<juce::var> titleList;
-    for (int i = 0; i < titles.size(); ++i)
-    {
-        auto* t = new juce::DynamicObject();
-        t->setProperty("at",
-                       (juce::int64)((starts[i] + 1.0) * 16000)); // titles come a second late, as on air
-        t->setProperty("text", "StreamTitle='" + titles[i] + "';");
-        titleList.add(t);
-    }
-    auto* route = new juce::DynamicObject();
-    auto* audio = new juce::DynamicObject();
-    audio->setProperty("file", programme.getFullPathName());
-    route->setProperty("audio", audio);
-    route->setProperty("metaint", 8000);
-    route->setProperty("titles", titleList);
-    route->setProperty("rate", 16000); // real time
-    auto* routes = new juce::DynamicObject();
-    routes->setProperty("/stream", route);
-    auto* icyConfig = new juce::DynamicObject();
-    icyConfig->setProperty("routes", routes);
-    icy = std::make_unique<LocalServer>("icy/icy_server.py",
-                                        juce::StringArray{"--config-json",
-                                                          juce::JSON::toString(juce::var(icyConfig), true),
-                                                          "--lifetime", "86400"},
-                                        folder);
-
-    auto* stream = new juce::DynamicObject();
-    stream->setProperty("id", 1001);
-    stream->setProperty("rid", 101);
-    stream->setProperty("url", icy->url("/stream"));
-    stream->setProperty("ac", true);
-    stream->setProperty("fmt", 1);
-    stream->setProperty("br", 128);
-    auto* stationObject = new juce::DynamicObject();
-    stationObject->setProperty("id", 101);
-    stationObject->setProperty("tx", "Orvane Demo FM");
-    stationObject->setProperty("st", "Demo");
-    stationObject->setProperty("ac", true);
-    stationObject->setProperty("br", 128);
-    auto* streams = new juce::DynamicObject();
-    streams->setProperty("101", juce::Array<juce::var>{juce::var(stream)});
-    auto* data = new juce::DynamicObject();
-    data->setProperty("stations", juce::Array<juce::var>{juce::var(stationObject)});
-    data->setProperty("streams", streams);
-    const auto dataFile = folder.getChildFile("stations.json");
-    dataFile.replaceWithText(juce::JSON::toString(juce::var(data)));
-    directory = std::make_unique<LocalServer>(
-        "webapi/webapi_server.py",
-        juce::StringArray{"--data", dataFile.getFullPathName(), "--lifetime", "86400"}, folder);
-    if (!icy->isRunning() || !directory->isRunning())
-    {
-        print("the local servers did not start (python3 in /usr/bin?)");
-        return false;
-    }
-    oc::Options::HomePageUrl(directory->url(""));
-    print("station directory: " + directory->url("") + ", station stream: " + icy->url("/stream"));
-
-    return true;
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -295,12 +151,15 @@ int main(int argc, char** argv)
     oc::OCHttp::Init();
     print("data folder: " + oc::Options::AppDataDirectory().getFullPathName());
 
-    std::unique_ptr<LocalServer> icy, directory;
-    if (stationID == 0)
+    orvane_demo::LocalDemo demo;
+    const bool local = stationID == 0;
+    if (local)
     {
-        stationID = 101;
-        if (!startLocalDemo(folder, icy, directory))
+        stationID = orvane_demo::LocalDemo::firstStationID;
+        if (!demo.start(folder, print))
             return 1;
+        oc::Options::HomePageUrl(demo.directoryUrl());
+        orvane_demo::LocalDemo::keepEveryRecording();
     }
     else
     {
@@ -309,13 +168,15 @@ int main(int argc, char** argv)
 
     // The station as the library knows it after the user picked it in the directory.
     juce::int64 radioID = 0;
+    if (local)
+        radioID = orvane_demo::LocalDemo::addStationsToLibrary(oc::Options::DatabaseFile());
+    else
     {
         auto db = oc::Database::Create(oc::Options::DatabaseFile());
         oc::RadioRepository radios;
         radios.Init(db);
         auto radio = oc::Radio::New();
-        radio->setName(icy != nullptr ? juce::String("Orvane Demo FM")
-                                      : "Station " + juce::String(stationID));
+        radio->setName("Station " + juce::String(stationID));
         radio->setServerID(stationID);
         radios.Insert(radio);
         radioID = radio->getID();
@@ -327,8 +188,8 @@ int main(int argc, char** argv)
         juce::ReferenceCountedObjectPtr<oc::VoteProvider> activity = new oc::VoteProvider();
         std::unique_ptr<oc::IOVCore> core(oc::IOVCore::New(
             queue, pool, activity,
-            icy != nullptr ? oc::INetworkReachabilityProvider::New(std::make_unique<LoopbackMonitor>())
-                           : oc::INetworkReachabilityProvider::New()));
+            local ? oc::INetworkReachabilityProvider::New(std::make_unique<orvane_demo::LoopbackMonitor>())
+                  : oc::INetworkReachabilityProvider::New()));
         if (auto* device = core->getIMixer()->getDeviceManager()->getCurrentAudioDevice())
             print("audio output: " + device->getTypeName() + " / " + device->getName() +
                   (device->getTypeName() == "Virtual"

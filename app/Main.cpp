@@ -1,0 +1,3 @@
+#include "OrvaneApp.h"
+
+START_JUCE_APPLICATION(OrvaneApp)

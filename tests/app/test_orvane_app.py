@@ -1,0 +1,400 @@
+#!/usr/bin/python3
+"""The real program under an X server with openbox, driven only through xdotool (mouse and keys as a user
+gives them). The program reports its components to a probe file ($ORVANE_TEST_PROBE, read-only), so the
+tests know where to click and what shows. Screenshots are kept beside the tests' build folder.
+
+usage: test_orvane_app.py <orvane binary> [unittest arguments]   (inside xvfb-run)
+"""
+
+import json
+import os
+import shutil
+import signal
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+BINARY = os.path.abspath(sys.argv.pop(1))
+SHOTS = os.path.join(os.path.dirname(BINARY), "screenshots")
+WINDOW_TITLE = "Orvane Internet Radio Player"
+
+
+def eventually(condition, timeout=20.0, step=0.1):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = condition()
+        if value:
+            return value
+        time.sleep(step)
+    return condition()
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *[str(a) for a in args]], capture_output=True, text=True).stdout.strip()
+
+
+def screenshot(name):
+    os.makedirs(SHOTS, exist_ok=True)
+    path = os.path.join(SHOTS, "app-" + name + ".png")
+    size = subprocess.run(["xdpyinfo"], capture_output=True, text=True).stdout
+    geometry = "1280x1024"
+    for line in size.splitlines():
+        if "dimensions:" in line:
+            geometry = line.split()[1]
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "x11grab", "-video_size", geometry, "-i",
+                    os.environ["DISPLAY"], "-frames:v", "1", path], check=False)
+    return path
+
+
+class Orvane:
+    """One run of the program with its own home, data and runtime folders under the test's folder."""
+
+    def __init__(self, root, name="app", demo=True, data_dir=None, runtime=None):
+        self.root = root
+        self.probe = os.path.join(root, name + "-probe.json")
+        self.demo_folder = os.path.join(root, "demo")
+        env = dict(os.environ)
+        env.update({
+            "HOME": os.path.join(root, "home"),
+            "XDG_DATA_HOME": os.path.join(root, "home", "share"),
+            "XDG_CONFIG_HOME": os.path.join(root, "home", "config"),
+            "XDG_MUSIC_DIR": os.path.join(root, "home", "music"),
+            "XDG_RUNTIME_DIR": runtime or os.path.join(root, "runtime"),
+            "ORVANE_TEST_PROBE": self.probe,
+        })
+        os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
+        if data_dir:
+            env["ORVANE_DATA_DIR"] = data_dir
+        args = [BINARY] + (["--demo-folder", self.demo_folder] if demo else [])
+        self.out = open(os.path.join(root, name + "-out.txt"), "w")
+        self.err_path = os.path.join(root, name + "-err.txt")
+        self.err = open(self.err_path, "w")
+        self.started = time.monotonic()
+        self.process = subprocess.Popen(args, env=env, stdout=self.out, stderr=self.err)
+
+    def components(self):
+        try:
+            with open(self.probe) as f:
+                return json.load(f)["components"]
+        except (OSError, ValueError):
+            return []
+
+    def find(self, **match):
+        for c in self.components():
+            if all(c.get(k) == v for k, v in match.items()):
+                return c
+        return None
+
+    def wait_for(self, timeout=30.0, **match):
+        return eventually(lambda: self.find(**match), timeout)
+
+    def stable(self, timeout=10.0, **match):
+        """The component once its bounds stay the same for a moment (a box may still be opening)."""
+        last = [None]
+
+        def settled():
+            now = self.find(**match)
+            same = now is not None and last[0] is not None and all(now[k] == last[0][k] for k in "xywh")
+            last[0] = now
+            return now if same else None
+
+        return eventually(settled, timeout, step=0.3)
+
+    def resize(self, width, height):
+        """Asks the window manager for that size until the program reports a new one."""
+        start = self.find(**{"class": "oc::MainAppWindow"})
+        for attempt in range(8):
+            window = self.window()
+            xdotool("windowactivate", "--sync", window)
+            xdotool("windowsize", window, width, height)
+            changed = eventually(lambda: (lambda w: w if w and (w["w"], w["h"]) != (start["w"], start["h"]) else None)(
+                self.find(**{"class": "oc::MainAppWindow"})), 3)
+            if changed:
+                time.sleep(0.3)
+                return self.find(**{"class": "oc::MainAppWindow"})
+        return None
+
+    def window(self):
+        ids = xdotool("search", "--pid", self.process.pid, "--name", WINDOW_TITLE).split()
+        return ids[0] if ids else None
+
+    def click(self, component, dx=None, dy=None):
+        x = component["x"] + (dx if dx is not None else component["w"] // 2)
+        y = component["y"] + (dy if dy is not None else component["h"] // 2)
+        xdotool("mousemove", "--sync", x, y)
+        time.sleep(0.3)
+        xdotool("click", 1)
+
+    def key(self, keys):
+        window = self.window()
+        if window:
+            xdotool("windowactivate", "--sync", window)
+        xdotool("key", "--clearmodifiers", keys)
+
+    def wait_exit(self, timeout):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.out.close()
+        self.err.close()
+
+    def stderr(self):
+        self.err.flush()
+        with open(self.err_path) as f:
+            return f.read()
+
+
+class AppTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.wm.terminate()
+        cls.wm.wait()
+
+    def setUp(self):
+        self.root = tempfile.mkdtemp(prefix="orvane-app-")
+        self.apps = []
+
+    def tearDown(self):
+        for app in self.apps:
+            app.stop()
+        if os.environ.get("ORVANE_KEEP_TEST_FOLDERS"):
+            print("kept", self.root)
+        else:
+            shutil.rmtree(self.root, ignore_errors=True)
+
+    def start(self, **kwargs):
+        app = Orvane(self.root, **kwargs)
+        self.apps.append(app)
+        return app
+
+    def started(self, **kwargs):
+        app = self.start(**kwargs)
+        shown = eventually(lambda: app.find(name="Directory Browser") or app.process.poll() is not None, 60)
+        self.assertIsNone(app.process.poll(), "the program ended early: " + app.stderr())
+        self.assertTrue(shown, "the window shows the directory")
+        self.assertTrue(eventually(app.window, 10), "the window is on the screen")
+        return app
+
+    def test_a_fresh_demo_start_shows_the_directory_and_a_picked_station_plays_and_records(self):
+        app = self.started()
+        window = app.find(**{"class": "oc::MainAppWindow"})
+        self.assertIn("(demo)", window["name"])
+        strip = [c["text"] for c in app.components() if c["class"] == "oc::ButtonStripLabelButton"]
+        self.assertEqual(strip, ["Favorites", "Recently Played", "Radio Stations", "Personal Radios", "Playlists"])
+        screenshot("fresh-demo-start")
+
+        station = None
+        for attempt in range(3):
+            app.click(app.stable(text="Favorites", **{"class": "oc::ButtonStripLabelButton"}))
+            station = app.wait_for(text="Orvane Demo FM", timeout=15, **{"class": "oc::NavigationListEntry"})
+            if station:
+                break
+        if not station:
+            screenshot("favourites-missing")
+        self.assertTrue(station, "the favourites picker lists the demo stations")
+        screenshot("favourites-picker")
+        play = None
+        for attempt in range(3):  # as a user clicks again when the box was still opening
+            station = app.stable(text="Orvane Demo FM", **{"class": "oc::NavigationListEntry"})
+            if station:
+                app.click(station, dx=40)
+            play = app.wait_for(name="Play Button", timeout=20)
+            if play:
+                break
+        self.assertTrue(play, "the station's page shows")
+        self.assertTrue(eventually(lambda: app.find(**{"class": "juce::CallOutBox"}) is None, 5), "the picker closes")
+        self.assertIsNone(app.find(name="Now Playing Panel"), "nothing plays yet")
+        app.click(play)
+        self.assertTrue(app.wait_for(name="Now Playing Panel"), "the now-playing column opens")
+        medias = os.path.join(app.demo_folder, "data", "medias")
+        self.assertTrue(eventually(lambda: os.path.isdir(medias) and any(f.endswith(".mp3") for f in os.listdir(medias)), 30),
+                        "a recording begins")
+        screenshot("station-playing")
+        app.key("ctrl+q")
+        self.assertEqual(app.wait_exit(5), 0)
+        recordings = sqlite3.connect(os.path.join(app.demo_folder, "data", "Orvane.db")).execute(
+            "SELECT COUNT(*) FROM TrackMedia").fetchone()[0]
+        self.assertGreater(recordings, 0, "the recording is a row of the library")
+
+    def test_a_second_launch_shows_the_running_window_and_ends(self):
+        first = self.started()
+        # Another window in front, so that showing ours is seen.
+        xdotool("windowminimize", first.window())
+        time.sleep(0.5)
+        second = self.start(name="second")
+        self.assertEqual(second.wait_exit(10), 0)
+        self.assertTrue(eventually(lambda: xdotool("getactivewindow") == first.window(), 5),
+                        "the running window is the active one")
+        self.assertIsNone(first.process.poll(), "the first keeps running")
+
+    def test_two_data_folders_run_side_by_side(self):
+        runtime = os.path.join(self.root, "runtime")
+        one = self.start(name="one", demo=False, data_dir=os.path.join(self.root, "one"), runtime=runtime)
+        two = self.start(name="two", demo=False, data_dir=os.path.join(self.root, "two"), runtime=runtime)
+        for app in (one, two):
+            self.assertTrue(app.wait_for(**{"class": "oc::MainAppWindow"}, timeout=60))
+        self.assertIsNone(one.process.poll())
+        self.assertIsNone(two.process.poll())
+        sockets = [f for f in os.listdir(runtime) if f.endswith(".sock")]
+        self.assertEqual(len(sockets), 2)
+        for s in sockets:
+            self.assertEqual(os.stat(os.path.join(runtime, s)).st_mode & 0o777, 0o600)
+        # The socket takes nothing but "show": anything else is ignored and the program keeps running.
+        import socket as sock
+        client = sock.socket(sock.AF_UNIX, sock.SOCK_STREAM)
+        client.connect(os.path.join(runtime, sockets[0]))
+        client.sendall(b"quit")
+        client.close()
+        time.sleep(0.5)
+        self.assertIsNone(one.process.poll())
+        self.assertIsNone(two.process.poll())
+
+    def test_quit_with_a_dialog_open_ends_at_once(self):
+        app = self.started()
+        prompt = None
+        for attempt in range(3):  # a menu that did not open is clicked again, as a user would
+            prompt = self.open_new_playlist_prompt(app)
+            if prompt:
+                break
+            xdotool("key", "Escape")
+            time.sleep(0.5)
+        self.assertTrue(prompt, "the playlist name prompt opens")
+        screenshot("new-playlist-prompt")
+        prompt_window = xdotool("search", "--pid", app.process.pid, "--name", "New Playlist").split()
+        self.assertTrue(prompt_window, "the prompt is a window of its own")
+        xdotool("windowactivate", "--sync", prompt_window[0])
+        xdotool("key", "--clearmodifiers", "ctrl+q")
+        self.assertEqual(app.wait_exit(10), 0)
+
+    def open_new_playlist_prompt(self, app):
+        """File, New, Playlist... through the window's menu bar; the prompt, or None."""
+        bar = eventually(lambda: app.stable(**{"class": "juce::MenuBarComponent"}), 5)
+        if not bar:
+            return None
+        app.click(bar, dx=20)
+        menus = lambda: [c for c in app.components() if c["class"] == "juce::PopupMenu::HelperClasses::MenuWindow"]
+        items = lambda menu: [c for c in app.components() if c["class"] == "juce::PopupMenu::HelperClasses::ItemComponent"
+                              and menu["x"] <= c["x"] < menu["x"] + menu["w"] and menu["y"] <= c["y"] < menu["y"] + menu["h"]]
+        if not eventually(lambda: menus() and items(menus()[0]), 5):
+            print("the File menu did not open"); screenshot("menu-file")
+            return None
+        new_item = items(menus()[0])[0]
+        app.click(new_item, dx=30)
+        if not eventually(lambda: len(menus()) == 2, 5):
+            print("the New submenu did not open"); screenshot("menu-new")
+            return None
+        submenu = [m for m in menus() if m["x"] > new_item["x"]][0]
+        entries = eventually(lambda: len(items(submenu)) == 2 and items(submenu), 5)
+        if not entries:
+            return None
+        # Into the submenu along the New row first: a path across the other rows would close it.
+        xdotool("mousemove", "--sync", submenu["x"] + 20, new_item["y"] + new_item["h"] // 2)
+        time.sleep(0.3)
+        prompt = None
+        for attempt in range(3):  # a menu takes no click in its first moments: click again
+            xdotool("mousemove", "--sync", entries[-1]["x"] + 20, entries[-1]["y"] + entries[-1]["h"] // 2)
+            time.sleep(0.8)
+            xdotool("click", 1)
+            prompt = app.wait_for(**{"class": "juce::AlertWindow"}, timeout=5)
+            if prompt:
+                break
+        if not prompt:
+            print("no prompt after the click"); screenshot("menu-prompt")
+        return prompt
+
+    def test_signals_quit_in_order_and_keep_the_window_state(self):
+        for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with self.subTest(signal=number):
+                app = self.started(name="run-%d" % number)
+                before = app.resize(900 - number, 700 - number)
+                app.process.send_signal(number)
+                code = app.wait_exit(10)
+                again = self.started(name="again-%d" % number)
+                shown = again.find(**{"class": "oc::MainAppWindow"})
+                again.process.send_signal(signal.SIGTERM)
+                self.assertEqual(again.wait_exit(10), 0)
+                self.assertEqual(code, 0)
+                self.assertTrue(before, "the window manager resized the window")
+                self.assertEqual((shown["w"], shown["h"]), (before["w"], before["h"]), "the size is kept")
+
+    def test_the_window_state_is_saved_while_the_program_runs(self):
+        app = self.started()
+        before = app.resize(880, 640)
+        self.assertTrue(before, "the window manager resized the window")
+        time.sleep(3)  # saved at most every two seconds while it moves
+        app.process.kill()  # no shut-down at all
+        app.process.wait()
+        again = self.started(name="again")
+        shown = again.find(**{"class": "oc::MainAppWindow"})
+        self.assertEqual((shown["w"], shown["h"]), (before["w"], before["h"]))
+
+    def test_losing_the_display_ends_with_the_settings_saved(self):
+        display = ":%d" % (90 + os.getpid() % 100)
+        server = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        saved = os.environ["DISPLAY"]
+        try:
+            time.sleep(1.0)
+            os.environ["DISPLAY"] = display
+            app = self.started()
+            # The window state is stored only when it changes or the program ends: any stored value
+            # proves the settings were saved at the loss.
+            database = os.path.join(app.demo_folder, "data", "Orvane.db")
+            sqlite3.connect(database).execute("UPDATE Property SET StringValue='' WHERE KeyName='WindowState'").connection.commit()
+            shown = app.find(**{"class": "oc::MainAppWindow"})
+            server.terminate()
+            server.wait()
+            self.assertEqual(app.wait_exit(10), 0)
+            self.assertIn("display is gone", app.stderr())
+        finally:
+            os.environ["DISPLAY"] = saved
+            if server.poll() is None:
+                server.kill()
+        state = sqlite3.connect(database).execute(
+            "SELECT StringValue FROM Property WHERE KeyName='WindowState'").fetchone()
+        self.assertTrue(state and state[0], "the window state was saved")
+        self.assertEqual(state[0].split()[2:], [str(shown["w"]), str(shown["h"])])
+
+    def test_the_close_button_quits_without_a_tray(self):
+        app = self.started()
+        xdotool("windowactivate", "--sync", app.window())
+        xdotool("key", "--clearmodifiers", "alt+F4")  # openbox closes the window politely
+        self.assertEqual(app.wait_exit(10), 0)
+
+    def test_a_start_that_cannot_open_its_data_shows_the_reason_and_exits_1(self):
+        blocker = os.path.join(self.root, "file")
+        with open(blocker, "w") as f:
+            f.write("not a folder")
+        garbage = os.path.join(self.root, "garbage")
+        os.makedirs(garbage)
+        with open(os.path.join(garbage, "Orvane.db"), "wb") as f:
+            f.write(b"this is not a database file" * 100)
+        cases = [("below a file", os.path.join(blocker, "data"), os.path.join(blocker, "data")),
+                 ("not a database", garbage, os.path.join(garbage, "Orvane.db"))]
+        for what, folder, named in cases:
+            with self.subTest(what):
+                app = self.start(name="broken-" + what.replace(" ", "-"), demo=False, data_dir=folder)
+                box = app.wait_for(**{"class": "juce::AlertWindow"}, timeout=20)
+                self.assertTrue(box, "a box says why")
+                screenshot("start-failure-" + what.replace(" ", "-"))
+                self.assertIn(named, app.stderr(), "stderr names the file")
+                app.key("Return")
+                self.assertEqual(app.wait_exit(10), 1)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
