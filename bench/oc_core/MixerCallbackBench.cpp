@@ -179,13 +179,13 @@ void MixerCallbackAtCrossfadeStarts(benchmark::State& state)
     int n = 0;
     for (auto _ : state)
     {
-        // Made on this thread as transport makes it, and told the device's rate as the mixer tells it.
+        // Made on this thread as transport makes it, and readied as the mixer readies a new source.
         auto next = sourceOf(n++ % 2 == 0 ? b : a, pool);
         auto* stream = dynamic_cast<oc::AudioStream2Impl*>(next->getStream().get());
-        stream->updateDeviceSampleRateImpl((float) rate);
+        auto* source = dynamic_cast<oc::AudioSource*>(next.get());
+        mixer->prepareForAudioThread(source);
         while (!stream->isInitialised())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        auto* source = dynamic_cast<oc::AudioSource*>(next.get());
 
         double seconds = 0.0;
         for (int k = 0; k < blocksPerStart; ++k)

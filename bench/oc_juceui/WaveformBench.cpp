@@ -1,15 +1,24 @@
 // The trim dialog's waveform for a one-hour recording: the whole analysis (goal: 10 s), the time until the
 // first columns exist (goal: under 300 ms), the memory it adds (goal: 30 MB), stopping it in the middle
-// (goal: under 100 ms), and painting a 500 x 100 detail view straight from the records (goal: 2 ms).
+// (goal: under 100 ms), painting a 500 x 100 detail view straight from the records (goal: 2 ms), and one
+// tick of the play cursor on the message thread (goal: 0.2 ms; on a real X display, xvfb-run -a).
+#include <common/GuiTestSupport.h>
+#include <common/engine/CoreViewFixture.h>
+
 #include <oc_juceui/waveform/AudioThumbnailImage.h>
+#include <oc_juceui/waveform/PositionableWaveComponent.h>
 #include <oc_juceui/waveform/WaveFormThumbnail.h>
 #include <oc_juceui/waveform/WaveformColumns.h>
+
+#include <oc_engine/core/CoreView.h>
 
 #include <oc_data/media/TrackMedia.h>
 #include <oc_data/tracks/TrackRef.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <fstream>
 #include <thread>
 
@@ -153,4 +162,95 @@ void BM_DetailViewPaintFromRecords(benchmark::State& state)
     thread.stopThread(-1);
 }
 BENCHMARK(BM_DetailViewPaintFromRecords)->Unit(benchmark::kMicrosecond);
+
+/** A core view for the overview's listeners. */
+class CursorBenchCore : public orvane_test::CoreViewFixture
+{
+public:
+    CursorBenchCore()
+    {
+        SetUp();
+        openCore();
+    }
+    ~CursorBenchCore() override { TearDown(); }
+    void TestBody() override {}
+    oc::CoreView& view() { return *coreView; }
+};
+
+double threadCpuMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
+}
+
+/** The dialog's overview of the finished hour on screen at 1,000 x 120, and ticks of its play cursor: the
+    timer callback and the painting of the strips it asks to repaint, in message-thread CPU time. Every tick
+    moves the cursor by one pixel, the most a tick ever has to paint (40 ms steps through a track shorter than
+    40 s). */
+void BM_PlayCursorTick(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    CursorBenchCore core;
+    auto ref = hourRef();
+    juce::TimeSliceThread thread("Waveform Thread");
+    auto thumbnail = oc::WaveFormThumbnail::New(ref, thread, 512);
+    oc::AudioThumbnailImage image(thread, thumbnail, 512);
+    thread.startThread(juce::Thread::Priority::low);
+    auto stream = oc::IAudioStream2::New(ref, core.view().getBufferPool()->getPool(), 0.0f);
+    oc::PositionableWaveComponent overview(core.view(), nullptr, stream, image, thread);
+    orvane_test::OnScreen screen(overview, 1000, 120);
+    overview.setBounds(0, 0, 1000, 120);
+    if (!orvane_test::pumpUntil([&] { return image.isFinished(); }, 120000))
+    {
+        state.SkipWithError("the hour was not analysed in time");
+        return;
+    }
+    orvane_test::pumpFor(200);
+
+    auto& cursor = overview.getCursor();
+    const juce::int64 length = thumbnail->getLengthInFrames();
+    cursor.OnCurrentStreamChanged(stream);
+    cursor.OnPrepared(stream, 0, length, length, 44100);
+    orvane_test::pumpFor(20);
+    const juce::int64 framesPerPixel = length / overview.getWidth() + 1;
+    juce::int64 frame = 0;
+    int moves = 0;
+    std::vector<double> ticks;
+    for (auto _ : state)
+    {
+        frame = (frame + framesPerPixel) % length;
+        const double start = threadCpuMilliseconds();
+        const int from = cursor.getCursorX();
+        cursor.OnPlayPos(stream, frame);
+        cursor.timerCallback();
+        const int to = cursor.getCursorX();
+        if (to != from)
+        {
+            // What the peer paints for the two strips the tick asked for: the overview's image, the bars
+            // and the cursor under them.
+            const auto strip = juce::Rectangle<int>(juce::jmin(from, to) - 2, 0, std::abs(to - from) + 5,
+                                                    overview.getHeight())
+                                   .getIntersection(overview.getLocalBounds());
+            benchmark::DoNotOptimize(overview.createComponentSnapshot(strip, false).getPixelAt(0, 0));
+            ++moves;
+        }
+        const double spent = threadCpuMilliseconds() - start;
+        ticks.push_back(spent);
+        state.SetIterationTime(spent / 1000.0);
+    }
+    std::sort(ticks.begin(), ticks.end());
+    state.counters["median_ms"] = ticks[ticks.size() / 2];
+    state.counters["p99_ms"] = ticks[ticks.size() * 99 / 100];
+    state.counters["max_ms"] = ticks.back();
+    state.counters["ticks_that_moved"] = moves;
+    // For scale: the whole overview painted once the same way.
+    const double start = threadCpuMilliseconds();
+    benchmark::DoNotOptimize(
+        overview.createComponentSnapshot(overview.getLocalBounds(), false).getPixelAt(0, 0));
+    state.counters["whole_overview_paint_ms"] = threadCpuMilliseconds() - start;
+    cursor.OnCurrentStreamChanged(nullptr);
+    thread.stopThread(-1);
+}
+BENCHMARK(BM_PlayCursorTick)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -218,7 +218,12 @@ class AppTest(unittest.TestCase):
         self.assertTrue(play, "the station's page shows")
         self.assertTrue(eventually(lambda: app.find(**{"class": "juce::CallOutBox"}) is None, 5), "the picker closes")
         self.assertIsNone(app.find(name="Now Playing Panel"), "nothing plays yet")
+        # Play offers live, record & split, record continuously: the second records as it plays.
         app.click(play)
+        time.sleep(0.5)
+        app.key("Down")
+        app.key("Down")
+        app.key("Return")
         self.assertTrue(app.wait_for(name="Now Playing Panel"), "the now-playing column opens")
         medias = os.path.join(app.demo_folder, "data", "medias")
         self.assertTrue(eventually(lambda: os.path.isdir(medias) and any(f.endswith(".mp3") for f in os.listdir(medias)), 30),

@@ -281,6 +281,12 @@ void ListenersBase::Group::do_call(const CallPtr& call, std::uint64_t callTimest
 }
 
 //==============================================================================
+void ListenersBase::reserveForRegistrations()
+{
+    StructureStore::getInstance()->reserveNextBlock();
+    GlobalFifoFreeStore<ListenersBase>::getInstance()->reserveNextBlock();
+}
+
 ListenersBase::ListenersBase()
     : structureStore(StructureStore::getInstance()),
       callStore(GlobalFifoFreeStore<ListenersBase>::getInstance())

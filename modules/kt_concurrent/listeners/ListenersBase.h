@@ -48,6 +48,12 @@ public:
 
     /** [[ any_thread ]] Adds one entry; the same listener may be added more than once. */
     void add_void(void* listener, CallQueue& queue);
+    /** [[ any_thread ]] Readies the memory of the next registrations on any list and of the calls they queue
+        (the lists share one store of entries and one of calls), so that a thread that must not allocate can
+        add listeners: whoever hands such a thread work that registers calls this first. Enough for a
+        handful of registrations. */
+    static void reserveForRegistrations();
+
     /** [[ any_thread ]] Removes the first entry of the first group that holds the listener. */
     void remove_void(void* listener);
 

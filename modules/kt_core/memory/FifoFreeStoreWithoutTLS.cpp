@@ -26,6 +26,8 @@ FifoFreeStoreWithoutTLS::~FifoFreeStoreWithoutTLS()
     auto* block = active.exchange(nullptr);
     if (block != nullptr && block != exhausted())
         release(block);
+    if (auto* spare = reserved.exchange(nullptr))
+        release(spare);
 }
 
 FifoFreeStoreWithoutTLS::Block* FifoFreeStoreWithoutTLS::exhausted()
@@ -57,6 +59,23 @@ FifoFreeStoreWithoutTLS::Block* FifoFreeStoreWithoutTLS::newBlock()
     block->end = page + pages->getPageBytesAvailable();
     block->free.store(page + blockHeaderBytes);
     return block;
+}
+
+FifoFreeStoreWithoutTLS::Block* FifoFreeStoreWithoutTLS::nextBlock()
+{
+    if (auto* spare = reserved.exchange(nullptr))
+        return spare;
+    return newBlock();
+}
+
+void FifoFreeStoreWithoutTLS::reserveNextBlock()
+{
+    if (reserved.load() != nullptr)
+        return;
+    Block* spare = newBlock();
+    Block* expected = nullptr;
+    if (!reserved.compare_exchange_strong(expected, spare))
+        release(spare); // another thread readied one meanwhile
 }
 
 bool FifoFreeStoreWithoutTLS::addRefIfAlive(Block* block)
@@ -103,7 +122,7 @@ void* FifoFreeStoreWithoutTLS::allocate(std::size_t bytes)
 
         if (block == exhausted())
         {
-            Block* fresh = newBlock(); // throws while the paged store still has nothing to give
+            Block* fresh = nextBlock(); // throws while the paged store still has nothing to give
             Block* expected = exhausted();
             if (!active.compare_exchange_strong(expected, fresh))
                 release(fresh);
@@ -152,7 +171,7 @@ void* FifoFreeStoreWithoutTLS::allocate(std::size_t bytes)
             Block* fresh = nullptr;
             try
             {
-                fresh = newBlock();
+                fresh = nextBlock();
             }
             catch (...)
             {

@@ -32,6 +32,12 @@ public:
         prefix does not fit into a fresh block. */
     void* allocate(std::size_t bytes);
 
+    /** [[ any_thread ]] Readies the block that follows the active one, so that the allocation that fills the
+        active block takes it instead of a page that the paged store may have to get from the system. A
+        thread that must not reach the system allocator (the audio thread) is kept from it this way when the
+        thread handing it work calls this first and the work fits into one block. */
+    void reserveNextBlock();
+
     /** [[ any_thread ]] Frees memory from any FIFO store; the block is found through the prefix. */
     static void deallocate(void* p);
 
@@ -71,6 +77,7 @@ private:
     static constexpr std::size_t blockHeaderBytes = (sizeof(Block) + 7) & ~std::size_t(7);
 
     Block* newBlock();
+    Block* nextBlock();
     static Block* exhausted();
     static bool addRefIfAlive(Block* block);
     static void release(Block* block, std::int32_t count = 1);
@@ -79,6 +86,8 @@ private:
     // Apart from the fields next to it: every allocation reads it, and the queue that owns the store
     // changes its own fields on every push.
     alignas(64) std::atomic<Block*> active{nullptr};
+    // The block reserveNextBlock readied, holding the store's reference until it becomes the active one.
+    std::atomic<Block*> reserved{nullptr};
     GlobalPagedFreeStore::Ptr pages;
 };
 

@@ -15,6 +15,8 @@ public:
 
     /** [[ any_thread ]] */
     void* allocate(std::size_t bytes) { return store.allocate(bytes); }
+    /** [[ any_thread ]] See FifoFreeStoreWithoutTLS::reserveNextBlock. */
+    void reserveNextBlock() { store.reserveNextBlock(); }
     /** [[ any_thread ]] */
     static void deallocate(void* p) { FifoFreeStoreWithoutTLS::deallocate(p); }
 

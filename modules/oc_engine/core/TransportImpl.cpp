@@ -408,6 +408,8 @@ void TransportImpl::refreshNextStreamImpl()
         replaced = std::move(nextStream);
         nextStream = wanted;
     }
+    // The mixer's source registers with the next stream's medium on the audio thread.
+    kt::ListenersBase::reserveForRegistrations();
     listeners.queue(&ITransport::Listener::onTransportNextStreamChanged, current, wanted);
 }
 

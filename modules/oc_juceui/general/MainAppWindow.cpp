@@ -41,6 +41,7 @@ MainAppWindow::MainAppWindow(juce::ApplicationCommandManager& commandManager, Co
     // known and not before, so a restore early in the start grows or shrinks the window.
     setBounds(restoredBounds(state, workArea));
     restoring = false;
+    updates = std::make_unique<UpdateDialogLauncher>(coreView);
 }
 
 MainAppWindow::~MainAppWindow()
@@ -79,6 +80,8 @@ void MainAppWindow::aboutToClose()
     juce::Desktop::getInstance().removeFocusChangeListener(this);
     Options::WindowState(stateOf(getBounds()));
     Options::removeListener(this);
+    if (updates != nullptr)
+        updates->aboutToClose();
     mainPanel->aboutToClose();
     coreView.flush();
 }

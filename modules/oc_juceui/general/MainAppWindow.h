@@ -1,9 +1,12 @@
 #pragma once
 
+#include <oc_juceui/dialogs/UpdateDialogLauncher.h>
 #include <oc_juceui/general/ForegroundDebouncer.h>
 #include <oc_juceui/general/MainPanel.h>
 
 #include <oc_basics/settings/Options.h>
+
+#include <memory>
 
 namespace oc
 {
@@ -68,6 +71,7 @@ private:
     MainPanel* mainPanel = nullptr;
     juce::TooltipWindow tooltips{nullptr, 700};
     ForegroundDebouncer foreground;
+    std::unique_ptr<UpdateDialogLauncher> updates;
     StateSaver stateSaver{*this};
     juce::Array<juce::Component::SafePointer<juce::Component>> dialogsWithKeys;
     bool statePending = false, restoring = true, closed = false;

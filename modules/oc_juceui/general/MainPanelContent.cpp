@@ -1,10 +1,10 @@
 #include <oc_juceui/general/MainPanelContent.h>
 
-#include <oc_juceui/controls/stackcomponent/SlidingStackComponent.h>
 #include <oc_juceui/general/OVLookAndFeelBase.h>
-#include <oc_juceui/library/NavigationTree.h>
-
-#include <oc_engine/views/ViewFactory.h>
+#include <oc_juceui/library/BrowseRadioStations/BrowseRadioStationsPanel.h>
+#include <oc_juceui/library/BrowseStationLists/BrowseStationListsPanel.h>
+#include <oc_juceui/library/OVPersonalRadioPanel.h>
+#include <oc_juceui/library/TrackSourceDetailPanel.h>
 
 #include <oc_basics/resources/Resources.h>
 
@@ -41,82 +41,35 @@ private:
     juce::String caption, detailText;
 };
 
-/** A station's placeholder with the one thing a newcomer needs from it: playing the station. */
-class StationPlaceholderPanel : public PlaceholderPanel
-{
-public:
-    StationPlaceholderPanel(ILibrary::Ptr l, OVTrackSource::Ptr s)
-        : PlaceholderPanel("Internet Radio Panel", "Station details show here",
-                           s != nullptr ? s->getName() : ""),
-          library(std::move(l)),
-          source(std::move(s))
-    {
-        play.setButtonText(Resources::Translate("Play"));
-        play.onClick = [this]
-        {
-            if (library != nullptr && source != nullptr)
-                library->setActive(source, true, IAudioSource::Ptr(), false, false);
-        };
-        addAndMakeVisible(play);
-    }
-    void resized() override
-    {
-        play.setBounds(getLocalBounds().withSizeKeepingCentre(120, 32).translated(0, 60));
-    }
-
-private:
-    ILibrary::Ptr library;
-    OVTrackSource::Ptr source;
-    juce::TextButton play{"Play Button"};
-};
-
-/** The directory page as the library's navigation rows on a sliding stack (drill-down, play buttons). */
-class DirectoryTreePanel : public ListeningComponent
-{
-public:
-    DirectoryTreePanel(CoreView& coreView, ILibrary::Ptr library, OVListView::Ptr listView)
-    {
-        setName("Directory Browser");
-        auto* tree = new NavigationTree(coreView);
-        tree->setLibrary(library);
-        tree->setListView(listView);
-        tree->refreshEntries();
-        stack.push(tree, true, true, false);
-        addAndMakeVisible(stack);
-    }
-    ~DirectoryTreePanel() override { stack.clearStack(false); }
-    void aboutToClose() override { stack.aboutToClearStack(); }
-    void resized() override { stack.setBounds(getLocalBounds()); }
-
-private:
-    SlidingStackComponent stack;
-};
 } // namespace
 
 MainPanelContent::Panel MainPanelContent::createDirectoryBrowser(int kind, CoreView& coreView,
                                                                  ILibrary::Ptr library,
                                                                  OVListView::Ptr listView)
 {
-    if (kind != 8 && kind != 9)
-        return nullptr;
-    return new DirectoryTreePanel(coreView, library, listView);
+    if (kind == 8)
+        return new BrowseRadioStationsPanel(coreView, library, listView);
+    if (kind == 9)
+        return new BrowseStationListsPanel(coreView, library, listView);
+    return nullptr;
 }
 
-MainPanelContent::Panel MainPanelContent::createTrackSourcePanel(int kind, CoreView&, ILibrary::Ptr library,
-                                                                 OVTrackSource::Ptr source, TrackList::Ptr)
+MainPanelContent::Panel MainPanelContent::createTrackSourcePanel(int kind, CoreView& coreView,
+                                                                 ILibrary::Ptr library,
+                                                                 OVTrackSource::Ptr source,
+                                                                 TrackList::Ptr list)
 {
-    const auto name = source != nullptr ? source->getName() : juce::String();
-    switch (kind)
-    {
-        case 1:
-            return new StationPlaceholderPanel(library, source);
-        case 4:
-            return new PlaceholderPanel("Personal Radio Panel", "Personal radio details show here", name);
-        case 5:
-            return new PlaceholderPanel("Playlist Panel", "Playlist tracks show here", name);
-        default:
-            return nullptr;
-    }
+    // A source of another type than its node's kind shows nothing rather than a panel on a wrong cast.
+    if (kind == 1)
+        if (auto radio = Radio::Ptr(dynamic_cast<Radio*>(source.get())))
+            return new InternetRadioPanel(coreView, library, radio, list);
+    if (kind == 4)
+        if (auto radio = OVPersonalRadio::Ptr(dynamic_cast<OVPersonalRadio*>(source.get())))
+            return new OVPersonalRadioPanel(coreView, library, radio, list);
+    if (kind == 5)
+        if (auto playlist = OVPlaylist::Ptr(dynamic_cast<OVPlaylist*>(source.get())))
+            return new PlaylistPanel(coreView, library, playlist, list);
+    return nullptr;
 }
 
 std::unique_ptr<juce::Component> MainPanelContent::createNowPlayingColumn(CoreView&)

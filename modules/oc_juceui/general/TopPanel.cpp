@@ -1,5 +1,9 @@
 #include <oc_juceui/general/TopPanel.h>
 
+#include <oc_juceui/dialogs/AboutPanel.h>
+#include <oc_juceui/dialogs/GiveFeedbackPanel.h>
+#include <oc_juceui/dialogs/SleepTimerPanel.h>
+#include <oc_juceui/dialogs/SuggestRadioPanel.h>
 #include <oc_juceui/general/AppCommands.h>
 #include <oc_juceui/general/NodeKind.h>
 #include <oc_juceui/general/OVIcons.h>
@@ -241,18 +245,55 @@ void TopPanel::getAllCommands(juce::Array<juce::CommandID>& commands)
 void TopPanel::getCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info)
 {
     AppCommands::describe(id, info);
-    // The about, settings, feedback, suggestion and sleep-timer panels come with later work; until then
-    // their commands are listed but cannot be chosen.
-    info.setActive(id == AppCommands::help);
+    // The settings dialog comes with later work; until then its command is listed but cannot be chosen.
+    info.setActive(id != AppCommands::settings);
 }
 
 bool TopPanel::perform(const InvocationInfo& invocation)
 {
-    if (invocation.commandID != AppCommands::help)
-        return false;
-    DesktopLauncher::openWebLink(Options::ProductWebsiteUrl() +
-                                 "/manual-desktop.php?lang=" + Options::Lang());
-    return true;
+    switch (invocation.commandID)
+    {
+        case AppCommands::help:
+            DesktopLauncher::openWebLink(Options::ProductWebsiteUrl() +
+                                         "/manual-desktop.php?lang=" + Options::Lang());
+            return true;
+        case AppCommands::about:
+        {
+            auto about = std::make_unique<AboutPanel>(coreView);
+            about->setSize(500, 560);
+            auto* window = getTopLevelComponent();
+            juce::CallOutBox::launchAsynchronously(
+                std::move(about), window->getLocalArea(nullptr, helpButton.getScreenBounds()), window);
+            return true;
+        }
+        case AppCommands::giveFeedback:
+            launchFormDialog(std::make_unique<GiveFeedbackPanel>(&coreView), 420, 380, "Give Feedback");
+            return true;
+        case AppCommands::suggestRadio:
+            launchFormDialog(std::make_unique<SuggestRadioPanel>(&coreView), 520, 560, "Suggest Radio");
+            return true;
+        case AppCommands::sleepTimer:
+            SleepTimerPanel::launchAsync(coreView, sleepTimerButton);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void TopPanel::launchFormDialog(std::unique_ptr<juce::Component> form, int width, int height,
+                                const juce::String& titleKey)
+{
+    form->setSize(width, height);
+    juce::DialogWindow::LaunchOptions options;
+    options.content.setOwned(form.release());
+    options.dialogTitle = Resources::Translate(titleKey);
+    options.componentToCentreAround = getTopLevelComponent();
+    options.useNativeTitleBar = true;
+    options.resizable = false;
+    options.escapeKeyTriggersCloseButton = false;
+    if (auto* look = lookOf(*this))
+        options.dialogBackgroundColour = look->getDialogBackgroundColour();
+    options.launchAsync();
 }
 
 void TopPanel::buttonClicked(juce::Button* button)

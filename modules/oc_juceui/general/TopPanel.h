@@ -74,6 +74,9 @@ private:
     void performOnOVListViewPrepareFinished(IOVNode::Ptr selected, IOVNode::Ptr prepared);
     void setSleepTimerImages(bool running, bool allButtons = false);
     void addToolButton(ButtonStripAnimatedButton& button, const char* tooltipKey, juce::CommandID command);
+    /** Opens a form (feedback, station suggestion) in a dialog window of its own, owned by the window. */
+    void launchFormDialog(std::unique_ptr<juce::Component> form, int width, int height,
+                          const juce::String& titleKey);
 
     CoreView& coreView;
     ILibrary::Ptr library;

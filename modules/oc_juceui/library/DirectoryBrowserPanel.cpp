@@ -12,6 +12,7 @@ DirectoryBrowserPanel::DirectoryBrowserPanel(CoreView& view, ILibrary::Ptr l, OV
                                              int width)
     : coreView(view), library(std::move(l)), optionView(std::move(options)), optionWidth(width)
 {
+    setName("Directory Browser");
     auto root = optionView != nullptr ? optionView->getIOVNode() : nullptr;
     auto data = root != nullptr ? root->getData() : nullptr;
     header = std::make_unique<BrowsePanel>(coreView, library, data);

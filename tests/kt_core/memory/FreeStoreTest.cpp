@@ -214,6 +214,28 @@ TEST(FifoFreeStore, ABlockEmptiedByABatchOfFreesIsTheNextBlock)
     EXPECT_LE(pages->getSystemAllocations() - systemPagesBefore, 3u);
 }
 
+TEST(FifoFreeStore, TheBlockReadiedAheadFollowsTheFullOneBeforeAnyOtherPage)
+{
+    kt::FifoFreeStoreWithoutTLS store;
+    const auto largest = store.getMaximumRequest();
+    void* full = store.allocate(largest); // the active block has no room left
+    store.reserveNextBlock();
+    store.reserveNextBlock(); // one is enough; a second call keeps it
+
+    // Another store empties a block now: without the reservation it would be the next block taken.
+    kt::FifoFreeStoreWithoutTLS other;
+    void* emptied = other.allocate(largest);
+    void* closing = other.allocate(largest);
+    kt::FifoFreeStoreWithoutTLS::deallocate(emptied);
+
+    void* next = store.allocate(largest);
+    EXPECT_NE(next, emptied) << "the readied block, not the page emptied since";
+    void* afterThat = store.allocate(largest);
+    EXPECT_EQ(afterThat, emptied) << "without a readied block the store takes pages as before";
+    for (auto* p : {full, next, afterThat, closing})
+        kt::FifoFreeStoreWithoutTLS::deallocate(p);
+}
+
 TEST(FifoFreeStore, ManyThreadsAllocateAndFreeWithoutSharingMemory)
 {
     kt::FifoFreeStoreWithoutTLS store;

@@ -12,8 +12,6 @@
 #include <oc_basics/audio/AudioBufferPoolTemplate.h>
 #include <oc_basics/settings/Options.h>
 
-#include <kt_core/memory/GlobalPagedFreeStore.h>
-
 #include <common/Eventually.h>
 #include <common/TempFolder.h>
 #include <gtest/gtest.h>
@@ -375,15 +373,12 @@ TEST_F(SourceInMixerTest, ACrossfadeAllocatesNothingOnTheAudioThread)
     ASSERT_TRUE(eventually([&] { return mixer->hasSpareSource(); }));
 
     // The blocks that start the crossfade register the new source and stream with listener lists, whose
-    // lock-free stores may take a fresh page from the system when their recycled pages have aged out; any
-    // other allocation there is a fault.
-    auto pages = kt::GlobalPagedFreeStore::getInstance();
-    const auto pagesBefore = pages->getSystemAllocations();
+    // entries' memory was readied when the next stream was announced.
     ThreadAllocationCounter::countThread(audioThread.load());
     ASSERT_TRUE(dev().renderBlocks(48000 * 2 / 512)); // the crossfade starts at 1 s
     ThreadAllocationCounter::stop();
     ASSERT_EQ(b->prepareCount.load(), 1);
-    EXPECT_LE(ThreadAllocationCounter::count(), (long) (pages->getSystemAllocations() - pagesBefore));
+    EXPECT_EQ(ThreadAllocationCounter::count(), 0);
 
     // The crossfade itself, two streams mixed and faded for seconds: nothing at all.
     ThreadAllocationCounter::countThread(audioThread.load());
@@ -445,14 +440,29 @@ TEST_F(SourceInMixerTest, ACrossfadeBetweenRealStreamsAllocatesNothingOnTheAudio
     // No block runs until asked: the stream is ready before the audio thread has seen it.
     ASSERT_TRUE(eventually([&] { return bImpl->isInitialised(); }));
 
-    // Listener lists may take a fresh page from the system for their lock-free stores (see above); any
-    // other allocation is a fault.
-    auto pages = kt::GlobalPagedFreeStore::getInstance();
-    const auto pagesBefore = pages->getSystemAllocations();
     ThreadAllocationCounter::countThread(audioThread.load());
     ASSERT_TRUE(dev().renderBlocks(48000 / 512)); // the first second of the crossfade
     ThreadAllocationCounter::stop();
-    EXPECT_LE(ThreadAllocationCounter::count(), (long) (pages->getSystemAllocations() - pagesBefore));
+    EXPECT_EQ(ThreadAllocationCounter::count(), 0);
     EXPECT_EQ(mixer->getNumActiveSources(), 3) << "the probe, the fading stream and the new one";
     EXPECT_GT(bImpl->CurrentFrame(), 0) << "the new stream plays";
+
+    // Start after start, the new sources' registrations with media, scanner and mixer fill the listener
+    // lists' store block after block: a block that fills on the audio thread is followed by one readied
+    // before, never by a page from the system.
+    long allocations = 0;
+    for (int start = 0; start < 16; ++start)
+    {
+        SCOPED_TRACE(start);
+        auto next = start % 2 == 0 ? streamOf(fileA, Codec::mp3) : streamOf(fileB, Codec::aac);
+        auto* nextImpl = dynamic_cast<AudioStream2Impl*>(next.get());
+        mixer->SetCurrentSource(IAudioSource::New(next, nullptr), 0.05f, 0.05f);
+        ASSERT_TRUE(eventually([&] { return nextImpl->isInitialised(); }));
+        ThreadAllocationCounter::countThread(audioThread.load());
+        ASSERT_TRUE(dev().renderBlocks(8));
+        ThreadAllocationCounter::stop();
+        allocations += ThreadAllocationCounter::count();
+        ASSERT_GT(nextImpl->CurrentFrame(), 0) << "the new stream plays";
+    }
+    EXPECT_EQ(allocations, 0);
 }

@@ -173,6 +173,9 @@ public:
         const std::lock_guard<std::mutex> g(lock);
         current = c;
         next = n;
+        // As the engine's transport does: the mixer's source registers with the next medium on the audio
+        // thread.
+        kt::ListenersBase::reserveForRegistrations();
         listeners.queue(&Listener::onTransportNextStreamChanged, c, n);
     }
 

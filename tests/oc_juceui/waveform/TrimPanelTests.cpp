@@ -8,9 +8,11 @@
 #include <oc_basics/settings/Options.h>
 
 #include <oc_core/audio/AudioDeviceTypeRegistry.h>
+#include <oc_core/audio/AudioStream2.h>
 #include <oc_core/audio/VirtualAudioIODevice.h>
 #include <oc_engine/core/CoreView.h>
 
+#include <common/engine/CoreViewFixture.h>
 #include <common/engine/LibraryFixture.h>
 
 using namespace orvane_test;
@@ -27,20 +29,28 @@ protected:
         const auto radioID = seed().addRadio("Radio One", 77);
         openLibrary();
         library->setActive(radioID, 1, false, false, true);
-        auto activated = expectEvent("onLibraryTrackSourceActivated");
+        activated = expectEvent("onLibraryTrackSourceActivated");
+        ref = addRecording(burstMp3(), "bursts.mp3", "Bursts", media);
+        ASSERT_GT(media->getLengthInFrames(), 44100 * 50);
+        core = std::make_unique<oc::CoreView>(&commands);
+    }
+
+    /** A finished recording of a copy of the file in the library's storage, and its track. */
+    oc::ITrackRef::Ptr addRecording(const juce::File& file, const juce::String& fileName,
+                                    const juce::String& title, oc::TrackMedia::Ptr& medium)
+    {
         auto radio = dynamic_cast<oc::Radio*>(activated.source.get());
-        const juce::String name = "medias/bursts.mp3";
-        burstMp3().copyFileTo(storage().getChildFile(name));
-        media = oc::TrackMedia::New(radio, name, "audio/mpeg");
-        media->finishWriting(storage().getChildFile(name).getSize());
-        library->addTrackMedia(media, activated.list, "Artist", "Bursts", true);
-        ref = expectEvent("onLibraryAddTrackRef").ref;
-        library->finishTrackMedia(media, activated.list);
+        const juce::String name = "medias/" + fileName;
+        file.copyFileTo(storage().getChildFile(name));
+        medium = oc::TrackMedia::New(radio, name, "audio/mpeg");
+        medium->finishWriting(storage().getChildFile(name).getSize());
+        library->addTrackMedia(medium, activated.list, "Artist", title, true);
+        auto added = expectEvent("onLibraryAddTrackRef").ref;
+        library->finishTrackMedia(medium, activated.list);
         expectEvent("onLibraryTrackMediaUpdated");
         settle();
         recorder->clear();
-        ASSERT_GT(media->getLengthInFrames(), 44100 * 50);
-        core = std::make_unique<oc::CoreView>(&commands);
+        return added;
     }
 
     void TearDown() override
@@ -53,7 +63,8 @@ protected:
     /** A dialog on screen at the main window's size, once its track is prepared and drawn. */
     struct Open
     {
-        Open(TrimPanelTest& t) : panel(*t.core, t.ref), screen(panel, 1000, 400)
+        Open(TrimPanelTest& t) : Open(t, t.ref) {}
+        Open(TrimPanelTest& t, oc::ITrackRef::Ptr track) : panel(*t.core, track), screen(panel, 1000, 400)
         {
             panel.setBounds(0, 0, 1000, 400);
             panel.onResult = [this](int r) { result = r; };
@@ -84,6 +95,7 @@ protected:
     oc::AudioDeviceTypeRegistry::ScopedVirtualOnly virtualOnly{oc::VirtualAudioIODevice::Setup{}};
     juce::ApplicationCommandManager commands;
     std::unique_ptr<oc::CoreView> core;
+    oc::LibraryEventRecorder::Event activated;
     oc::TrackMedia::Ptr media;
     oc::ITrackRef::Ptr ref;
 };
@@ -289,4 +301,163 @@ TEST_F(TrimPanelTest, ReplayBeforeTheEndOfAShortRangeStartsNoEarlierThanTheBegin
     EXPECT_GE(cursor, oc::OverviewScale::inset + scale.offsetOf(10 * second) - 1);
     EXPECT_LE(cursor, oc::OverviewScale::inset + scale.offsetOf(11 * second + second / 2) + 1);
     open.screen.click(open.panel.getCancelButton());
+}
+
+namespace
+{
+/** The library opened by the core, so that its transport plays the recorded track on the main output. */
+class TrimPlaybackTest : public CoreViewFixture, private oc::ILibrary::Listener
+{
+protected:
+    void SetUp() override
+    {
+        CoreViewFixture::SetUp();
+        const auto radioID = seed().addRadio("Radio One", 77);
+        lib = openCore();
+        ASSERT_NE(lib, nullptr);
+        lib->addListener(this, *coreView);
+        lib->setActive(radioID, 1, false, false, true);
+        ASSERT_TRUE(pumpUntil([&] { return list != nullptr; }));
+        const juce::String name = "medias/bursts.mp3";
+        burstMp3().copyFileTo(storage().getChildFile(name));
+        auto medium = oc::TrackMedia::New(dynamic_cast<oc::Radio*>(source.get()), name, "audio/mpeg");
+        medium->finishWriting(storage().getChildFile(name).getSize());
+        lib->addTrackMedia(medium, list, "Artist", "Bursts", true);
+        ASSERT_TRUE(pumpUntil([&] { return ref != nullptr; }));
+        lib->finishTrackMedia(medium, list);
+        ASSERT_TRUE(pumpUntil([&] { return updated.load(); }));
+    }
+    void TearDown() override
+    {
+        if (lib != nullptr)
+            lib->removeListener(this);
+        lib = nullptr;
+        ref = nullptr;
+        list = nullptr;
+        source = nullptr;
+        CoreViewFixture::TearDown();
+    }
+
+    void onLibraryTrackSourceActivated(oc::IOVNode::Ptr, oc::OVTrackSource::Ptr s, oc::TrackList::Ptr l, bool,
+                                       oc::IAudioSource::Ptr, bool, bool) override
+    {
+        if (l != nullptr)
+        {
+            source = s;
+            list = l;
+        }
+    }
+    void onLibraryAddTrackRef(oc::ITrackRef::Ptr added) override { ref = added; }
+    void onLibraryTrackMediaUpdated(oc::ITrackMedia::Ptr) override { updated = true; }
+
+    oc::ILibrary::Ptr lib;
+    oc::OVTrackSource::Ptr source;
+    oc::TrackList::Ptr list;
+    oc::ITrackRef::Ptr ref;
+    std::atomic<bool> updated{false};
+};
+} // namespace
+
+TEST_F(TrimPlaybackTest, MainPlaybackGoesOnAfterApplyOrCancelOnlyWhenItPlayedBefore)
+{
+    auto* transport = coreView->getCore().getTransport();
+    ASSERT_NE(transport, nullptr);
+    auto* dm = coreView->getCore().getIMixer()->getDeviceManager();
+    const auto mainFrame = [&]
+    {
+        auto* stream = dynamic_cast<oc::AudioStream2*>(transport->getCurrentStream().get());
+        return stream != nullptr ? stream->CurrentFrame() : juce::int64(-1);
+    };
+    const auto advances = [&]
+    {
+        const auto from = mainFrame();
+        return pumpUntil([&] { return mainFrame() > from; }, 10000);
+    };
+    struct Case
+    {
+        const char* name;
+        bool played, apply;
+        int beginX; // where Apply's begin bar is dropped
+    };
+    for (const auto& c :
+         {Case{"played, Apply of a moved begin", true, true, 300}, Case{"played, Cancel", true, false, 0},
+          Case{"paused, Apply of a moved begin", false, true, 150}})
+    {
+        SCOPED_TRACE(c.name);
+        transport->setCurrentTrackRef(ref, 0.0f, 0.0f, c.played);
+        transport->setPlay(c.played); // the same track again keeps its stream
+        ASSERT_TRUE(
+            pumpUntil([&] { return mainFrame() >= 0 && transport->getPlaybackOnPlay() == c.played; }));
+        if (c.played)
+            ASSERT_TRUE(advances()) << "the main output plays before the dialog opens";
+        {
+            oc::TrimPanel panel(*coreView, ref);
+            OnScreen screen(panel, 1000, 400);
+            panel.setBounds(0, 0, 1000, 400);
+            int result = -1;
+            panel.onResult = [&](int r) { result = r; };
+            auto& markers = panel.getOverview().getMarkers();
+            ASSERT_TRUE(pumpUntil([&] { return markers.isPrepared(); }, 20000));
+            EXPECT_TRUE(pumpUntil([&] { return !transport->getPlaybackOnPlay(); }));
+            EXPECT_EQ(dm->getCurrentAudioDevice(), nullptr) << "the main device is stopped meanwhile";
+            if (c.apply)
+            {
+                auto& bar = markers.getBeginMarker();
+                screen.press(bar);
+                screen.dragTo(markers, {c.beginX + bar.getWidth() / 2, 50});
+                screen.release(bar);
+                screen.click(panel.getApplyButton());
+                EXPECT_EQ(result, 1);
+                EXPECT_TRUE(panel.applyTo(*lib));
+            }
+            else
+            {
+                screen.click(panel.getCancelButton());
+                EXPECT_EQ(result, 0);
+            }
+        }
+        if (c.played)
+        {
+            EXPECT_TRUE(pumpUntil([&] { return transport->getPlaybackOnPlay(); }));
+            EXPECT_NE(dm->getCurrentAudioDevice(), nullptr);
+            EXPECT_TRUE(advances()) << "the main output plays again";
+        }
+        else
+        {
+            const auto at = mainFrame();
+            pumpFor(300);
+            EXPECT_FALSE(transport->getPlaybackOnPlay()) << "a paused playback stays paused";
+            EXPECT_EQ(mainFrame(), at);
+        }
+        transport->setPlay(false);
+        ASSERT_TRUE(pumpUntil([&] { return !transport->getPlaybackOnPlay(); }));
+        coreView->flush();
+    }
+}
+
+TEST_F(TrimPanelTest, CancelDuringTheScanOfAThreeHourRecordingStopsTheScanInsteadOfAwaitingIt)
+{
+    oc::TrackMedia::Ptr longMedium;
+    auto longRef = addRecording(longQuietMp3(180), "three-hours.mp3", "Three Hours", longMedium);
+    const juce::int64 threeHours = 3 * 3600 * 8000;
+    ASSERT_GE(longMedium->getLengthInFrames(), threeHours - 8000);
+
+    oc::Decoder::Ptr decoder; // outlives the dialog; the thumbnail itself must not outlive its thread
+    {
+        auto open = std::make_unique<Open>(*this, longRef);
+        auto& thumbnail = open->panel.getThumbnail();
+        ASSERT_TRUE(pumpUntil([&] { return thumbnail.getNumRecords() > 0; }, 20000));
+        ASSERT_FALSE(thumbnail.isFinished()) << "the scan is still running when the user cancels";
+        decoder = thumbnail.getDecoder();
+        ASSERT_NE(decoder, nullptr);
+        open->screen.click(open->panel.getCancelButton());
+        EXPECT_EQ(open->result, 0);
+        // The owner closes the dialog on its result: the waveform thread is asked to end and waited for.
+        open.reset();
+    }
+    // Closing ended the scan where it stood, far from the end, and nothing decodes any more.
+    const auto decoded = decoder->CurrentFrame();
+    EXPECT_LT(decoded, threeHours / 2);
+    pumpFor(200);
+    EXPECT_EQ(decoder->CurrentFrame(), decoded);
 }

@@ -18,6 +18,9 @@ juce::File burstMp3();
 juce::File burstAac();
 /** The burst recording repeated to the given number of minutes (made once per length). */
 juce::File longBurstMp3(int minutes);
+/** A quiet tone of that many minutes at 8 kHz mono and 8 kbit/s: hours of recording in a few megabytes
+    (made once per length). */
+juce::File longQuietMp3(int minutes);
 
 /** A track reference over a file as a finished recording of the given type. */
 oc::ITrackRef::Ptr recordingRef(const juce::File& file, const juce::String& contentType);

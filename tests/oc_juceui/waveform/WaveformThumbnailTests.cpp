@@ -1,6 +1,6 @@
 #include "WaveformMedia.h"
 
-#include "../support/LightTheme.h"
+#include <common/GuiTestSupport.h>
 
 #include <oc_juceui/waveform/AudioThumbnailImage.h>
 #include <oc_juceui/waveform/OverviewScale.h>

@@ -102,7 +102,8 @@ void AudioMixerImpl::startDeviceManager()
         // playback, its positions and its end still happen.
         deviceManager->setCurrentAudioDeviceType(VirtualAudioIODeviceType::typeName, true);
         if (deviceManager->getCurrentAudioDevice() != nullptr)
-            CTracer::Instance().Write(CTracer::WARNING, "No audio output device; playing to the Virtual device");
+            CTracer::Instance().Write(CTracer::WARNING,
+                                      "No audio output device; playing to the Virtual device");
         else
             CTracer::Instance().Write(CTracer::ERROR, "No audio output device");
     }
@@ -234,10 +235,7 @@ void AudioMixerImpl::SetFadeFactorImpl(float factor)
 void AudioMixerImpl::SetCurrentSource(IAudioSource::Ptr source, float fadeInSeconds, float fadeOutSeconds)
 {
     AudioSource::Ptr audioSource = dynamic_cast<AudioSource*>(source.get());
-    // The stream's worker makes its resampler for the device's rate now, before the stream reaches the
-    // audio thread, which must neither make nor configure one.
-    if (audioSource != nullptr && audioSource->getAudioStream() != nullptr)
-        audioSource->getAudioStream()->updateDeviceSampleRateImpl(deviceRate.load());
+    prepareForAudioThread(audioSource.get());
     queue.queue(&AudioMixerImpl::SetCurrentSourceImpl, this, audioSource, fadeInSeconds, fadeOutSeconds);
 
     const juce::ScopedLock cl(controlLock);
@@ -257,6 +255,18 @@ void AudioMixerImpl::SetCurrentSource(IAudioSource::Ptr source, float fadeInSeco
             callbackRegistered = true;
         }
     }
+}
+
+void AudioMixerImpl::prepareForAudioThread(AudioSource* source)
+{
+    // The stream's worker makes its resampler for the device's rate now, before the stream reaches the
+    // audio thread, which must neither make nor configure one.
+    if (source != nullptr && source->getAudioStream() != nullptr)
+        source->getAudioStream()->updateDeviceSampleRateImpl(deviceRate.load());
+    // The audio thread registers the new source and stream with the transport, the media, the scanner and
+    // this mixer, and queues their first calls onto its own queue: that memory is readied here.
+    kt::ListenersBase::reserveForRegistrations();
+    queue.getAllocator().reserveNextBlock();
 }
 
 void AudioMixerImpl::StopDevice()

@@ -43,6 +43,10 @@ public:
 
     // AudioMixer
     void SetCurrentSourceImpl(AudioSource::Ptr source, float fadeInSeconds, float fadeOutSeconds) override;
+    /** What SetCurrentSource does on the caller's thread before the source goes to the audio thread: the
+        stream's worker makes its resampler for the device's rate, and the listener entries that the audio
+        thread adds for the new source are given their memory. */
+    void prepareForAudioThread(AudioSource* source);
     void AddCurrentStreamImpl(AudioStream2::Ptr stream) override;
     void RemoveStreamImpl(AudioStream2::Ptr stream) override;
     void AddPlaybackListener(AudioMixerPlaybackListener* listener, kt::CallQueue* queue) override;
