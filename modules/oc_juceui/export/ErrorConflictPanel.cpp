@@ -25,6 +25,7 @@ ErrorConflictPanel::ErrorConflictPanel(const juce::File&, const juce::File& targ
                                                                  {&cancelButton, "Cancel"}};
     for (auto [button, key] : buttons)
     {
+        button->setName(key);
         button->setButtonText(Resources::Translate(key));
         button->changeWidthToFitText(26);
         button->addListener(this);
