@@ -235,7 +235,8 @@ juce::String TrackExportPanel::composeFinishText() const
     auto text = Resources::Translate(key)
                     .replace("{exported}", juce::String(exported.load()))
                     .replace("{numberoftracks}", juce::String(total))
-                    .replace("{playlistname}", Options::ExportToiTunesPlaylist())
+                    .replace("{playlistname}",
+                             playlistName.isNotEmpty() ? playlistName : Options::ExportToiTunesPlaylist())
                     .replace("{foldername}", exportFolder.getFullPathName());
 
     juce::StringArray others;

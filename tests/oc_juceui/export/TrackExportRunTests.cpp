@@ -6,6 +6,7 @@
 
 #include <oc_juceui/export/ErrorConflictPanel.h>
 #include <oc_juceui/export/OverwriteConflictPanel.h>
+#include <oc_juceui/export/TrackExportFlow.h>
 #include <oc_juceui/export/TrackExportRun.h>
 #include <oc_juceui/general/OVLookAndFeel.h>
 
@@ -15,6 +16,7 @@
 #include <oc_data/tracks/Track.h>
 #include <oc_data/tracks/TrackRef.h>
 
+#include <oc_basics/native/DesktopLauncher.h>
 #include <oc_basics/settings/Options.h>
 
 #include <gtest/gtest.h>
@@ -273,5 +275,134 @@ TEST_F(TrackExportRunTest, CancelDuringALongCopyKeepsTheWindowAliveAndLeavesNoFi
     EXPECT_LT(ticks.longest, 2000.0);
     EXPECT_TRUE(exportFolder.findChildFiles(juce::File::findFiles, true, "*").isEmpty())
         << "neither the track nor its temporary file stays";
+}
+
+/** Finds a child of any depth by name and type. */
+template <typename Type>
+Type* findChild(juce::Component& parent, const juce::String& name)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* typed = dynamic_cast<Type*>(child);
+            typed != nullptr && (name.isEmpty() || child->getName() == name ||
+                                 (dynamic_cast<juce::Button*>(child) != nullptr &&
+                                  dynamic_cast<juce::Button*>(child)->getButtonText() == name)))
+            return typed;
+        if (auto* found = findChild<Type>(*child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+TEST_F(TrackExportRunTest, ExportDialogControlsWriteTheirSettingsAndExportStartsTheRun)
+{
+    Options::ExportToiTunesPlaylist("Stored list");
+    Options::AddID3Tag(true);
+    Options::AddAlbumCoverToID3Tag(true);
+    TrackExportFlow flow(host);
+    flow.start({track("One")}, "");
+    ASSERT_TRUE(pumpUntil([&] { return flow.getDialog() != nullptr && flow.getDialog()->isShowing(); }));
+    auto& dialog = *flow.getDialog();
+    orvane_test::PeerInput input(dialog);
+
+    auto* folder = findChild<juce::ToggleButton>(dialog, "Folder");
+    ASSERT_NE(folder, nullptr);
+    EXPECT_TRUE(folder->getToggleState());
+    EXPECT_FALSE(folder->isEnabled()) << "the file is always written";
+
+    struct ToggleCase
+    {
+        const char* text;
+        std::function<bool()> setting;
+    };
+    const ToggleCase toggles[] = {
+        {"Add to playlist", [] { return Options::ExportToiTunes(); }},
+        {"Add ID3 Tag to file", [] { return Options::AddID3Tag(); }},
+        {"Add Album Cover to ID3 Tag", [] { return Options::AddAlbumCoverToID3Tag(); }}};
+    for (const auto& c : toggles)
+    {
+        auto* toggle = findChild<juce::ToggleButton>(dialog, c.text);
+        ASSERT_NE(toggle, nullptr) << c.text;
+        const bool before = c.setting();
+        input.click(*toggle);
+        EXPECT_EQ(c.setting(), !before) << c.text;
+        input.click(*toggle);
+        EXPECT_EQ(c.setting(), before) << c.text;
+    }
+
+    auto* editor = findChild<juce::TextEditor>(dialog, {});
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->getText(), "Stored list");
+    input.click(*editor);
+    editor->grabKeyboardFocus(); // no window manager hands the focus over under Xvfb
+    editor->selectAll();
+    input.type("Road trip");
+    pumpFor(50); // the editor tells its listeners through a message
+    EXPECT_EQ(Options::ExportToiTunesPlaylist(), "Road trip")
+        << "an empty name given: the stored one is edited";
+
+    auto* templates = findChild<juce::ComboBox>(dialog, {});
+    ASSERT_NE(templates, nullptr);
+    templates->setSelectedItemIndex(4); // as the popup's choice does, notifying asynchronously
+    pumpFor(50);
+    EXPECT_EQ(Options::ExportFilenameTemplate(), 4);
+
+    input.click(*findChild<juce::ToggleButton>(dialog, "Add to playlist"));
+    ASSERT_TRUE(Options::ExportToiTunes());
+    orvane_test::writeScreenshot(dialog, "export-dialog-light");
+    auto* exportButton = findChild<juce::Button>(dialog, "Export Button");
+    ASSERT_NE(exportButton, nullptr);
+    input.click(*exportButton);
+    ASSERT_TRUE(pumpUntil([&] { return flow.getRun() != nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return flow.getRun()->getPanel().getFinishText().isNotEmpty(); }, 30000));
+    EXPECT_TRUE(exportFolder.getChildFile("A/One.mp3").existsAsFile()) << "the chosen template is used";
+    EXPECT_TRUE(flow.getRun()->getPanel().getFinishText().contains("Road trip"));
+}
+
+TEST_F(TrackExportRunTest, OpenShowsTheFolderAndEndsTheDialogWithoutExporting)
+{
+    juce::StringArray launched;
+    DesktopLauncher::setRunner(
+        [&](const juce::StringArray& args)
+        {
+            launched.addArray(args);
+            return true;
+        });
+    Options::HomePageUrl("https://maker.example");
+    TrackExportFlow flow(host);
+    flow.start({track("One")}, "Given");
+    ASSERT_TRUE(pumpUntil([&] { return flow.getDialog() != nullptr && flow.getDialog()->isShowing(); }));
+    orvane_test::PeerInput input(*flow.getDialog());
+    auto* editor = findChild<juce::TextEditor>(*flow.getDialog(), {});
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->getText(), "Given");
+    editor->grabKeyboardFocus();
+    input.type("x");
+    pumpFor(50);
+    EXPECT_EQ(flow.getDialog()->getPlaylistName(), "Givenx");
+    EXPECT_NE(Options::ExportToiTunesPlaylist(), "Givenx") << "a given name is for this export only";
+
+    input.click(*findChild<juce::Button>(*flow.getDialog(), "Legal information"));
+    EXPECT_TRUE(launched.contains("https://maker.example/en/legal")) << launched.joinIntoString(" ");
+
+    input.click(*findChild<juce::Button>(*flow.getDialog(), "Export Folder Open Button"));
+    EXPECT_TRUE(launched.contains(exportFolder.getFullPathName())) << launched.joinIntoString(" ");
+    EXPECT_TRUE(pumpUntil([&] { return flow.getDialog() == nullptr; }));
+    pumpFor(200);
+    EXPECT_EQ(flow.getRun(), nullptr);
+    EXPECT_TRUE(exportFolder.findChildFiles(juce::File::findFiles, true, "*").isEmpty());
+    DesktopLauncher::setRunner(nullptr);
+}
+
+TEST_F(TrackExportRunTest, AnExportFolderThatCannotBeWrittenIsRefused)
+{
+    SettingsExportPanel page("");
+    ASSERT_TRUE(temp.getChild("plain").replaceWithText("x"));
+    EXPECT_FALSE(page.useExportFolder(temp.getChild("plain")));
+    EXPECT_EQ(Options::ExportDirectory(), exportFolder);
+    orvane_test::closeEveryModalWindow();
+    EXPECT_TRUE(page.useExportFolder(temp.getChild("Elsewhere")));
+    EXPECT_EQ(Options::ExportDirectory(), temp.getChild("Elsewhere"));
+    EXPECT_TRUE(temp.getChild("Elsewhere").isDirectory());
 }
 } // namespace
