@@ -50,6 +50,8 @@ void ErrorConflictPanel::buttonClicked(juce::Button* button)
 
 void ErrorConflictPanel::paint(juce::Graphics& g)
 {
+    if (auto* theme = dynamic_cast<OVLookAndFeelBase*>(&getLookAndFeel()))
+        g.fillAll(theme->getDialogBackgroundColour());
     explanationLayout.draw(g, juce::Rectangle<float>((float) margin, (float) margin,
                                                      (float) getWidth() - 2 * margin,
                                                      explanationLayout.getHeight()));

@@ -63,6 +63,12 @@ OverwriteConflictPanel::OverwriteConflictPanel(const juce::File& source, const j
     alwaysToggle.changeWidthToFitText();
     alwaysToggle.setSize(alwaysToggle.getWidth() + 12, 26);
 
+    // The choices sit on the dialog's background, which stays light in both palettes.
+    for (auto* choice : {&overwriteButton, &keepExistingButton, &keepBothButton})
+        for (auto* child : choice->getChildren())
+            if (auto* label = dynamic_cast<juce::Label*>(child))
+                label->setColour(juce::Label::textColourId, textColour);
+
     for (juce::Button* button : std::initializer_list<juce::Button*>{&overwriteButton, &keepExistingButton,
                                                                      &keepBothButton, &cancelButton})
     {
@@ -90,6 +96,8 @@ void OverwriteConflictPanel::buttonClicked(juce::Button* button)
 
 void OverwriteConflictPanel::paint(juce::Graphics& g)
 {
+    if (auto* theme = dynamic_cast<OVLookAndFeelBase*>(&getLookAndFeel()))
+        g.fillAll(theme->getDialogBackgroundColour());
     explanationLayout.draw(g, juce::Rectangle<float>((float) margin, (float) margin,
                                                      (float) getWidth() - 2 * margin,
                                                      explanationLayout.getHeight()));

@@ -405,4 +405,37 @@ TEST_F(TrackExportRunTest, AnExportFolderThatCannotBeWrittenIsRefused)
     EXPECT_EQ(Options::ExportDirectory(), temp.getChild("Elsewhere"));
     EXPECT_TRUE(temp.getChild("Elsewhere").isDirectory());
 }
+
+TEST_F(TrackExportRunTest, ScreenshotsInBothPalettes)
+{
+    const auto target = exportFolder.getChildFile("A - One.mp3");
+    ASSERT_TRUE(target.replaceWithText("mine"));
+    const auto source = sources->getChild("tone.mp3");
+    oc::OVLookAndFeel dark;
+    for (auto* theme : std::initializer_list<juce::LookAndFeel*>{&orvane_test::lightTheme(), &dark})
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel(theme);
+        const juce::String suffix = theme == &dark ? "-dark" : "-light";
+        {
+            OverwriteConflictPanel overwrite(source, target);
+            orvane_test::OnScreen screen(overwrite, overwrite.getWidth(), overwrite.getHeight());
+            pumpFor(50);
+            EXPECT_GE(overwrite.getHeight(), 300);
+            orvane_test::writeScreenshot(overwrite, "export-overwrite" + suffix);
+        }
+        {
+            ErrorConflictPanel error(source, target);
+            orvane_test::OnScreen screen(error, error.getWidth(), error.getHeight());
+            pumpFor(50);
+            orvane_test::writeScreenshot(error, "export-error" + suffix);
+        }
+        {
+            ExportSettingsDialog dialog({}, "");
+            orvane_test::OnScreen screen(dialog, 545, 500);
+            pumpFor(50);
+            orvane_test::writeScreenshot(dialog, "export-dialog" + suffix);
+        }
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel(&orvane_test::lightTheme());
+}
 } // namespace
