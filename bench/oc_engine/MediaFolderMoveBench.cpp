@@ -19,7 +19,8 @@ int run(const juce::StringArray& args)
 
 juce::int64 totalMegabytes()
 {
-    const auto value = juce::SystemStats::getEnvironmentVariable("ORVANE_BENCH_MOVE_MB", "512").getLargeIntValue();
+    const auto value =
+        juce::SystemStats::getEnvironmentVariable("ORVANE_BENCH_MOVE_MB", "512").getLargeIntValue();
     return value > 0 ? value : 512;
 }
 

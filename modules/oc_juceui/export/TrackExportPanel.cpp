@@ -95,6 +95,9 @@ void TrackExportPanel::startExportThreadAfterError(bool skipTrack)
 
 void TrackExportPanel::startRun()
 {
+    // The last run has said it ended; this only waits for its last instructions.
+    waitForThreadToExit(-1);
+    runEnded = false;
     exitCode = cancelled;
     cancelButton.setEnabled(true);
     startThread();
@@ -120,6 +123,19 @@ TrackExportPanel::Counts TrackExportPanel::getCounts() const
 }
 
 void TrackExportPanel::run()
+{
+    runLoop();
+    runEnded = true;
+    // The panel reacts at once instead of at its next poll.
+    juce::MessageManager::callAsync(
+        [panel = juce::Component::SafePointer<TrackExportPanel>(this)]
+        {
+            if (panel != nullptr && panel->isTimerRunning())
+                panel->timerCallback();
+        });
+}
+
+void TrackExportPanel::runLoop()
 {
     const auto clearChoices = [this] { overwrite = keepExisting = keepBoth = skip = false; };
     for (;;)
@@ -203,7 +219,7 @@ void TrackExportPanel::setMessageImpl(const juce::String& text)
 void TrackExportPanel::timerCallback()
 {
     shownProgress = progress;
-    if (isThreadRunning())
+    if (!runEnded)
     {
         juce::String text;
         {
@@ -270,7 +286,7 @@ void TrackExportPanel::buttonClicked(juce::Button* button)
         exitModalState(0);
         return;
     }
-    if (isThreadRunning())
+    if (!runEnded)
     {
         // The timer closes the panel once the worker has stopped.
         abortRequested = true;

@@ -58,13 +58,14 @@ public:
     Counts getCounts() const;
     /** The summary the finished view shows; empty before the finish. */
     juce::String getFinishText() const { return finishText; }
-    bool isRunning() const { return isThreadRunning(); }
+    bool isRunning() const { return !runEnded; }
 
     void paint(juce::Graphics&) override;
     void resized() override;
 
 private:
     void run() override;
+    void runLoop();
     void timerCallback() override;
     void buttonClicked(juce::Button*) override;
 
@@ -86,6 +87,7 @@ private:
     double shownProgress = 0.0; ///< the bar's value, copied from progress in the timer
     std::atomic<int> exitCode{cancelled};
     std::atomic<bool> abortRequested{false};
+    std::atomic<bool> runEnded{true};
     std::atomic<int> exported{0}, keptExisting{0}, stillRecording{0}, skipped{0}, failed{0};
 
     juce::CriticalSection messageLock;
