@@ -100,4 +100,27 @@ void BM_CopyRecursively(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * s.bytes);
 }
 BENCHMARK(BM_CopyRecursively)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+/** What `mv` does across file systems, and what a move has to do: copy, then delete the originals. */
+void BM_CopyThenRemove(benchmark::State& state)
+{
+    auto& s = storage();
+    run({"sync"});
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        target().deleteRecursively();
+        state.ResumeTiming();
+        if (run({"cp", "-r", s.folder.getFullPathName(), target().getFullPathName()}) != 0 ||
+            run({"rm", "-r", s.folder.getFullPathName()}) != 0)
+            state.SkipWithError("cp or rm failed");
+        state.PauseTiming();
+        run({"cp", "-r", target().getFullPathName(), s.folder.getFullPathName()});
+        run({"sync"});
+        state.ResumeTiming();
+    }
+    target().deleteRecursively();
+    state.SetBytesProcessed(state.iterations() * s.bytes);
+}
+BENCHMARK(BM_CopyThenRemove)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 } // namespace
