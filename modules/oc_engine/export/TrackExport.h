@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <vector>
 
 namespace oc
@@ -25,6 +26,14 @@ public:
         copyFailed = 0,
         targetExists = 1,
         done = 2
+    };
+
+    /** What a `done` of the last `exportTrack` stood for: the export dialog counts these apart. */
+    enum class Handled
+    {
+        exported,     ///< the file was written
+        keptExisting, ///< the user kept the file already there
+        notFinished   ///< the recording is still being written or live; passed over
     };
 
     static Ptr New(const TrackRefs& refs, bool addToiTunes, const juce::String& iTunesPlaylistName,
@@ -51,5 +60,10 @@ public:
     virtual void setOverwriteForAll(bool value) = 0;
     virtual void setKeepExistingForAll(bool value) = 0;
     virtual void setKeepBothForAll(bool value) = 0;
+    /** Meaningful after `exportTrack` answered `done`. */
+    virtual Handled getLastHandled() const = 0;
+    /** A flag the copy looks at between chunks: once it is set the copy stops, its temporary file goes
+        and `exportTrack` answers `copyFailed`. Null for none; the flag must outlive the exporter. */
+    virtual void setAbortFlag(const std::atomic<bool>* flag) = 0;
 };
 } // namespace oc

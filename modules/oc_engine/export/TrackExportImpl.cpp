@@ -10,6 +10,7 @@
 #include <oc_data/images/OrvaImage.h>
 #include <oc_data/radio/Radio.h>
 
+#include <cstdio>
 #include <vector>
 
 #include <algorithm>
@@ -178,20 +179,26 @@ int TrackExportImpl::exportTrack(bool overwrite, bool keepBoth, bool keepExistin
 
     const auto media = ref->getITrackMedia();
     if (media == nullptr || media->getFilename().isEmpty() || !media->getWritingHasFinished())
+    {
+        lastHandled = Handled::notFinished;
         return done;
+    }
 
     auto target = getExportFilename(targetFolder, namingScheme, ref, currentIndex);
-    if (target.exists())
+    // Only a file is ever replaced, and only by a finished copy (writeFile renames over it), so a
+    // failed overwrite keeps the user's file. A folder of that name is a conflict to solve.
+    const bool replacing = overwrite && target.existsAsFile();
+    if (target.exists() && !replacing)
     {
-        // Only a file is ever replaced: a folder of that name is a conflict the user has to solve.
-        if (overwrite && target.existsAsFile())
-            target.deleteFile();
-        else if (keepBoth)
+        if (keepBoth)
             target = FileUtils::UniquifyPath(target.getFullPathName());
         else if (keepExisting)
+        {
+            lastHandled = Handled::keptExisting;
             return done;
+        }
     }
-    if (target.exists())
+    if (target.exists() && !replacing)
         return targetExists;
 
     if (!writeFile(*ref, *media, target))
@@ -200,6 +207,7 @@ int TrackExportImpl::exportTrack(bool overwrite, bool keepBoth, bool keepExistin
     if (addToiTunes)
         bridge.addTrackToiTunes(target, keepFile, iTunesPlaylistName, media->getLengthInSeconds(),
                                 joined({ref->getColumnString(3), ref->getColumnString(1)}));
+    lastHandled = Handled::exported;
     return done;
 }
 
@@ -229,7 +237,7 @@ bool TrackExportImpl::writeFile(ITrackRef& ref, ITrackMedia& media, const juce::
         }
         std::vector<juce::uint8> chunk(copyChunkSize);
         for (size_t n; ok && (n = reader.Read(chunk.data(), chunk.size())) > 0;)
-            ok = writer.Write(chunk.data(), n) == n;
+            ok = writer.Write(chunk.data(), n) == n && !aborted();
         writer.Close();
         reader.Close();
         // A short copy (a source cut short) is a failed export, not a shorter track.
@@ -246,10 +254,17 @@ bool TrackExportImpl::writeFile(ITrackRef& ref, ITrackMedia& media, const juce::
         CTracer::Instance().Write(CTracer::WARNING, "Export: no tags written to %s",
                                   target.getFileName().toRawUTF8());
 
-    ok = ok && temporary.moveFileTo(target);
+    // rename() replaces an existing target in one step; JUCE's move deletes it first.
+    ok = ok && !aborted() &&
+         std::rename(temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
     if (!ok)
         temporary.deleteFile();
     return ok;
+}
+
+bool TrackExportImpl::aborted() const
+{
+    return abortFlag != nullptr && abortFlag->load();
 }
 
 ExportTags TrackExportImpl::tagsFor(ITrackRef& ref, ITrackMedia& media, bool withCover) const

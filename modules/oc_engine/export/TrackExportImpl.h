@@ -24,10 +24,14 @@ public:
     void setOverwriteForAll(bool value) override { overwriteForAll = value; }
     void setKeepExistingForAll(bool value) override { keepExistingForAll = value; }
     void setKeepBothForAll(bool value) override { keepBothForAll = value; }
+    Handled getLastHandled() const override { return lastHandled; }
+    void setAbortFlag(const std::atomic<bool>* flag) override { abortFlag = flag; }
 
 private:
-    /** Copies the medium's recorded range into target, tagged, through a temporary file beside it. */
+    /** Copies the medium's recorded range into target, tagged, through a temporary file beside it that
+        replaces target (when it exists) only once it is complete. */
     bool writeFile(ITrackRef& ref, ITrackMedia& media, const juce::File& target);
+    bool aborted() const;
     /** The tag texts, and the album cover when withCover and the settings ask for it. */
     ExportTags tagsFor(ITrackRef& ref, ITrackMedia& media, bool withCover) const;
 
@@ -44,6 +48,8 @@ private:
     bool overwriteForAll = false;
     bool keepExistingForAll = false;
     bool keepBothForAll = false;
+    Handled lastHandled = Handled::exported;
+    const std::atomic<bool>* abortFlag = nullptr;
     iTunesBridge bridge;
 };
 } // namespace oc

@@ -165,7 +165,8 @@ TEST_F(TrackExportTest, NamingSchemesGiveTheExpectedPaths)
     const auto separated =
         TrackExport::getExportFilename(exportFolder, 0,
                                        trackRef(juce::String::fromUTF8("Next\xc2\x85line"), "",
-                                                juce::String::fromUTF8("Ls\xe2\x80\xa8Ps\xe2\x80\xa9" "Csi\xc2\x9b")),
+                                                juce::String::fromUTF8("Ls\xe2\x80\xa8Ps\xe2\x80\xa9"
+                                                                       "Csi\xc2\x9b")),
                                        0);
     EXPECT_EQ(relativeExport(separated), "Nextline - LsPsCsi.mp3");
 
@@ -365,6 +366,46 @@ TEST_F(TrackExportTest, ConflictsFollowTheUsersChoice)
     target.getChildFile("keep.txt").replaceWithText("x");
     EXPECT_EQ(exp->exportTrack(true, false, false), TrackExport::targetExists);
     EXPECT_TRUE(target.getChildFile("keep.txt").existsAsFile());
+}
+
+TEST_F(TrackExportTest, AFailedOverwriteKeepsTheUsersFile)
+{
+    auto missing = recording("gone.mp3");
+    missing->getFile().deleteFile();
+    auto exp = exporter({trackRef("A", "", "T", missing)}, 0, false);
+    const auto target = exportFolder.getChildFile("A - T.mp3");
+    target.replaceWithText("mine");
+
+    EXPECT_EQ(exp->exportTrack(true, false, false), TrackExport::copyFailed);
+    EXPECT_EQ(target.loadFileAsString(), "mine");
+    EXPECT_EQ(exportFolder.findChildFiles(juce::File::findFiles, true, "*").size(), 1)
+        << "no temporary file stays behind";
+}
+
+TEST_F(TrackExportTest, DoneTellsExportedKeptAndUnfinishedApartAndAnAbortLeavesNoFile)
+{
+    auto unfinished = TrackMedia::New(radio, "medias/growing.mp3", "audio/mpeg");
+    auto exp =
+        exporter({trackRef("A", "", "New", recording("n.mp3")), trackRef("A", "", "Old", recording("o.mp3")),
+                  trackRef("A", "", "Growing", unfinished)},
+                 0, false);
+    exportFolder.getChildFile("A - Old.mp3").replaceWithText("mine");
+
+    EXPECT_EQ(exp->exportTrack(false, false, false), TrackExport::done);
+    EXPECT_EQ(exp->getLastHandled(), TrackExport::Handled::exported);
+    exp->next();
+    EXPECT_EQ(exp->exportTrack(false, false, true), TrackExport::done);
+    EXPECT_EQ(exp->getLastHandled(), TrackExport::Handled::keptExisting);
+    exp->next();
+    EXPECT_EQ(exp->exportTrack(false, false, false), TrackExport::done);
+    EXPECT_EQ(exp->getLastHandled(), TrackExport::Handled::notFinished);
+
+    std::atomic<bool> abort{true};
+    auto aborted = exporter({trackRef("B", "", "T", recording("b.mp3"))}, 0, false);
+    aborted->setAbortFlag(&abort);
+    EXPECT_EQ(aborted->exportTrack(false, false, false), TrackExport::copyFailed);
+    EXPECT_FALSE(exportFolder.getChildFile("B - T.mp3").exists());
+    EXPECT_EQ(exportFolder.findChildFiles(juce::File::findFiles, true, "*").size(), 2);
 }
 
 TEST_F(TrackExportTest, UnfinishedLiveAndBrokenMediaAreSkippedOrFailWithoutLeavingFiles)

@@ -1,0 +1,173 @@
+#include <oc_juceui/general/StorageFolderSetup.h>
+
+#include <oc_juceui/general/MediaFolderMoveWindow.h>
+
+#include <oc_engine/storage/FolderAccess.h>
+
+#include <oc_basics/resources/Resources.h>
+#include <oc_basics/settings/Options.h>
+
+namespace oc
+{
+namespace
+{
+enum Answer
+{
+    keepExisting = 0,
+    resetToDefault = 1,
+    selectFolder = 2
+};
+
+StorageFolderSetup::FolderChooser& chooserOverride()
+{
+    static StorageFolderSetup::FolderChooser chooser;
+    return chooser;
+}
+
+void chooseFolder(const juce::String& title, const juce::File& start,
+                  std::function<void(const juce::File&)> chosen)
+{
+    if (chooserOverride())
+    {
+        chooserOverride()(title, start, std::move(chosen));
+        return;
+    }
+    // JUCE's own browser: the native one needs zenity or kdialog, which may be missing.
+    auto chooser = std::make_shared<juce::FileChooser>(title, start, juce::String(), false);
+    chooser->launchAsync(
+        juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
+        [chooser, chosen](const juce::FileChooser& finished)
+        { chosen(finished.getResults().size() == 1 ? finished.getResult() : juce::File()); });
+}
+
+void warn(const juce::String& titleKey, const juce::String& message, std::function<void()> then)
+{
+    juce::AlertWindow::showAsync(juce::MessageBoxOptions()
+                                     .withIconType(juce::MessageBoxIconType::WarningIcon)
+                                     .withTitle(Resources::Translate(titleKey))
+                                     .withMessage(message)
+                                     .withButton(Resources::Translate("OK")),
+                                 [then](int) { then(); });
+}
+} // namespace
+
+void StorageFolderSetup::setFolderChooser(FolderChooser chooser)
+{
+    chooserOverride() = std::move(chooser);
+}
+
+void StorageFolderSetup::askForFolder(const juce::String& title, const juce::String& message, bool allowKeep,
+                                      std::function<void(int, const juce::File&)> answered)
+{
+    auto options = juce::MessageBoxOptions()
+                       .withIconType(juce::MessageBoxIconType::QuestionIcon)
+                       .withTitle(title)
+                       .withMessage(message)
+                       .withButton(Resources::Translate("Select folder"))
+                       .withButton(Resources::Translate("Reset to default"));
+    if (allowKeep)
+        options = options.withButton(Resources::Translate("Keep existing"));
+    juce::AlertWindow::showAsync(
+        options,
+        [title, answered](int button)
+        {
+            // Buttons count from 1 in the order added; 0 is the window closed.
+            if (button == 1)
+                chooseFolder(title, Options::StorageDirectory(),
+                             [answered](const juce::File& folder)
+                             { answered(folder.exists() ? selectFolder : keepExisting, folder); });
+            else if (button == 2)
+                answered(resetToDefault, Options::AppDataDirectory());
+            else
+                answered(keepExisting, {});
+        });
+}
+
+void StorageFolderSetup::secureStorageFolder(std::function<void(bool)> done)
+{
+    const auto storage = Options::StorageDirectory();
+    if (FolderAccess::ensureWritable(storage))
+    {
+        moveIfRequested(true, std::move(done));
+        return;
+    }
+    const auto message = "Can't access the Orvane storage folder " + storage.getFullPathName() +
+                         ". Please select the folder where Orvane currently stores media files.";
+    askForFolder(Resources::Translate("Error"), message, false,
+                 [done](int answer, const juce::File& folder)
+                 {
+                     if (answer == keepExisting || !FolderAccess::ensureWritable(folder))
+                     {
+                         moveIfRequested(false, done);
+                         return;
+                     }
+                     Options::StorageDirectory(folder);
+                     Options::Save();
+                     moveIfRequested(true, done);
+                 });
+}
+
+void StorageFolderSetup::moveIfRequested(bool currentUsable, std::function<void(bool)> done)
+{
+    if (!Options::MoveStorage())
+    {
+        done(currentUsable);
+        return;
+    }
+    // The request is used up by this start, whatever the user answers.
+    Options::MoveStorage(false);
+    Options::Save();
+    askForFolder(Resources::Translate("Select new media folder"),
+                 Resources::Translate("Select new media folder desc"), true,
+                 [currentUsable, done](int answer, const juce::File& chosen)
+                 {
+                     if (answer == keepExisting)
+                     {
+                         done(currentUsable);
+                         return;
+                     }
+                     const bool newUsable = FolderAccess::ensureWritable(chosen);
+                     if (!newUsable)
+                     {
+                         warn("Can't access the selected media folder",
+                              Resources::Translate("Can't access the selected media folder desc"),
+                              [done, currentUsable] { done(currentUsable); });
+                         return;
+                     }
+                     if (!currentUsable)
+                     {
+                         // Nothing to move from: the new folder is simply used.
+                         Options::StorageDirectory(chosen);
+                         Options::Save();
+                         warn("Can't access the old media folder",
+                              Resources::Translate("Can't access the old media folder desc"),
+                              [done] { done(true); });
+                         return;
+                     }
+                     MediaFolderMoveWindow::start(Options::StorageDirectory(), chosen,
+                                                  Options::MinimumRemainingStorage(),
+                                                  [done, chosen](const MediaFolderMover::Result& result)
+                                                  {
+                                                      // After a failure the old folder and setting stay.
+                                                      if (result.succeeded())
+                                                      {
+                                                          Options::StorageDirectory(chosen);
+                                                          Options::Save();
+                                                      }
+                                                      done(true);
+                                                  });
+                 });
+}
+
+juce::File StorageFolderSetup::secureExportFolder()
+{
+    const auto folder =
+        FolderAccess::usableExportFolder(Options::ExportDirectory(), Options::DefaultExportDirectory());
+    if (folder != juce::File() && folder != Options::ExportDirectory())
+    {
+        Options::ExportDirectory(folder);
+        Options::Save();
+    }
+    return folder;
+}
+} // namespace oc
