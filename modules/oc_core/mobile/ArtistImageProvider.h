@@ -69,7 +69,7 @@ private:
     kt::ThreadWithCallQueue worker{"ArtistImageProvider"};
     kt::ManualCallQueue callbackQueue{"ArtistImageProvider CallbackWorker"};
     kt::Listeners<Listener> listeners;
-    juce::ThreadPool downloadPool{3};
+    juce::ThreadPool downloadPool{3, 0, juce::Thread::Priority::background};
     juce::ThreadPool& sharedPool;
     std::shared_ptr<ArtistImageTaskState> taskState = std::make_shared<ArtistImageTaskState>();
     Database::Ptr database;

@@ -1,0 +1,150 @@
+// The mobile hub with device-free platform services: switching between stations and personal radios,
+// deleting the current source, and shutting down while a personal radio plays.
+#include "../tracksources/RadioRig.h"
+#include "MessageLoop.h"
+
+#include <oc_core/mobile/Core.h>
+
+namespace
+{
+using namespace orvane_test;
+
+/** What the hub announces, as "source <title>" / "radio <title>" ("none" for null). */
+class HubEvents : public oc::ICore::Listener
+{
+public:
+    void onCurrentTrackSourceChanged(oc::ITrackSource::Ptr s) override
+    {
+        events.add("source " + (s ? s->title() : juce::String("none")));
+        sources.push_back(s);
+    }
+    void onCurrentPersonalRadioChanged(oc::PersonalRadio::Ptr r) override
+    {
+        events.add("radio " + (r ? r->title() : juce::String("none")));
+    }
+
+    bool await(int count)
+    {
+        return pumpMessagesUntil(
+            [&]
+            {
+                queue.synchronize();
+                return events.size() >= count;
+            });
+    }
+
+    TestQueue queue;
+    juce::StringArray events;
+    std::vector<oc::ITrackSource::Ptr> sources;
+};
+
+class Hub : public ::testing::Test
+{
+protected:
+    Hub()
+    {
+        // No network: stations are not recorded from, so no test needs a stream.
+        auto fake = std::make_unique<FakeMonitor>(oc::IReachabilityMonitor::eNotReachable);
+        monitor = fake.get();
+        services.reachability = oc::INetworkReachabilityProvider::New(std::move(fake));
+        services.mixer = mixer;
+        services.environment = environment;
+        oc::Options::WifiRecordingOnly(true);
+        core = std::make_unique<oc::Core>(&uiQueue, services);
+        services = {};
+        core->addListener(&hub, hub.queue);
+        core->start();
+    }
+    ~Hub() override
+    {
+        if (core != nullptr)
+            core->removeListener(&hub);
+        core.reset();
+    }
+
+    oc::Radio::Ptr directoryStation(const juce::String& name, juce::int64 serverID)
+    {
+        auto radio = oc::Radio::New();
+        radio->setName(name);
+        radio->setServerID(serverID);
+        return radio;
+    }
+
+    MobileDatabase data;
+    kt::GuiCallQueue uiQueue;
+    juce::ReferenceCountedObjectPtr<FakeMixer> mixer{new FakeMixer()};
+    juce::ReferenceCountedObjectPtr<FakeEnvironment> environment{new FakeEnvironment()};
+    FakeMonitor* monitor = nullptr;
+    oc::Core::Services services;
+    HubEvents hub;
+    std::unique_ptr<oc::Core> core;
+};
+
+TEST_F(Hub, TwoStartsOfTheSameStationGiveOneHiddenPersonalRadio)
+{
+    ASSERT_TRUE(hub.await(2));
+    EXPECT_EQ("source none|radio none", hub.events.joinIntoString("|"));
+
+    // A directory page's station has no local id; the second start comes from a fresh page.
+    core->switchTrackSource(directoryStation("Invented FM", 9001), false);
+    ASSERT_TRUE(hub.await(4));
+    core->switchTrackSource(directoryStation("Invented FM", 9001), false);
+    ASSERT_TRUE(hub.await(6));
+    EXPECT_EQ("source Invented FM|radio Invented FM|source Invented FM|radio Invented FM",
+              hub.events.joinIntoString("|", 2));
+    EXPECT_EQ(hub.sources[1].get(), hub.sources[2].get()) << "the running radio is kept, not restarted";
+
+    EXPECT_EQ(1, countOf(*data.db, "SELECT COUNT(*) FROM Radio WHERE ServerID = 9001"));
+    EXPECT_EQ(1,
+              countOf(*data.db, "SELECT COUNT(*) FROM TrackSource WHERE TypeID = 0 AND IsUserCreated = 0"));
+    auto* radio = dynamic_cast<oc::PersonalRadio*>(hub.sources[1].get());
+    ASSERT_NE(radio, nullptr);
+    EXPECT_EQ(1u, radio->sourcesCount());
+    EXPECT_EQ(radio->trackSourceID(), oc::TrackSourceRepository::currentTrackSourceID(*data.db));
+}
+
+TEST_F(Hub, DeletingTheCurrentSourceSwitchesToNoneFirst)
+{
+    core->switchTrackSource(directoryStation("Invented FM", 9001), false);
+    ASSERT_TRUE(hub.await(4));
+    auto current = hub.sources[1];
+    const auto id = current->trackSourceID();
+    ASSERT_NE(0, id);
+
+    // The front end deletes it through an entry of its own, a different object with the same id.
+    auto copy = oc::TrackSourceRepository(data.db).getByID(id);
+    ASSERT_NE(copy, nullptr);
+    core->deleteTrackSource(copy);
+    ASSERT_TRUE(hub.await(6));
+    EXPECT_EQ("source none|radio none", hub.events.joinIntoString("|", 4));
+    EXPECT_TRUE(dynamic_cast<oc::TrackSource&>(*current).stopped());
+    EXPECT_TRUE(eventually(
+        [&]
+        {
+            return countOf(*data.db,
+                           "SELECT COUNT(*) FROM TrackSource WHERE TrackSourceID = " + juce::String(id)) == 0;
+        }));
+    EXPECT_EQ(0, oc::TrackSourceRepository::currentTrackSourceID(*data.db));
+}
+
+TEST_F(Hub, ShutDownWhileAPersonalRadioPlaysStopsItBeforeTheMixerGoes)
+{
+    MeasuredRadio::Ptr radio = new MeasuredRadio();
+    radio->title("My Mix");
+    radio->isUserCreated(true);
+    oc::TrackSourceRepository(data.db).insert(*radio);
+    FakeRadioSource::Ptr source = new FakeRadioSource(1);
+    radio->addSource(source);
+    core->switchTrackSource(oc::PersonalRadio::Ptr(radio.get()), true);
+    ASSERT_TRUE(hub.await(4));
+    ASSERT_TRUE(eventually([&] { return !radio->stopped() && mixer->listenerCount.load() >= 2; }));
+
+    // The hub holds the only other references to the mixer and the radio.
+    mixer = nullptr;
+    core->removeListener(&hub);
+    core.reset();
+    hub.queue.synchronize();
+    EXPECT_TRUE(radio->stopped());
+    EXPECT_FALSE(source->running);
+}
+} // namespace
