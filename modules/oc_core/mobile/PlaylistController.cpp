@@ -122,7 +122,12 @@ PlaylistEntry PlaylistController::entryOf(const IAudioStream2::Ptr& stream) cons
     auto medium = ref != nullptr ? dynamic_cast<MediaTrackMedia*>(ref->getITrackMedia().get()) : nullptr;
     if (medium == nullptr || medium->media() == nullptr)
         return {};
+    // The track reference names the entry it was made for; an entry of the same media stands in for one
+    // the list no longer has.
     const auto& media = medium->media();
+    for (const auto& entry : list->Entries())
+        if (ref->getTrackRefID() != 0 && entry.PlaylistEntryID() == ref->getTrackRefID())
+            return entry;
     for (const auto& entry : list->Entries())
         if (entry.EntryMedia() == media || (media->MediaID() != 0 && entry.MediaID() == media->MediaID()))
             return entry;

@@ -148,3 +148,88 @@ TEST_F(Hub, ShutDownWhileAPersonalRadioPlaysStopsItBeforeTheMixerGoes)
     EXPECT_FALSE(source->running);
 }
 } // namespace
+
+namespace
+{
+/** What the playlist controller republishes, as short texts. */
+class ControllerEvents : public oc::PlaylistController::Listener
+{
+public:
+    void onPlaylistControllerPlayChanged(oc::IAudioStream2::Ptr, bool play) override
+    {
+        events.add(play ? "play" : "pause");
+    }
+    void onPlaylistControllerCurrentTrackSourceChanged(oc::ITrackSource::Ptr s) override
+    {
+        events.add("source " + (s ? s->title() : juce::String("none")));
+    }
+    void onPlaylistControllerCurrentPersonalRadioChanged(oc::PersonalRadio::Ptr r) override
+    {
+        events.add("radio " + (r ? r->title() : juce::String("none")));
+    }
+    void onPlaylistControllerListChanged() override { events.add("list"); }
+    void onPlaylistControllerEntryChanged(oc::PlaylistEntry e) override
+    {
+        events.add("entry " + juce::String(e.PlaylistEntryID()));
+    }
+    void onPlaylistControllerNowPlayingChanged(oc::PlaylistEntry e) override
+    {
+        events.add("now " + juce::String(e.PlaylistEntryID()));
+    }
+    void onPlaylistControllerNowPlayingPrepared(oc::PlaylistEntry e, juce::int64, juce::int64 out,
+                                                juce::int64, long) override
+    {
+        events.add("prepared " + juce::String(e.PlaylistEntryID()) + " " + juce::String(out));
+    }
+
+    juce::StringArray events;
+};
+
+TEST_F(Hub, TheControllerTellsALateListenerEverythingAndFindsTheEntryOfTheNewStream)
+{
+    auto& controller = core->playlistService();
+    // Without a current track source the transport commands do nothing.
+    controller.SetPlay(true);
+    controller.PlayNext();
+    controller.PlayPrevious();
+    controller.Play({});
+    controller.Delete({});
+
+    core->switchTrackSource(directoryStation("Invented FM", 9001), false);
+    ASSERT_TRUE(hub.await(4));
+    ControllerEvents heard;
+    ASSERT_TRUE(
+        pumpMessagesUntil([&] { return controller.Entries() != nullptr && uiQueue.synchronize() == false; }));
+    controller.AddListener(&heard);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return heard.events.size() >= 5; }));
+    EXPECT_EQ("source Invented FM|radio Invented FM|list|now 0|pause",
+              heard.events.joinIntoString("|", 0, 5));
+
+    // A list of the track source's: the controller keeps a copy of its own.
+    auto media = data.media("Die Testfelder", "Song A");
+    oc::Playlist::Ptr list = new oc::Playlist();
+    oc::PlaylistEntry entry;
+    entry.PlaylistEntryID(7);
+    entry.EntryMedia(media);
+    list->Entries().push_back(entry);
+    const auto before = heard.events.size();
+    controller.onTrackSourcePlaylistChanged(nullptr, list);
+    list->Entries().clear();
+    EXPECT_EQ(1u, controller.Entries()->Entries().size());
+
+    // A new stream: nothing is known as now playing until it is prepared.
+    oc::IAudioStream2::Ptr stream = new EntryStream(7, media);
+    mixer->reportStream(stream);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return controller.NowPlayingStream() == stream; }));
+    EXPECT_EQ(0, controller.NowPlaying().PlaylistEntryID());
+    controller.OnPlayPos(new EntryStream(8, media), 500);
+    EXPECT_EQ(0, controller.PlayPosition()) << "another stream's position changes nothing";
+    controller.OnPlayPos(stream, 300);
+    EXPECT_EQ(300, controller.PlayPosition());
+    controller.OnPrepared(stream, 0, 1000, 1000, 44100);
+    EXPECT_EQ(7, controller.NowPlaying().PlaylistEntryID());
+    EXPECT_EQ(0, controller.NowPlayingIndex());
+    EXPECT_EQ("list|now 0|now 7|prepared 7 1000", heard.events.joinIntoString("|", before));
+    controller.RemoveListener(&heard);
+}
+} // namespace
