@@ -37,6 +37,11 @@ Core::Core(kt::GuiCallQueue* uiQueue, Services services)
     artistImageRepository.Init(database);
     radioRepository.Init(database);
     vote.SetNetworkReachabilityService(reachability);
+    // The usage tracker notices its stop request only when its waiting loop looks up: a quarter second
+    // keeps the hub's shut-down short without waking the tracker often.
+    VoteProvider::Schedule schedule;
+    schedule.pollMs = 250;
+    vote.setSchedule(schedule);
     playlistController.SetCore(this);
     feeds->setCore(this);
 }
