@@ -379,6 +379,9 @@ void TrackSource::threadInit()
     }
     if (playlist->PlaylistID() == 0)
     {
+        // The shared playlist may be being copied for a new listener: the row is written from a copy of our
+        // own, which then becomes the shared one under the write lock below.
+        playlist = playlist->Clone();
         playlists.Insert(playlist);
         playlistID(playlist->PlaylistID());
     }
