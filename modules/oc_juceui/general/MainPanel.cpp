@@ -149,6 +149,16 @@ void MainPanel::onCoreLibraryLoaded(ILibrary::Ptr loaded)
     }
 }
 
+void MainPanel::onCoreShowTrackExportDialog(std::vector<ITrackRef::Ptr> refs, juce::String playlistName)
+{
+    if (closed || refs.empty())
+        return;
+    // The export settings come first, then the run with its progress and conflict questions.
+    if (exportFlow == nullptr)
+        exportFlow = std::make_unique<TrackExportFlow>(*this);
+    exportFlow->start(TrackExport::TrackRefs(refs.begin(), refs.end()), playlistName);
+}
+
 void MainPanel::onCoreShowTrimDialog(TrackRef::Ptr ref)
 {
     if (ref == nullptr || closed)

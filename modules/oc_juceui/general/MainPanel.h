@@ -1,5 +1,7 @@
 #pragma once
 
+#include <oc_juceui/export/TrackExportFlow.h>
+
 #include <oc_juceui/general/MainPanelContent.h>
 #include <oc_juceui/general/TopPanel.h>
 
@@ -48,6 +50,7 @@ public:
 
     void onCoreLibraryLoaded(ILibrary::Ptr library) override;
     void onCoreShowTrimDialog(TrackRef::Ptr ref) override;
+    void onCoreShowTrackExportDialog(std::vector<ITrackRef::Ptr> refs, juce::String playlistName) override;
 
     void onLibraryTrackSourcePrepared(void* context, IOVNode::Ptr node, OVTrackSource::Ptr source,
                                       TrackList::Ptr list) override;
@@ -88,6 +91,7 @@ private:
     OVListView::Ptr rootListView;
     MainPanelContent::Panel content;
     std::unique_ptr<TrimPanel> trimView;
+    std::unique_ptr<TrackExportFlow> exportFlow;
     OVTrackSource::Ptr shownSource, activeSource;
     /** One busy report per selection, so an interrupted or superseded selection still finishes. */
     std::map<const IOVNode*, IOVNode::Ptr> openRequests;

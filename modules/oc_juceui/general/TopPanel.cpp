@@ -2,6 +2,7 @@
 
 #include <oc_juceui/dialogs/AboutPanel.h>
 #include <oc_juceui/dialogs/GiveFeedbackPanel.h>
+#include <oc_juceui/dialogs/OVPreferencesPanel.h>
 #include <oc_juceui/dialogs/SleepTimerPanel.h>
 #include <oc_juceui/dialogs/SuggestRadioPanel.h>
 #include <oc_juceui/general/AppCommands.h>
@@ -245,8 +246,7 @@ void TopPanel::getAllCommands(juce::Array<juce::CommandID>& commands)
 void TopPanel::getCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info)
 {
     AppCommands::describe(id, info);
-    // The settings dialog comes with later work; until then its command is listed but cannot be chosen.
-    info.setActive(id != AppCommands::settings);
+    info.setActive(true);
 }
 
 bool TopPanel::perform(const InvocationInfo& invocation)
@@ -271,6 +271,10 @@ bool TopPanel::perform(const InvocationInfo& invocation)
             return true;
         case AppCommands::suggestRadio:
             launchFormDialog(std::make_unique<SuggestRadioPanel>(&coreView), 520, 560, "Suggest Radio");
+            return true;
+        case AppCommands::settings:
+            // No tray icon exists yet: the preferences keep the window reachable from the taskbar.
+            OVPreferencesPanel::launch(false);
             return true;
         case AppCommands::sleepTimer:
             SleepTimerPanel::launchAsync(coreView, sleepTimerButton);
