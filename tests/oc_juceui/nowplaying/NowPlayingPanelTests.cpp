@@ -4,6 +4,7 @@
 
 #include <common/IcyTestServer.h>
 
+#include <oc_juceui/dialogs/StatusPanel.h>
 #include <oc_juceui/general/OVLookAndFeel.h>
 #include <oc_juceui/library/TrackActionPanel.h>
 #include <oc_juceui/nowplaying/NowPlayingPanel.h>
@@ -147,6 +148,18 @@ TEST_F(NowPlayingPanelTest, TheNoNetworkAlertLeavesEngineEventsFlowingAndOnlyOne
     PeerInput(*ok).click(*ok);
     ASSERT_TRUE(waitFor([] { return findShown<juce::AlertWindow>() == nullptr; }));
     EXPECT_FALSE(panel->isActivationAlertShown());
+
+    // The badge explains its state in a call-out inside the column's window.
+    auto& badge = panel->getStreamingStateButton();
+    EXPECT_EQ(badge.getTooltip(), oc::Resources::Translate("Streaming and Recording Status"));
+    PeerInput(badge).click(badge);
+    ASSERT_TRUE(waitFor([] { return findShown<oc::StatusPanel>() != nullptr; }));
+    auto* status = findShown<oc::StatusPanel>();
+    EXPECT_EQ(status->getTitle(), oc::Resources::Translate("No WiFi"));
+    EXPECT_EQ(status->getTopLevelComponent(), &screen->getWindow());
+    status->findParentComponentOfClass<juce::CallOutBox>()->dismiss();
+    ASSERT_TRUE(waitFor([] { return findShown<oc::StatusPanel>() == nullptr; }));
+
     // Once answered, the next activation of a station alerts again.
     activate(radioID, radioKind, "Loopback FM");
     EXPECT_TRUE(waitFor([] { return findShown<juce::AlertWindow>() != nullptr; }));
@@ -245,6 +258,16 @@ TEST_F(NowPlayingPanelTest, TheHeaderReturnsAfterASearchOnlyForARecordedSourceAn
         EXPECT_EQ(list.getRowHeight(), art ? 82 : 74);
     }
     oc::Options::ShowAlbumArtInNowPlaying(savedArt);
+
+    // The title asks the library for the source's page, with the busy signal balanced.
+    {
+        NavigationRecorder busy(*coreView->getCore().getNavigation(), *coreView);
+        panel->onLibraryTrackSourceActivated(nullptr, panel->getTrackSource(), nullptr, false, nullptr, false,
+                                             false);
+        PeerInput(*panel).click(panel->getTitleButton());
+        EXPECT_TRUE(waitFor([&] { return busy.started.load() == 1; })) << "the title click started a request";
+        busy.expectBalanced("after the title click");
+    }
 
     // Removing another source changes nothing; removing the active one empties the title.
     const auto active = panel->getTrackSource();
