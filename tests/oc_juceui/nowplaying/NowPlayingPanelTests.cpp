@@ -8,6 +8,7 @@
 #include <oc_juceui/general/OVLookAndFeel.h>
 #include <oc_juceui/library/TrackActionPanel.h>
 #include <oc_juceui/nowplaying/NowPlayingPanel.h>
+#include <oc_juceui/trackinfoedit/TrackInfoEditPanel.h>
 
 #include <oc_basics/resources/Resources.h>
 #include <oc_basics/settings/Options.h>
@@ -278,7 +279,7 @@ TEST_F(NowPlayingPanelTest, TheHeaderReturnsAfterASearchOnlyForARecordedSourceAn
     EXPECT_FALSE(panel->getTitleButton().isClickable());
 }
 
-TEST_F(NowPlayingPanelTest, TheTransportsTrackActionButtonOpensThePopupAtTheColumn)
+TEST_F(NowPlayingPanelTest, TheTransportOpensTheTrackActionPopupAndTheTrackInfoEditor)
 {
     showColumn();
     activate(playlistID, playlistKind, "Evening", true);
@@ -287,7 +288,22 @@ TEST_F(NowPlayingPanelTest, TheTransportsTrackActionButtonOpensThePopupAtTheColu
     PeerInput(transport).click(transport.getAddToPlaylistButton());
     ASSERT_TRUE(waitFor([] { return findShown<oc::TrackActionPanel>() != nullptr; }))
         << "add to playlist opens the track action popup";
-    EXPECT_EQ(findShown<oc::TrackActionPanel>()->getTopLevelComponent(), &screen->getWindow());
+    auto* popup = findShown<oc::TrackActionPanel>();
+    EXPECT_EQ(popup->getTopLevelComponent(), &screen->getWindow());
+    popup->findParentComponentOfClass<juce::CallOutBox>()->dismiss();
+    ASSERT_TRUE(waitFor([] { return findShown<oc::TrackActionPanel>() == nullptr; }));
+
+    // The playing track's title opens the track-info editor on it.
+    auto& titleButton = transport.getCurrentTrack().getTitleButton();
+    PeerInput(titleButton).click(titleButton);
+    ASSERT_TRUE(waitFor([] { return findShown<oc::TrackInfoEditPanel>() != nullptr; }))
+        << "the title opens the track-info editor";
+    auto* editor = findShown<oc::TrackInfoEditPanel>();
+    auto* dialog = editor->findParentComponentOfClass<juce::DialogWindow>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getName(), "First - Artist");
+    dialog->exitModalState(0);
+    EXPECT_TRUE(waitFor([] { return findShown<oc::TrackInfoEditPanel>() == nullptr; }));
     coreView->getCore().getTransport()->stop();
 }
 
