@@ -63,6 +63,11 @@ protected:
     {
         // An alert a failed check left open would take the next test's input.
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        if (darkPanel != nullptr)
+            darkPanel->aboutToClose();
+        darkScreen.reset();
+        darkPanel.reset();
+        darkHolder.setLookAndFeel(nullptr);
         if (panel != nullptr)
             panel->aboutToClose();
         screen.reset();
@@ -78,23 +83,37 @@ protected:
         coreView->flush();
     }
 
+    /** A second column built under the dark palette, as the program builds its panels under the palette
+        chosen at start; it follows the same core. */
+    void showDarkColumn()
+    {
+        darkHolder.setLookAndFeel(&dark);
+        juce::LookAndFeel::setDefaultLookAndFeel(&dark);
+        darkPanel = std::make_unique<oc::NowPlayingPanel>(*coreView);
+        juce::LookAndFeel::setDefaultLookAndFeel(&lightTheme());
+        darkHolder.addAndMakeVisible(*darkPanel);
+        darkScreen = std::make_unique<OnScreen>(darkHolder, 346, 700);
+        darkHolder.setBounds(0, 0, 346, 700);
+        darkPanel->setBounds(darkHolder.getLocalBounds());
+        darkPanel->onCoreLibraryLoaded(coreLibrary());
+        coreView->flush();
+    }
+
     void pictures(const juce::String& name)
     {
-        oc::OVLookAndFeel dark;
-        for (auto* palette :
-             {static_cast<juce::LookAndFeel*>(&lightTheme()), static_cast<juce::LookAndFeel*>(&dark)})
-        {
-            holder.setLookAndFeel(palette);
-            pumpFor(80);
-            writeScreenshot(*panel, "column-" + name + (palette == &dark ? "-dark" : "-light"));
-        }
-        holder.setLookAndFeel(nullptr);
+        pumpFor(80);
+        writeScreenshot(*panel, "column-" + name + "-light");
+        writeScreenshot(*darkPanel, "column-" + name + "-dark");
     }
 
     juce::int64 playlistID = 0, radioID = 0, personalRadioID = 0;
     juce::Component holder;
     std::unique_ptr<oc::NowPlayingPanel> panel;
     std::unique_ptr<OnScreen> screen;
+    oc::OVLookAndFeel dark;
+    juce::Component darkHolder;
+    std::unique_ptr<oc::NowPlayingPanel> darkPanel;
+    std::unique_ptr<OnScreen> darkScreen;
 };
 
 juce::TextButton* alertButton(juce::AlertWindow& alert)
@@ -310,6 +329,7 @@ TEST_F(NowPlayingPanelTest, TheTransportOpensTheTrackActionPopupAndTheTrackInfoE
 TEST_F(NowPlayingPanelTest, PicturesOfTheRecordedLiveAndEmptyColumn)
 {
     showColumn();
+    showDarkColumn();
     pictures("no-source");
     activate(playlistID, playlistKind, "Evening", true);
     ASSERT_TRUE(waitFor([&] { return panel->getPlaylist().getNumRows() == 3; }));
