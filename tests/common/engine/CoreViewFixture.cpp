@@ -8,12 +8,16 @@ namespace orvane_test
 {
 namespace
 {
-class AlwaysReachable : public oc::IReachabilityMonitor
+class FixedReachability : public oc::IReachabilityMonitor
 {
 public:
+    explicit FixedReachability(bool reachable) : reachable(reachable) {}
     void Start(std::function<void()>) override {}
     void Stop() override {}
-    Status CurrentStatus() override { return eReachableViaWiFi; }
+    Status CurrentStatus() override { return reachable ? eReachableViaWiFi : eNotReachable; }
+
+private:
+    const bool reachable;
 };
 
 class LoadedFlag : public oc::ILibrary::Listener
@@ -59,7 +63,7 @@ void CoreViewFixture::TearDown()
 oc::ILibrary::Ptr CoreViewFixture::openCore()
 {
     coreView = std::make_unique<oc::CoreView>(
-        &commands, oc::INetworkReachabilityProvider::New(std::make_unique<AlwaysReachable>()));
+        &commands, oc::INetworkReachabilityProvider::New(std::make_unique<FixedReachability>(networkReachable)));
     coreView->getCore().openLibrary(databaseFile().getFullPathName());
     EXPECT_TRUE(pumpUntil([this] { return coreLibrary() != nullptr; })) << "the core opened no library";
     auto opened = coreLibrary();

@@ -32,7 +32,7 @@ private:
 };
 
 /** The program's core view, as the application builds it, on a library in a temp data folder: audio goes
-    to the Virtual device and the network is always reachable, so nothing leaves the machine. The library
+    to the Virtual device and the network is reachable unless a test says otherwise, so nothing leaves the machine. The library
     is seeded (seed()) before openCore() opens it. */
 class CoreViewFixture : public LibraryFixture
 {
@@ -53,5 +53,7 @@ protected:
     oc::AudioDeviceTypeRegistry::ScopedVirtualOnly virtualOnly{oc::VirtualAudioIODevice::Setup{}};
     juce::ApplicationCommandManager commands;
     std::unique_ptr<oc::CoreView> coreView;
+    /** What the core's reachability watcher reports, set before openCore(). */
+    bool networkReachable = true;
 };
 } // namespace orvane_test

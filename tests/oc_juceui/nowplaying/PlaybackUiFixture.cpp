@@ -5,6 +5,10 @@
 #include <oc_core/audio/AudioDeviceTypeRegistry.h>
 #include <oc_core/audio/IAudioMixer.h>
 
+#include <oc_basics/settings/Options.h>
+
+#include <sqlite3.h>
+
 namespace orvane_test
 {
 //==================================================================================================
@@ -234,5 +238,44 @@ juce::File PlaybackUiFixture::minutesOfMp3(int minutes)
     copy.getParentDirectory().createDirectory();
     longBurstMp3(minutes).copyFileTo(copy);
     return copy;
+}
+} // namespace orvane_test
+
+namespace orvane_test
+{
+void PlaybackUiFixture::giveRealRecording(juce::int64 medium)
+{
+    sqlite3_stmt* stmt = nullptr;
+    seed().db->Prepare("SELECT Filename FROM TrackMedia WHERE TrackMediaID = " + juce::String(medium), &stmt);
+    juce::String name;
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+        name = juce::String::fromUTF8((const char*) sqlite3_column_text(stmt, 0));
+    seed().db->Finalize(&stmt);
+    auto file = oc::Options::StorageDirectory().getChildFile(name);
+    toneMp3(30).copyFileTo(file);
+    const auto size = juce::String(file.getSize());
+    seed().db->ExecNonQuery(
+        "UPDATE TrackMedia SET OutOffset = " + size + ", FileSize = " + size +
+        ", OutSample = 1300000, LengthInFrames = 1300000 WHERE TrackMediaID = " + juce::String(medium));
+}
+
+juce::var PlaybackUiFixture::loopStationConfig()
+{
+    auto* route = new juce::DynamicObject();
+    auto* audio = new juce::DynamicObject();
+    audio->setProperty("file", toneMp3(60).getFullPathName());
+    route->setProperty("audio", audio);
+    route->setProperty("metaint", 8000);
+    auto* title = new juce::DynamicObject();
+    title->setProperty("at", 0);
+    title->setProperty("text", "StreamTitle='Loop Artist - Loop Song';");
+    route->setProperty("titles", juce::Array<juce::var>{juce::var(title)});
+    route->setProperty("rate", 32000);
+    auto* routes = new juce::DynamicObject();
+    routes->setProperty("/stream", route);
+    auto* config = new juce::DynamicObject();
+    config->setProperty("routes", routes);
+    config->setProperty("lifetime", 120);
+    return juce::var(config);
 }
 } // namespace orvane_test

@@ -132,6 +132,11 @@ protected:
     oc::IAudioStream2::Ptr play(oc::ITrackRef::Ptr ref);
     /** A steady loud tone of that many seconds as an MP3 recording in the temp folder. */
     juce::File toneMp3(int seconds);
+    /** Makes a seeded recording real: 30 s of the tone in its file, its offsets and length to match. */
+    void giveRealRecording(juce::int64 medium);
+    /** The ICY fixture's configuration of a station at "/stream" that sends a minute of the tone twice as
+        fast as it plays, titled "Loop Artist - Loop Song". */
+    juce::var loopStationConfig();
     /** A new recording: a generated MP3 of that many minutes in the temp folder. */
     juce::File minutesOfMp3(int minutes);
     /** Makes a mixer stream current and waits until the component saw it. */

@@ -14,8 +14,6 @@
 
 #include <oc_basics/settings/Options.h>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 
 using namespace orvane_test;
@@ -76,14 +74,7 @@ protected:
         {
             const auto track = seed().addTrack("Artist", title);
             tracks.push_back(track);
-            const auto medium = seed().mediumOf(track);
-            const auto name = fileNameOf(medium);
-            auto file = oc::Options::StorageDirectory().getChildFile(name);
-            toneMp3(30).copyFileTo(file);
-            const auto size = juce::String(file.getSize());
-            seed().db->ExecNonQuery("UPDATE TrackMedia SET OutOffset = " + size + ", FileSize = " + size +
-                                    ", OutSample = 1300000, LengthInFrames = 1300000 WHERE TrackMediaID = " +
-                                    juce::String(medium));
+            giveRealRecording(seed().mediumOf(track));
         }
         seed().addList(playlistID, playlistKind, tracks);
         radioID = seed().addRadio("Loopback FM", 101);
@@ -109,18 +100,6 @@ protected:
         screen.reset();
         panel.reset();
         PlaybackUiFixture::TearDown();
-    }
-
-    juce::String fileNameOf(juce::int64 medium)
-    {
-        sqlite3_stmt* stmt = nullptr;
-        seed().db->Prepare("SELECT Filename FROM TrackMedia WHERE TrackMediaID = " + juce::String(medium),
-                           &stmt);
-        juce::String name;
-        if (sqlite3_step(stmt) == SQLITE_ROW)
-            name = juce::String::fromUTF8((const char*) sqlite3_column_text(stmt, 0));
-        seed().db->Finalize(&stmt);
-        return name;
     }
 
     void layOut(int width)
@@ -503,22 +482,7 @@ TEST_F(TransportPanelTest, ALiveStationFromARealStreamTakesTheLiveLayout)
 {
     // A station on the ICY fixture, sending a tone twice as fast as it plays, found through the
     // directory stand-in.
-    auto* route = new juce::DynamicObject();
-    auto* audio = new juce::DynamicObject();
-    audio->setProperty("file", toneMp3(60).getFullPathName());
-    route->setProperty("audio", audio);
-    route->setProperty("metaint", 8000);
-    auto* title = new juce::DynamicObject();
-    title->setProperty("at", 0);
-    title->setProperty("text", "StreamTitle='Loop Artist - Loop Song';");
-    route->setProperty("titles", juce::Array<juce::var>{juce::var(title)});
-    route->setProperty("rate", 32000);
-    auto* routes = new juce::DynamicObject();
-    routes->setProperty("/stream", route);
-    auto* config = new juce::DynamicObject();
-    config->setProperty("routes", routes);
-    config->setProperty("lifetime", 120);
-    IcyTestServer icy{juce::var(config)};
+    IcyTestServer icy{loopStationConfig()};
     StreamDirectory directory(icy.url("/stream"));
 
     coreLibrary()->setActive(radioID, oc::Radio::nodeKind, true, true, false);
