@@ -56,10 +56,16 @@ void CoreViewFixture::TearDown()
     LibraryFixture::TearDown();
 }
 
-oc::ILibrary::Ptr CoreViewFixture::openCore()
+void CoreViewFixture::buildCoreView()
 {
     coreView = std::make_unique<oc::CoreView>(
         &commands, oc::INetworkReachabilityProvider::New(std::make_unique<AlwaysReachable>()));
+}
+
+oc::ILibrary::Ptr CoreViewFixture::openCore()
+{
+    if (coreView == nullptr)
+        buildCoreView();
     coreView->getCore().openLibrary(databaseFile().getFullPathName());
     EXPECT_TRUE(pumpUntil([this] { return coreLibrary() != nullptr; })) << "the core opened no library";
     auto opened = coreLibrary();
