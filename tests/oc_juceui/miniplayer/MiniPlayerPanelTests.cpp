@@ -285,3 +285,26 @@ TEST_F(MiniPlayer, ClosingThePanelClosesItsVolumeControl)
     coreView->flush();
     panel.reset(); // after the core: nothing left to touch
 }
+
+// Where a system tray exists the icon may go first at shut-down; the panel must not reach a deleted icon.
+TEST_F(MiniPlayer, ATrayIconDeletedBeforeThePanelIsNotTouchedAndAnyParentWindowHoldsThePanel)
+{
+    ASSERT_NE(openCore(), nullptr);
+    for (const bool iconGoesFirst : {false, true})
+    {
+        SCOPED_TRACE(iconGoesFirst ? "icon deleted first" : "icon outlives the panel");
+        auto icon = std::make_unique<juce::SystemTrayIconComponent>();
+        juce::Component host;
+        auto mini = std::make_unique<oc::MiniPlayerPanel>(*coreView, icon.get());
+        host.addAndMakeVisible(*mini);
+        mini->setBounds(0, 20, 320, 480);
+        orvane_test::OnScreen screen(host, 320, 500);
+        pumpFor(50);
+        EXPECT_TRUE(mini->getNoTrackView().isShowing());
+        if (iconGoesFirst)
+            icon.reset();
+        mini->aboutToClose();
+        mini.reset();
+        icon.reset();
+    }
+}
