@@ -123,8 +123,13 @@ void MiniPlayerPanel::aboutToClose()
 //==================================================================================================
 void MiniPlayerPanel::paint(juce::Graphics& g)
 {
-    g.setColour(theme(*this).getTitlebarBackgroundColour());
+    auto& lf = theme(*this);
+    g.setColour(lf.getTitlebarBackgroundColour());
     g.fillRect(0, 0, getWidth(), headerHeight);
+    // The call-out around the panel draws only its shadow: with the list hidden (a live source) the area
+    // below the header would otherwise show through.
+    g.setColour(lf.getBackgroundColor());
+    g.fillRect(0, headerHeight, getWidth(), getHeight() - headerHeight);
 }
 
 void MiniPlayerPanel::paintOverChildren(juce::Graphics& g)

@@ -1,10 +1,15 @@
 #include "MiniPlayerFixture.h"
 
+#include "../../oc_engine/recording/RecorderFixtures.h"
 #include "../support/LightTheme.h"
+
+#include <common/IcyTestServer.h>
+#include <common/TempFolder.h>
 
 #include <oc_juceui/general/OVLookAndFeel.h>
 #include <oc_juceui/miniplayer/MiniTrackListEntry.h>
 
+#include <oc_data/radio/Radio.h>
 #include <oc_data/sources/OVTrackSource.h>
 
 using orvane_test::pumpFor;
@@ -307,4 +312,50 @@ TEST_F(MiniPlayer, ATrayIconDeletedBeforeThePanelIsNotTouchedAndAnyParentWindowH
         mini.reset();
         icon.reset();
     }
+}
+
+TEST_F(MiniPlayer, ALiveStationFromARealStreamHidesTheListAndTakesTheOneRowLayout)
+{
+    const auto radioID = seed().addRadio("Loopback FM", 101);
+    const auto tone = temp.getChild("minute.mp3");
+    ASSERT_EQ(orvane_test::runProcess({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "sine=frequency=440:duration=60", "-ac", "2", "-ar", "44100", "-c:a",
+                                       "libmp3lame", tone.getFullPathName()}),
+              0);
+    // A station on the ICY fixture, sending the tone faster than it plays, found through the directory
+    // stand-in.
+    auto* audio = new juce::DynamicObject();
+    audio->setProperty("file", tone.getFullPathName());
+    auto* route = new juce::DynamicObject();
+    route->setProperty("audio", audio);
+    route->setProperty("metaint", 8000);
+    route->setProperty("rate", 32000);
+    auto* routes = new juce::DynamicObject();
+    routes->setProperty("/stream", route);
+    auto* config = new juce::DynamicObject();
+    config->setProperty("routes", routes);
+    config->setProperty("lifetime", 120);
+    orvane_test::IcyTestServer icy{juce::var(config)};
+    orvane_test::StreamDirectory directory(icy.url("/stream"));
+    openWithPanel();
+    orvane_test::OnScreen screen(*panel, 320, 480);
+
+    coreLibrary()->setActive(radioID, oc::Radio::nodeKind, true, true, false);
+    ASSERT_TRUE(pumpUntil([&] { return panel->isLive(); }, 20000)) << "the library announced a live source";
+    auto& t = panel->getTransport().getComponent();
+    ASSERT_TRUE(
+        pumpUntil([&] { return coreView->getCore().getTransport()->getCurrentStream() != nullptr; }, 30000))
+        << "the station never played";
+    EXPECT_EQ(panel->getTitleButton().getButtonText(), "Loopback FM");
+    EXPECT_FALSE(panel->getTrackList().isVisible());
+    EXPECT_TRUE(t.isLive());
+    EXPECT_FALSE(t.getSeekBar().isVisible());
+    EXPECT_EQ(t.getPlayPauseButton().getBounds(), juce::Rectangle<int>(6, 46, 18, 18));
+    EXPECT_EQ(t.getStopButton().getBounds(), juce::Rectangle<int>(30, 46, 18, 18));
+    EXPECT_EQ(t.getVolume().getBounds(), juce::Rectangle<int>(54, 40, 266, 30));
+    pumpFor(300);
+    orvane_test::writeScreenshot(*panel, "miniplayer-live-station-light");
+    coreView->getCore().getTransport()->stop();
+    EXPECT_TRUE(pumpUntil([&] { return panel->getTrackSource() == nullptr; }, 20000));
+    EXPECT_EQ(panel->getTitleButton().getButtonText(), "Orvane");
 }
