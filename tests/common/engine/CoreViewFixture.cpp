@@ -60,10 +60,20 @@ void CoreViewFixture::TearDown()
     LibraryFixture::TearDown();
 }
 
-oc::ILibrary::Ptr CoreViewFixture::openCore()
+void CoreViewFixture::buildCoreView()
 {
     coreView = std::make_unique<oc::CoreView>(
+<<<<<<< HEAD
         &commands, oc::INetworkReachabilityProvider::New(std::make_unique<FixedReachability>(networkReachable)));
+=======
+        &commands, oc::INetworkReachabilityProvider::New(std::make_unique<AlwaysReachable>()));
+}
+
+oc::ILibrary::Ptr CoreViewFixture::openCore()
+{
+    if (coreView == nullptr)
+        buildCoreView();
+>>>>>>> h-mini
     coreView->getCore().openLibrary(databaseFile().getFullPathName());
     EXPECT_TRUE(pumpUntil([this] { return coreLibrary() != nullptr; })) << "the core opened no library";
     auto opened = coreLibrary();

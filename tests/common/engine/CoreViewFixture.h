@@ -45,6 +45,9 @@ protected:
     /** Builds the core view, opens the library in the data folder through the core and waits until it is
         loaded; returns it. */
     oc::ILibrary::Ptr openCore();
+    /** Builds the core view alone (no library yet), for panels that must work before one is open;
+        openCore() then opens the library in it. */
+    void buildCoreView();
     /** Shuts the core down and deletes the core view. */
     void closeCore();
 
