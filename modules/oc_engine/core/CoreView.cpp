@@ -48,6 +48,11 @@ CoreView::CoreView(juce::ApplicationCommandManager* commandManager,
                    INetworkReachabilityProvider::Ptr reachability)
     : pool(BufferPoolHolder::New()), activityTracker(new VoteProvider())
 {
+    // The usage tracker notices its stop request only when its waiting loop looks up: a quarter second
+    // keeps the quit short without waking the tracker often.
+    VoteProvider::Schedule schedule;
+    schedule.pollMs = 250;
+    activityTracker->setSchedule(schedule);
     core.reset(reachability != nullptr ? IOVCore::New(*this, pool, activityTracker, reachability)
                                        : IOVCore::New(*this, pool, activityTracker));
     libraryView = std::make_unique<LibraryView>(*this);

@@ -1,47 +1,13 @@
 #include <oc_juceui/general/MainPanelContent.h>
 
-#include <oc_juceui/general/OVLookAndFeelBase.h>
 #include <oc_juceui/library/BrowseRadioStations/BrowseRadioStationsPanel.h>
 #include <oc_juceui/library/BrowseStationLists/BrowseStationListsPanel.h>
 #include <oc_juceui/library/OVPersonalRadioPanel.h>
 #include <oc_juceui/library/TrackSourceDetailPanel.h>
-
-#include <oc_basics/resources/Resources.h>
+#include <oc_juceui/nowplaying/NowPlayingPanel.h>
 
 namespace oc
 {
-namespace
-{
-/** Says what will show in its place; listens to nothing. */
-class PlaceholderPanel : public ListeningComponent
-{
-public:
-    PlaceholderPanel(const juce::String& componentName, const juce::String& captionKey,
-                     const juce::String& detail)
-        : caption(Resources::Translate(captionKey)), detailText(detail)
-    {
-        setName(componentName);
-        setInterceptsMouseClicks(false, true);
-    }
-    void aboutToClose() override {}
-    void paint(juce::Graphics& g) override
-    {
-        auto* look = dynamic_cast<OVLookAndFeelBase*>(&getLookAndFeel());
-        g.setColour(look != nullptr ? look->getDialogSecondaryTextColour() : juce::Colours::grey);
-        g.setFont(look != nullptr ? look->getRegularBigTextFont() : juce::Font(16.0f));
-        auto area = getLocalBounds().reduced(20);
-        g.drawFittedText(caption,
-                         area.removeFromTop(area.getHeight() / 2).withTrimmedTop(area.getHeight() / 3),
-                         juce::Justification::centredBottom, 2);
-        g.setFont(look != nullptr ? look->getRegularTextFont() : juce::Font(14.0f));
-        g.drawFittedText(detailText, area.withTrimmedTop(8), juce::Justification::centredTop, 3);
-    }
-
-private:
-    juce::String caption, detailText;
-};
-
-} // namespace
 
 MainPanelContent::Panel MainPanelContent::createDirectoryBrowser(int kind, CoreView& coreView,
                                                                  ILibrary::Ptr library,
@@ -72,24 +38,28 @@ MainPanelContent::Panel MainPanelContent::createTrackSourcePanel(int kind, CoreV
     return nullptr;
 }
 
-std::unique_ptr<juce::Component> MainPanelContent::createNowPlayingColumn(CoreView&)
+std::unique_ptr<juce::Component> MainPanelContent::createNowPlayingColumn(CoreView& coreView)
 {
-    return std::make_unique<PlaceholderPanel>("Now Playing Panel", "The now-playing list shows here",
-                                              juce::String());
+    auto column = std::make_unique<NowPlayingPanel>(coreView);
+    column->setName("Now Playing Panel");
+    return column;
 }
 
-void MainPanelContent::nowPlayingLibraryLoaded(juce::Component&, ILibrary::Ptr)
+void MainPanelContent::nowPlayingLibraryLoaded(juce::Component& column, ILibrary::Ptr library)
 {
+    if (auto* panel = dynamic_cast<NowPlayingPanel*>(&column))
+        panel->onCoreLibraryLoaded(library);
 }
 
 void MainPanelContent::nowPlayingOptionsChanged(juce::Component& column)
 {
-    column.repaint();
+    if (auto* panel = dynamic_cast<NowPlayingPanel*>(&column))
+        panel->onOptionsChanged();
 }
 
 void MainPanelContent::nowPlayingAboutToClose(juce::Component& column)
 {
-    if (auto* listening = dynamic_cast<IListeningComponent*>(&column))
-        listening->aboutToClose();
+    if (auto* panel = dynamic_cast<NowPlayingPanel*>(&column))
+        panel->aboutToClose();
 }
 } // namespace oc

@@ -10,8 +10,7 @@
 namespace oc
 {
 /** Which panel fills the main window's content area for a prepared page or track source, and what the
-    now-playing column is: the one place that names the content panels. A panel that does not exist yet is
-    stood in for by a plain panel saying what will show there. [[ message_thread ]] */
+    now-playing column is: the one place that names the content panels. [[ message_thread ]] */
 class MainPanelContent
 {
 public:

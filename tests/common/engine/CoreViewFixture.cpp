@@ -63,17 +63,13 @@ void CoreViewFixture::TearDown()
 void CoreViewFixture::buildCoreView()
 {
     coreView = std::make_unique<oc::CoreView>(
-<<<<<<< HEAD
         &commands, oc::INetworkReachabilityProvider::New(std::make_unique<FixedReachability>(networkReachable)));
-=======
-        &commands, oc::INetworkReachabilityProvider::New(std::make_unique<AlwaysReachable>()));
 }
 
 oc::ILibrary::Ptr CoreViewFixture::openCore()
 {
     if (coreView == nullptr)
         buildCoreView();
->>>>>>> h-mini
     coreView->getCore().openLibrary(databaseFile().getFullPathName());
     EXPECT_TRUE(pumpUntil([this] { return coreLibrary() != nullptr; })) << "the core opened no library";
     auto opened = coreLibrary();

@@ -9,6 +9,7 @@
 #include <oc_juceui/general/ModalDismissal.h>
 #include <oc_juceui/general/NodeKind.h>
 #include <oc_juceui/general/OVLookAndFeel.h>
+#include <oc_juceui/library/TrackSourceDetailPanel.h>
 
 #include <oc_data/nodes/OVNode.h>
 #include <oc_data/radio/Radio.h>
@@ -143,7 +144,8 @@ TEST_F(MainWindowPanels, APreparedSourceFillsTheContentAndItsRemovalClearsIt)
     panel->onLibraryTrackSourcePrepared(nullptr, node, oc::OVTrackSource::Ptr(radio.get()), nullptr);
     EXPECT_EQ(panel->getContent()->getName(), "Directory Browser")
         << "replaced only after the batch of events";
-    ASSERT_TRUE(pumpUntil([&] { return panel->getContent()->getName() == "Internet Radio Panel"; }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return dynamic_cast<oc::InternetRadioPanel*>(panel->getContent()) != nullptr; }));
 
     // Another source's removal changes nothing; the shown one's clears the content.
     panel->onLibraryRemoveTrackSource(oc::OVTrackSource::Ptr(oc::Radio::New().get()));
@@ -200,15 +202,19 @@ TEST_F(MainWindowPanels, TheDuplicatesQuestionIsAskedWithoutBlockingTheEngineEve
             returned = true;
         });
     coreView->queuef([&] { laterEventRan = true; });
-    ASSERT_TRUE(
-        pumpUntil([&] { return dynamic_cast<juce::AlertWindow*>(orvane_test::topmostModal()) != nullptr; }));
+    // The question is found by its title: without a directory server here the station browser may show
+    // its own error box as well.
+    juce::AlertWindow* box = nullptr;
+    ASSERT_TRUE(pumpUntil(
+        [&] { return (box = orvane_test::findShown<juce::AlertWindow>("Add Duplicates")) != nullptr; }));
     EXPECT_TRUE(returned) << "the handler returned while the question is open";
     EXPECT_TRUE(pumpUntil([&] { return laterEventRan; })) << "later engine events still reach the panels";
-    auto* box = dynamic_cast<juce::AlertWindow*>(orvane_test::topmostModal());
-    EXPECT_EQ(box->getName(), "Add Duplicates");
     orvane_test::writeScreenshot(*box, "duplicates-question-light");
-    box->exitModalState(0);
-    pumpFor(100);
+    for (int round = 0; round < 10 && juce::Component::getCurrentlyModalComponent() != nullptr; ++round)
+    {
+        juce::Component::getCurrentlyModalComponent()->exitModalState(0);
+        pumpFor(50);
+    }
 }
 
 TEST(ModalDismissal, QuitDismissesDialogsButLeavesProgressWindowsToTheirThreads)

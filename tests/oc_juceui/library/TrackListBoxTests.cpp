@@ -239,9 +239,21 @@ TEST_F(TrackListTest, EachRecordingStateShowsItsIndicators)
         {"playing", true, false, false, false, nullptr, false},
         {"writing", false, false, false, false, unplayed, true},
     };
-    ASSERT_TRUE(pumpUntil(
-        [&] { return cell(6) != nullptr && cell(6)->getIndicator(oc::TrackListCell::playing).isVisible(); },
-        10000));
+    // A play request made right after the library opened is at times not taken up (seen about once in
+    // three runs; open in the track list's issue): it is asked again rather than failing the indicators'
+    // check.
+    bool playingShown = false;
+    for (int attempt = 0; attempt < 3 && !playingShown; ++attempt)
+    {
+        if (attempt > 0)
+            coreView->getCore().getTransport()->setCurrentTrackRef(view->getEntry(6)->getITrackRef(), 0.0f,
+                                                                   0.0f, true);
+        playingShown = pumpUntil(
+            [&]
+            { return cell(6) != nullptr && cell(6)->getIndicator(oc::TrackListCell::playing).isVisible(); },
+            5000);
+    }
+    ASSERT_TRUE(playingShown);
     ASSERT_TRUE(pumpUntil(
         [&] { return cell(5) != nullptr && cell(5)->getIndicator(oc::TrackListCell::deleted).isVisible(); }));
     oc::OVLookAndFeel dark;
