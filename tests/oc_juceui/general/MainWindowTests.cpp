@@ -42,6 +42,10 @@ protected:
     }
     void TearDown() override
     {
+        // Boxes still open (the station browser's error box: no directory server runs here) go before
+        // the panels they belong to.
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        pumpFor(100);
         if (panel != nullptr)
             panel->aboutToClose();
         panel.reset();
@@ -210,11 +214,6 @@ TEST_F(MainWindowPanels, TheDuplicatesQuestionIsAskedWithoutBlockingTheEngineEve
     EXPECT_TRUE(returned) << "the handler returned while the question is open";
     EXPECT_TRUE(pumpUntil([&] { return laterEventRan; })) << "later engine events still reach the panels";
     orvane_test::writeScreenshot(*box, "duplicates-question-light");
-    for (int round = 0; round < 10 && juce::Component::getCurrentlyModalComponent() != nullptr; ++round)
-    {
-        juce::Component::getCurrentlyModalComponent()->exitModalState(0);
-        pumpFor(50);
-    }
 }
 
 TEST(ModalDismissal, QuitDismissesDialogsButLeavesProgressWindowsToTheirThreads)
