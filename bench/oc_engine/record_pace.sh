@@ -121,5 +121,9 @@ print("wall: %s, max RSS %s kB" % (fields["Elapsed (wall clock) time (h:mm:ss or
 EOF
 echo "load average before: $load_before, after: $load_after ($(nproc) cores)"
 if [ -f "$work/perf.data" ]; then
-    perf report -i "$work/perf.data" --no-children --sort dso,symbol --stdio 2>/dev/null | grep -v '^#' | grep '%' | head -40
+    echo "per thread:"
+    perf report -i "$work/perf.data" --no-children -g none --sort comm --stdio 2>/dev/null | grep '%' | head -10
+    echo "heaviest symbols:"
+    perf report -i "$work/perf.data" --no-children -g none --sort dso,symbol --stdio 2>/dev/null | grep '%' |
+        sed 's/ *$//' | head -30
 fi
