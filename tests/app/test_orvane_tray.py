@@ -24,9 +24,8 @@ SCREEN = (1280, 1024)
 
 
 def icon_window(app):
-    ids = xdotool("search", "--pid", app.process.pid, "--name", "^" + ICON_NAME + "$").split()
-    if not ids:  # the icon's window carries no _NET_WM_PID: search by name only
-        ids = xdotool("search", "--name", "^" + ICON_NAME + "$").split()
+    # The icon's window carries no _NET_WM_PID: found by its name (one program runs at a time).
+    ids = xdotool("search", "--name", "^" + ICON_NAME + "$").split()
     return ids[0] if ids else None
 
 
@@ -93,10 +92,8 @@ class TrayTest(unittest.TestCase):
             args = ["wmsystemtray", "--non-wmaker", "-geometry", "+600+200"]
         process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.trays.append(process)
-        selection_owned = lambda: "_NET_SYSTEM_TRAY_S0" in subprocess.run(
-            ["xprop", "-root"], capture_output=True, text=True).stdout or process.poll() is not None
-        eventually(selection_owned, 5)
-        time.sleep(0.5)
+        eventually(lambda: xdotool("search", "--class", kind) or process.poll() is not None, 5)
+        time.sleep(0.5)  # its window shows before it takes the tray selection
         return process
 
     def start(self, tray_icon=True, **kwargs):
@@ -145,7 +142,7 @@ class TrayTest(unittest.TestCase):
         return False
 
     def visible_window(self, app):
-        return xdotool("search", "--onlyvisible", "--pid", app.process.pid, "--name", kit.WINDOW_TITLE).split()
+        return xdotool("search", "--all", "--onlyvisible", "--pid", app.process.pid, "--name", kit.WINDOW_TITLE).split()
 
     def test_the_icon_docks_in_each_tray_at_a_usable_size(self):
         for kind in ("trayer", "wmsystemtray"):
@@ -242,8 +239,7 @@ class TrayTest(unittest.TestCase):
         screenshot("tray-preference-without-tray")
         self.assertFalse(toggle["enabled"], "the tray toggle is disabled")
         self.assertTrue(app.find(text="No system tray is running"), "a note says why")
-        dialogs = [w for w in xdotool("search", "--pid", app.process.pid, "--name", ".").split()
-                   if w != app.window()]
+        dialogs = xdotool("search", "--all", "--onlyvisible", "--pid", app.process.pid, "--name", "Settings").split()
         for dialog in dialogs:  # closed as a user does, through the window manager
             xdotool("windowactivate", "--sync", dialog)
             xdotool("key", "--clearmodifiers", "alt+F4")
