@@ -134,10 +134,15 @@ class TrayTest(unittest.TestCase):
             if not items:
                 continue
             item = items[index]
+            screenshot("tray-menu-" + str(index))
             xdotool("mousemove", "--sync", item["x"] + 20, item["y"] + item["h"] // 2)
             time.sleep(0.8)
-            xdotool("click", 1)
-            if eventually(lambda: not self.menu_items(app), 3):
+            # Held a moment: the menu reads the button's state now and then, a quick click can fall between.
+            xdotool("mousedown", 1)
+            time.sleep(0.2)
+            xdotool("mouseup", 1)
+            # The probe keeps its last state when the program ends (Quit).
+            if eventually(lambda: app.process.poll() is not None or not self.menu_items(app), 3):
                 return True
         return False
 
@@ -198,6 +203,7 @@ class TrayTest(unittest.TestCase):
         self.assertIsNone(app.process.poll(), "the program keeps running")
 
         self.assertTrue(self.choose_from_icon_menu(app, icon, 0), "the menu's Show Orvane is chosen")
+        screenshot("tray-after-show-orvane")
         self.assertTrue(eventually(lambda: self.visible_window(app), 5), "Show Orvane shows the window")
         screenshot("tray-window-back")
         self.assertTrue(self.choose_from_icon_menu(app, icon, 1), "the menu's Quit is chosen")
@@ -238,7 +244,8 @@ class TrayTest(unittest.TestCase):
         self.assertTrue(toggle, "the preferences show the tray toggle")
         screenshot("tray-preference-without-tray")
         self.assertFalse(toggle["enabled"], "the tray toggle is disabled")
-        self.assertTrue(app.find(text="No system tray is running"), "a note says why")
+        self.assertTrue([c for c in app.components() if c["text"].startswith("No system tray is running")],
+                        "a note says why")
         dialogs = xdotool("search", "--all", "--onlyvisible", "--pid", app.process.pid, "--name", "Settings").split()
         for dialog in dialogs:  # closed as a user does, through the window manager
             xdotool("windowactivate", "--sync", dialog)

@@ -119,6 +119,12 @@ void OVTrayIconComponentImpl::showMenu()
                                if (auto* app = juce::JUCEApplicationBase::getInstance())
                                    app->systemRequestedQuit();
                        });
+    // A menu dismisses itself while the program has no focus, which is the rule with the window hidden:
+    // the menu's own window (the newest on the desktop) takes it.
+    auto& desktop = juce::Desktop::getInstance();
+    if (!juce::Process::isForegroundProcess() && desktop.getNumComponents() > 0)
+        if (auto* peer = desktop.getComponent(desktop.getNumComponents() - 1)->getPeer())
+            peer->grabFocus();
 }
 
 void OVTrayIconComponentImpl::paintIcon(juce::Graphics& g, juce::Rectangle<float> area) const
