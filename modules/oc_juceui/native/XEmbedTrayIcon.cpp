@@ -23,28 +23,23 @@ juce::String selectionName(Display* d)
     return "_NET_SYSTEM_TRAY_S" + juce::String(DefaultScreen(d));
 }
 
-/** One channel of a pixel, given the visual's mask, as 0..255 and back. */
-int channelOf(unsigned long pixel, unsigned long mask)
+/** Where a colour channel sits in the visual's pixels: its shift and its largest value. */
+struct Channel
 {
-    if (mask == 0)
-        return 0;
+    explicit Channel(unsigned long m) : mask(m)
+    {
+        while (mask != 0 && ((mask >> shift) & 1) == 0)
+            ++shift;
+        max = mask >> shift;
+    }
+    int of(unsigned long pixel) const { return mask == 0 ? 0 : (int) (((pixel & mask) >> shift) * 255 / max); }
+    unsigned long pixel(int value) const
+    {
+        return mask == 0 ? 0 : (((unsigned long) value * max / 255) << shift) & mask;
+    }
+    unsigned long mask, max = 0;
     int shift = 0;
-    while (((mask >> shift) & 1) == 0)
-        ++shift;
-    const auto max = mask >> shift;
-    return (int) (((pixel & mask) >> shift) * 255 / max);
-}
-
-unsigned long pixelOf(int value, unsigned long mask)
-{
-    if (mask == 0)
-        return 0;
-    int shift = 0;
-    while (((mask >> shift) & 1) == 0)
-        ++shift;
-    const auto max = mask >> shift;
-    return (((unsigned long) value * max / 255) << shift) & mask;
-}
+};
 } // namespace
 
 XEmbedTrayIcon::XEmbedTrayIcon(const juce::String& windowName,
@@ -177,6 +172,9 @@ void XEmbedTrayIcon::processEvents()
                 if (ev.xreparent.window == window)
                 {
                     parent = ev.xreparent.parent;
+                    // Shown again only by the map that follows (the tray's, or the server's); a map of
+                    // the old place must not count for the new one.
+                    mapped = false;
                     if (parent == root)
                     {
                         // Back on the root from a tray that went: never show as a window of its own.
@@ -273,6 +271,7 @@ void XEmbedTrayIcon::paintIcon()
     auto* pixels = XGetImage(d, window, 0, 0, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap);
     if (pixels == nullptr)
         return;
+    const Channel red(pixels->red_mask), green(pixels->green_mask), blue(pixels->blue_mask);
     juce::Image image(juce::Image::RGB, width, height, false);
     {
         juce::Image::BitmapData data(image, juce::Image::BitmapData::readWrite);
@@ -280,10 +279,8 @@ void XEmbedTrayIcon::paintIcon()
             for (int x = 0; x < width; ++x)
             {
                 const auto p = XGetPixel(pixels, x, y);
-                data.setPixelColour(x, y,
-                                    juce::Colour((juce::uint8) channelOf(p, pixels->red_mask),
-                                                 (juce::uint8) channelOf(p, pixels->green_mask),
-                                                 (juce::uint8) channelOf(p, pixels->blue_mask)));
+                data.setPixelColour(x, y, juce::Colour((juce::uint8) red.of(p), (juce::uint8) green.of(p),
+                                                       (juce::uint8) blue.of(p)));
             }
     }
     {
@@ -297,9 +294,7 @@ void XEmbedTrayIcon::paintIcon()
             for (int x = 0; x < width; ++x)
             {
                 const auto c = data.getPixelColour(x, y);
-                XPutPixel(pixels, x, y,
-                          pixelOf(c.getRed(), pixels->red_mask) | pixelOf(c.getGreen(), pixels->green_mask) |
-                              pixelOf(c.getBlue(), pixels->blue_mask));
+                XPutPixel(pixels, x, y, red.pixel(c.getRed()) | green.pixel(c.getGreen()) | blue.pixel(c.getBlue()));
             }
     }
     auto gc = XCreateGC(d, window, 0, nullptr);
