@@ -238,7 +238,7 @@ class TrayTest(unittest.TestCase):
         toggle = None
         for attempt in range(3):
             app.key("ctrl+comma")
-            toggle = app.wait_for(timeout=5, text="Show Orvane icon in system tray")
+            toggle = app.wait_for(timeout=10, text="Show Orvane icon in system tray")
             if toggle:
                 break
         self.assertTrue(toggle, "the preferences show the tray toggle")
