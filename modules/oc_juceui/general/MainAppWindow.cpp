@@ -42,12 +42,14 @@ MainAppWindow::MainAppWindow(juce::ApplicationCommandManager& commandManager, Co
     setBounds(restoredBounds(state, workArea));
     restoring = false;
     updates = std::make_unique<UpdateDialogLauncher>(coreView);
+    updateTrayIcon();
 }
 
 MainAppWindow::~MainAppWindow()
 {
     aboutToClose();
     clearContentComponent();
+    trayIcon.reset();
 }
 
 juce::Rectangle<int> MainAppWindow::restoredBounds(const juce::String& state, juce::Rectangle<int> workArea)
@@ -82,13 +84,20 @@ void MainAppWindow::aboutToClose()
     Options::removeListener(this);
     if (updates != nullptr)
         updates->aboutToClose();
+    if (trayIcon != nullptr)
+        trayIcon->aboutToClose();
     mainPanel->aboutToClose();
     coreView.flush();
 }
 
 void MainAppWindow::closeButtonPressed()
 {
-    // Hiding needs a docked tray icon to come back from; there is none, so closing quits.
+    // A hidden window comes back through the tray icon; without a docked one closing quits.
+    if (trayIcon != nullptr && trayIcon->isDocked())
+    {
+        setVisible(false);
+        return;
+    }
     if (auto* app = juce::JUCEApplicationBase::getInstance())
         app->systemRequestedQuit();
 }
@@ -213,6 +222,35 @@ bool MainAppWindow::perform(const InvocationInfo& invocation)
 
 void MainAppWindow::onOptionsChanged()
 {
+    updateTrayIcon();
     mainPanel->onOptionsChanged();
+}
+
+void MainAppWindow::updateTrayIcon()
+{
+    if (closed)
+        return;
+    const bool wanted = Options::ShowTrayIcon();
+    if (wanted == (trayIcon != nullptr))
+        return;
+    if (!wanted)
+    {
+        trayIcon->aboutToClose();
+        trayIcon.reset();
+        trayIconDockChanged(false);
+        return;
+    }
+    trayIcon = OVTrayIconComponent::New(*this, coreView);
+    trayIcon->onDockedChanged = [this](bool docked) { trayIconDockChanged(docked); };
+}
+
+void MainAppWindow::trayIconDockChanged(bool docked)
+{
+    // The tray went while the window was hidden: nothing else would bring it back.
+    if (!docked && !closed && !isVisible() && !restoring)
+    {
+        setVisible(true);
+        toFront(true);
+    }
 }
 } // namespace oc

@@ -10,6 +10,7 @@
 #include <oc_juceui/general/OVIcons.h>
 #include <oc_juceui/general/OVLookAndFeelBase.h>
 #include <oc_juceui/library/LibraryPickerPanel.h>
+#include <oc_juceui/tray/OVTrayIconComponent.h>
 
 #include <oc_engine/views/ViewFactory.h>
 
@@ -273,8 +274,8 @@ bool TopPanel::perform(const InvocationInfo& invocation)
             launchFormDialog(std::make_unique<SuggestRadioPanel>(&coreView), 520, 560, "Suggest Radio");
             return true;
         case AppCommands::settings:
-            // No tray icon exists yet: the preferences keep the window reachable from the taskbar.
-            OVPreferencesPanel::launch(false);
+            // Without a running tray the icon's toggle is disabled: it could not bring the window back.
+            OVPreferencesPanel::launch(OVTrayIconComponent::isTrayAvailable());
             return true;
         case AppCommands::sleepTimer:
             SleepTimerPanel::launchAsync(coreView, sleepTimerButton);
