@@ -189,7 +189,8 @@ def report_sets(root, tool, methods, form, by_seed, save):
             results = evaluate(folder, tool, method, form, rnd_seed=seed)
             per_set.setdefault(set_name, []).append((seed, results))
             saved += [dict(method=method, set=set_name, seed=seed, file=os.path.basename(c.file), form=c.form,
-                           cut=c.t, signed=c.signed, err=c.err, none=c.fallback, **c.boundary) for c in results]
+                           cut=c.t, signed=c.signed, err=c.err, none=c.fallback, boundary=[c.boundary["from"], c.boundary["to"]],
+                           announced=c.boundary["announced"]) for c in results]
         tuning = [c for _seed, rs in per_set.get("tuning", []) for c in rs]
         held = [c for name, runs in per_set.items() if name != "tuning" for _seed, rs in runs for c in rs]
         if tuning:
