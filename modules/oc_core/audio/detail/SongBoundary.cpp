@@ -47,6 +47,30 @@ std::vector<double> Smoothed(const std::vector<double>& values, size_t reach)
     return out;
 }
 
+/** Distance between the mean vectors over [b0, b1) and [a0, a1), on prefix sums of dims-long vectors; nb
+    and na are the numbers of windows each mean is taken over. */
+double meanDistance(const std::vector<double>& prefix, size_t dims, size_t b0, size_t b1, double nb, size_t a0,
+                    size_t a1, double na)
+{
+    double sum = 0.0;
+    for (size_t d = 0; d < dims; ++d)
+    {
+        const double before = (prefix[b1 * dims + d] - prefix[b0 * dims + d]) / nb;
+        const double after = (prefix[a1 * dims + d] - prefix[a0 * dims + d]) / na;
+        sum += (before - after) * (before - after);
+    }
+    return std::isfinite(sum) ? std::sqrt(sum) : 0.0;
+}
+
+/** Scales values so that the largest is 1; all 0 stay 0. */
+void scaleToLargest(std::vector<double>& values)
+{
+    const double largest = values.empty() ? 0.0 : *std::max_element(values.begin(), values.end());
+    if (largest > 0.0)
+        for (auto& v : values)
+            v /= largest;
+}
+
 /** Band powers of a range prepared for fitting crossfades: each band relative to its mean over the range,
     smoothed over a quarter of a second so that single notes and beats weigh less than the songs, with
     prefix sums for the mean and spread of any stretch. */
@@ -240,25 +264,14 @@ std::vector<double> SongBoundary::Novelty(const std::vector<std::vector<float>>&
             prefix[(i + 1) * dims + d] =
                 prefix[i * dims + d] + (d < vectors[i].size() ? (double) vectors[i][d] : 0.0);
 
-    double largest = 0.0;
     for (size_t k = 0; k < n; ++k)
     {
         const size_t w = std::min({halfWidth, k, n - k});
         if (w < std::max<size_t>(minWidth, 1))
             continue;
-        double sum = 0.0;
-        for (size_t d = 0; d < dims; ++d)
-        {
-            const double before = (prefix[k * dims + d] - prefix[(k - w) * dims + d]) / (double) w;
-            const double after = (prefix[(k + w) * dims + d] - prefix[k * dims + d]) / (double) w;
-            sum += (before - after) * (before - after);
-        }
-        out[k] = std::isfinite(sum) ? std::sqrt(sum) : 0.0;
-        largest = std::max(largest, out[k]);
+        out[k] = meanDistance(prefix, dims, k - w, k, (double) w, k, k + w, (double) w);
     }
-    if (largest > 0.0)
-        for (auto& v : out)
-            v /= largest;
+    scaleToLargest(out);
     return out;
 }
 
@@ -281,7 +294,6 @@ std::vector<double> SongBoundary::SoundChange(const std::vector<std::vector<floa
             prefix[(i + 1) * dims + d] =
                 prefix[i * dims + d] + (sound && d < vectors[i].size() ? (double) vectors[i][d] : 0.0);
     }
-    double largest = 0.0;
     for (size_t k = 0; k < n; ++k)
     {
         const size_t b1 = k > gap ? k - gap : 0, b0 = b1 > width ? b1 - width : 0;
@@ -289,19 +301,9 @@ std::vector<double> SongBoundary::SoundChange(const std::vector<std::vector<floa
         const double nb = count[b1] - count[b0], na = count[a1] - count[a0];
         if (nb < (double) std::max<size_t>(minWidth, 1) || na < (double) std::max<size_t>(minWidth, 1))
             continue;
-        double sum = 0.0;
-        for (size_t d = 0; d < dims; ++d)
-        {
-            const double before = (prefix[b1 * dims + d] - prefix[b0 * dims + d]) / nb;
-            const double after = (prefix[a1 * dims + d] - prefix[a0 * dims + d]) / na;
-            sum += (before - after) * (before - after);
-        }
-        out[k] = std::isfinite(sum) ? std::sqrt(sum) : 0.0;
-        largest = std::max(largest, out[k]);
+        out[k] = meanDistance(prefix, dims, b0, b1, nb, a0, a1, na);
     }
-    if (largest > 0.0)
-        for (auto& v : out)
-            v /= largest;
+    scaleToLargest(out);
     return out;
 }
 
