@@ -1,5 +1,6 @@
 #include <oc_juceui/general/MainAppWindow.h>
 
+#include <oc_juceui/dialogs/QuickStartPanel.h>
 #include <oc_juceui/general/AppCommands.h>
 #include <oc_juceui/general/OVLookAndFeelBase.h>
 
@@ -84,6 +85,16 @@ void MainAppWindow::aboutToClose()
         updates->aboutToClose();
     mainPanel->aboutToClose();
     coreView.flush();
+}
+
+void MainAppWindow::showQuickstart()
+{
+    coreView.queuef(
+        [window = juce::Component::SafePointer<MainAppWindow>(this)]
+        {
+            if (window != nullptr && !window->closed)
+                window->commands.invokeDirectly(AppCommands::personalRadioQuickstart, false);
+        });
 }
 
 void MainAppWindow::closeButtonPressed()
@@ -200,6 +211,9 @@ bool MainAppWindow::perform(const InvocationInfo& invocation)
                            if (library != nullptr)
                                library->addPlaylist(name, {}, true);
                        });
+            return true;
+        case AppCommands::personalRadioQuickstart:
+            QuickStartPanel::launchAsync(coreView, this);
             return true;
         case AppCommands::showWindow:
             setVisible(true);
