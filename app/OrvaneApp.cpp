@@ -124,7 +124,9 @@ void OrvaneApp::initialise(const juce::String& commandLine)
     menuModel->setApplicationCommandManagerToWatch(commandManager.get());
     mainWindow->setMenuBar(menuModel.get());
     commandManager->getKeyMappings()->resetToDefaultMappings();
-    commandManager->setFirstCommandTarget(&mainWindow->getMainPanel().getTopPanel());
+    // The transport panel first: the top panel in its place would leave the playback commands (Space, the
+    // Controls menu, the media keys) without a target.
+    commandManager->setFirstCommandTarget(mainWindow->getMainPanel().getFirstCommandTarget());
 
     quitSignals = std::make_unique<orvane::QuitSignals>([this](int) { systemRequestedQuit(); });
     orvane::DisplayLoss::install(

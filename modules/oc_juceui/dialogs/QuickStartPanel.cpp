@@ -61,9 +61,10 @@ QuickStartPanel::QuickStartPanel(CoreView& view) : coreView(view)
 QuickStartPanel::~QuickStartPanel()
 {
     cancelButton.removeListener(this);
-    closeTree();
+    // Unregistered first, so that no library event queued meanwhile builds a new list on the way out.
     if (listening)
         coreView.getCore().removeListener(this);
+    closeTree();
     coreView.flush();
 }
 
