@@ -139,16 +139,30 @@ class Orvane:
 
     def dismiss_quick_start(self):
         """A first start welcomes with the quick start: "No thanks" closes it, as a user would."""
-        for attempt in range(3):
-            panel = self.stable(timeout=30, **{"class": "oc::QuickStartPanel"})
+        panel = self.stable(timeout=30, **{"class": "oc::QuickStartPanel"})
+        if not panel:
+            return False
+        # Clicked once the list has come, as a user reads it first (a window still busy may drop the click).
+        eventually(lambda: any(c["class"] == "oc::NavigationListEntry" and
+                               panel["x"] <= c["x"] < panel["x"] + panel["w"] for c in self.components()), 20)
+        for attempt in range(5):
+            panel = self.find(**{"class": "oc::QuickStartPanel"})
+            if panel is None:
+                return True
             inside = lambda c: (panel["x"] <= c["x"] < panel["x"] + panel["w"] and
                                 panel["y"] <= c["y"] < panel["y"] + panel["h"])
-            button = panel and next((c for c in self.components() if c["name"] == "Cancel Button" and inside(c)), None)
-            if not button:
-                return False
-            self.click(button)
-            if eventually(lambda: self.find(**{"class": "oc::QuickStartPanel"}) is None, 5):
+            button = next((c for c in self.components() if c["name"] == "Cancel Button" and inside(c)), None)
+            if button:
+                self.click(button)
+            if eventually(lambda: self.find(**{"class": "oc::QuickStartPanel"}) is None, 8):
+                # Back to the window, as a user's next click would (its title bar: no control there).
+                window = self.find(**{"class": "oc::MainAppWindow"})
+                if window:
+                    xdotool("mousemove", "--sync", window["x"] + window["w"] // 3, window["y"] - 8)
+                    xdotool("click", 1)
+                    time.sleep(0.3)
                 return True
+        screenshot("quick-start-not-dismissed")
         return False
 
     def wait_exit(self, timeout):
@@ -243,7 +257,10 @@ class AppTest(unittest.TestCase):
         app.key("Down")
         app.key("Down")
         app.key("Return")
-        self.assertTrue(app.wait_for(name="Now Playing Panel"), "the now-playing column opens")
+        opened = app.wait_for(name="Now Playing Panel")
+        if not opened:
+            screenshot("no-now-playing")
+        self.assertTrue(opened, "the now-playing column opens")
         medias = os.path.join(app.demo_folder, "data", "medias")
         self.assertTrue(eventually(lambda: os.path.isdir(medias) and any(f.endswith(".mp3") for f in os.listdir(medias)), 30),
                         "a recording begins")
