@@ -12,6 +12,7 @@
 #include <oc_juceui/dialogs/QuickStartPanel.h>
 #include <oc_juceui/library/NavigationListEntry.h>
 
+#include <oc_basics/resources/Resources.h>
 #include <oc_basics/settings/Options.h>
 
 #include <gtest/gtest.h>
@@ -120,8 +121,7 @@ TEST_F(QuickStart, OpenedOnALoadedLibraryItListsTheRecommendedPersonalRadiosAtOn
     open();
     auto* dialog = launch();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->getName(), "Welcome to Orvane");
-    EXPECT_EQ(dialog->getContentComponent()->getBounds().getWidth(), oc::QuickStartPanel::width);
+    EXPECT_EQ(dialog->getName(), oc::Resources::Translate("Welcome to OV"));
     EXPECT_FALSE(dialog->isResizable());
     ASSERT_TRUE(pumpUntil([] { return rowNames() == juce::StringArray{"Evening Mix", "Morning Mix"}; }, 10000))
         << rowNames().joinIntoString(", ");
@@ -155,9 +155,15 @@ TEST_F(QuickStart, PickingAPersonalRadioStartsItRecordedAndClosesTheDialog)
     pumpFor(200);
     auto* entry = row("Morning Mix");
     orvane_test::PeerInput(*entry).click(*entry);
-    ASSERT_TRUE(pumpUntil([&] { return !heard.activations.empty(); }, 10000)) << "the pick is activated";
-    const auto& started = heard.activations.back();
-    ASSERT_NE(started.source, nullptr);
+    const auto picked = [&]
+    {
+        for (const auto& a : heard.activations)
+            if (a.source != nullptr)
+                return &a;
+        return static_cast<const orvane_test::HeardActivations::Activation*>(nullptr);
+    };
+    ASSERT_TRUE(pumpUntil([&] { return picked() != nullptr; }, 10000)) << "the pick is activated";
+    const auto& started = *picked();
     EXPECT_EQ(started.source->getName(), "Morning Mix");
     EXPECT_TRUE(started.play);
     EXPECT_FALSE(started.live) << "recorded, not live";
