@@ -124,7 +124,9 @@ void OrvaneApp::initialise(const juce::String& commandLine)
     menuModel->setApplicationCommandManagerToWatch(commandManager.get());
     mainWindow->setMenuBar(menuModel.get());
     commandManager->getKeyMappings()->resetToDefaultMappings();
-    commandManager->setFirstCommandTarget(&mainWindow->getMainPanel().getTopPanel());
+    // The transport panel first: the top panel in its place would leave the playback commands (Space, the
+    // Controls menu, the media keys) without a target.
+    commandManager->setFirstCommandTarget(mainWindow->getMainPanel().getFirstCommandTarget());
 
     quitSignals = std::make_unique<orvane::QuitSignals>([this](int) { systemRequestedQuit(); });
     orvane::DisplayLoss::install(
@@ -254,10 +256,17 @@ void OrvaneApp::onLibraryTrackSourceResumed(oc::OVTrackSource::Ptr)
             tracker->setTrackingInfo(display->totalArea.getWidth(), display->totalArea.getHeight());
         tracker->trackPageView("home", {});
     }
+    if (mediaKeys == nullptr)
+    {
+        mediaKeys = std::make_unique<oc::MediaKeyCommands>(*coreView);
+        mediaKeys->start();
+    }
     if (!oc::Options::DidRunOnce())
     {
+        // Stored at once: a crash or a kill before the quit must not offer the welcome again.
         oc::Options::DidRunOnce(true);
         saveSettings();
+        mainWindow->showQuickstart();
     }
 }
 
@@ -288,6 +297,8 @@ void OrvaneApp::saveSettings()
 void OrvaneApp::systemRequestedQuit()
 {
     quitting = true;
+    if (mediaKeys != nullptr)
+        mediaKeys->aboutToClose();
     if (mainWindow != nullptr)
         mainWindow->aboutToClose();
     closeModalCompsAndQuit();
@@ -315,6 +326,9 @@ void OrvaneApp::shutdown()
     if (coreView != nullptr)
         coreView->getCore().removeListener(this);
     oc::Options::removeListener(this);
+    if (mediaKeys != nullptr)
+        mediaKeys->aboutToClose();
+    mediaKeys.reset();
     if (mainWindow != nullptr)
         mainWindow->setMenuBar(nullptr);
     menuModel.reset();
@@ -353,8 +367,6 @@ void OrvaneApp::getCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo&
         JUCEApplication::getCommandInfo(id, info);
         return;
     }
-    // The quick start comes with later work.
-    info.setActive(id != oc::AppCommands::personalRadioQuickstart);
 }
 
 bool OrvaneApp::perform(const InvocationInfo& invocation)

@@ -6,6 +6,7 @@
 #include "platform/TestProbe.h"
 
 #include <oc_juceui/general/MainAppWindow.h>
+#include <oc_juceui/general/MediaKeyCommands.h>
 #include <oc_juceui/general/OVLookAndFeelLight.h>
 
 #include <oc_engine/core/CoreView.h>
@@ -76,5 +77,6 @@ private:
     oc::ILibrary::Ptr library;
     std::unique_ptr<oc::MainAppWindow> mainWindow;
     std::unique_ptr<MainMenuModel> menuModel;
+    std::unique_ptr<oc::MediaKeyCommands> mediaKeys;
     bool settingsOpen = false, quitting = false, failed = false;
 };

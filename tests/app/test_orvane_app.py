@@ -52,11 +52,11 @@ def screenshot(name):
 class Orvane:
     """One run of the program with its own home, data and runtime folders under the test's folder."""
 
-    def __init__(self, root, name="app", demo=True, data_dir=None, runtime=None):
+    def __init__(self, root, name="app", demo=True, data_dir=None, runtime=None, without=()):
         self.root = root
         self.probe = os.path.join(root, name + "-probe.json")
         self.demo_folder = os.path.join(root, "demo")
-        env = dict(os.environ)
+        env = {k: v for k, v in os.environ.items() if k not in without}
         env.update({
             "HOME": os.path.join(root, "home"),
             "XDG_DATA_HOME": os.path.join(root, "home", "share"),
@@ -68,6 +68,9 @@ class Orvane:
         os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
         if data_dir:
             env["ORVANE_DATA_DIR"] = data_dir
+        self.data_folder = (os.path.join(self.demo_folder, "data") if demo else
+                            data_dir or os.path.join(env["XDG_DATA_HOME"], "Orvane"))
+        self.first_start = not os.path.exists(os.path.join(self.data_folder, "Orvane.db"))
         args = [BINARY] + (["--demo-folder", self.demo_folder] if demo else [])
         self.out = open(os.path.join(root, name + "-out.txt"), "w")
         self.err_path = os.path.join(root, name + "-err.txt")
@@ -134,6 +137,34 @@ class Orvane:
             xdotool("windowactivate", "--sync", window)
         xdotool("key", "--clearmodifiers", keys)
 
+    def dismiss_quick_start(self):
+        """A first start welcomes with the quick start: "No thanks" closes it, as a user would."""
+        panel = self.stable(timeout=30, **{"class": "oc::QuickStartPanel"})
+        if not panel:
+            return False
+        # Clicked once the list has come, as a user reads it first (a window still busy may drop the click).
+        eventually(lambda: any(c["class"] == "oc::NavigationListEntry" and
+                               panel["x"] <= c["x"] < panel["x"] + panel["w"] for c in self.components()), 20)
+        for attempt in range(5):
+            panel = self.find(**{"class": "oc::QuickStartPanel"})
+            if panel is None:
+                return True
+            inside = lambda c: (panel["x"] <= c["x"] < panel["x"] + panel["w"] and
+                                panel["y"] <= c["y"] < panel["y"] + panel["h"])
+            button = next((c for c in self.components() if c["name"] == "Cancel Button" and inside(c)), None)
+            if button:
+                self.click(button)
+            if eventually(lambda: self.find(**{"class": "oc::QuickStartPanel"}) is None, 8):
+                # Back to the window, as a user's next click would (its title bar: no control there).
+                window = self.find(**{"class": "oc::MainAppWindow"})
+                if window:
+                    xdotool("mousemove", "--sync", window["x"] + window["w"] // 3, window["y"] - 8)
+                    xdotool("click", 1)
+                    time.sleep(0.3)
+                return True
+        screenshot("quick-start-not-dismissed")
+        return False
+
     def wait_exit(self, timeout):
         try:
             return self.process.wait(timeout)
@@ -187,6 +218,8 @@ class AppTest(unittest.TestCase):
         self.assertIsNone(app.process.poll(), "the program ended early: " + app.stderr())
         self.assertTrue(shown, "the window shows the directory")
         self.assertTrue(eventually(app.window, 10), "the window is on the screen")
+        if app.first_start:
+            self.assertTrue(app.dismiss_quick_start(), "the quick start of a first start closes")
         return app
 
     def test_a_fresh_demo_start_shows_the_directory_and_a_picked_station_plays_and_records(self):
@@ -224,7 +257,10 @@ class AppTest(unittest.TestCase):
         app.key("Down")
         app.key("Down")
         app.key("Return")
-        self.assertTrue(app.wait_for(name="Now Playing Panel"), "the now-playing column opens")
+        opened = app.wait_for(name="Now Playing Panel")
+        if not opened:
+            screenshot("no-now-playing")
+        self.assertTrue(opened, "the now-playing column opens")
         medias = os.path.join(app.demo_folder, "data", "medias")
         self.assertTrue(eventually(lambda: os.path.isdir(medias) and any(f.endswith(".mp3") for f in os.listdir(medias)), 30),
                         "a recording begins")

@@ -104,6 +104,9 @@ class TrayTest(unittest.TestCase):
         env = dict(os.environ, HOME=os.path.join(self.root, "home"))
         subprocess.run([SETTINGS_TOOL, "--data", data, "set", "ShowTrayIcon", "1" if tray_icon else "0"],
                        env=env, check=True, capture_output=True)
+        # Not a first start: the welcome dialog is tested on its own and would hold the focus here.
+        subprocess.run([SETTINGS_TOOL, "--data", data, "set", "DidRunOnce", "1"],
+                       env=env, check=True, capture_output=True)
         app = kit.Orvane(self.root, **kwargs)
         self.apps.append(app)
         shown = eventually(lambda: app.find(name="Directory Browser") or app.process.poll() is not None, 60)

@@ -1,5 +1,6 @@
 #include <oc_juceui/general/MainAppWindow.h>
 
+#include <oc_juceui/dialogs/QuickStartPanel.h>
 #include <oc_juceui/general/AppCommands.h>
 #include <oc_juceui/general/OVLookAndFeelBase.h>
 
@@ -88,6 +89,16 @@ void MainAppWindow::aboutToClose()
         trayIcon->aboutToClose();
     mainPanel->aboutToClose();
     coreView.flush();
+}
+
+void MainAppWindow::showQuickstart()
+{
+    coreView.queuef(
+        [window = juce::Component::SafePointer<MainAppWindow>(this)]
+        {
+            if (window != nullptr && !window->closed)
+                window->commands.invokeDirectly(AppCommands::personalRadioQuickstart, false);
+        });
 }
 
 void MainAppWindow::closeButtonPressed()
@@ -209,6 +220,9 @@ bool MainAppWindow::perform(const InvocationInfo& invocation)
                            if (library != nullptr)
                                library->addPlaylist(name, {}, true);
                        });
+            return true;
+        case AppCommands::personalRadioQuickstart:
+            QuickStartPanel::launchAsync(coreView, this);
             return true;
         case AppCommands::showWindow:
             setVisible(true);

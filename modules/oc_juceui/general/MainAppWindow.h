@@ -31,6 +31,8 @@ public:
 
     /** Stores the window state, leaves the engine and closes the panels; called before the quit. */
     void aboutToClose();
+    /** Opens the quick start after the events being handled now (the command 0x203020). */
+    void showQuickstart();
 
     MainPanel& getMainPanel() { return *mainPanel; }
     /** Null while the tray setting is off. */
