@@ -204,6 +204,19 @@ void BM_OpenAPlaylistOf10000TracksToFirstPaint(benchmark::State& state)
     BenchCore core;
     juce::Component host;
     orvane_test::OnScreen screen(host, 1280, 1024);
+    // The program has painted its window, and so loaded the fonts and paged in the drawing code, before
+    // anyone opens a playlist; the first panel of this process pays for that once, outside the figures.
+    {
+        oc::PlaylistPanel warmUp(core.view(), core.lib,
+                                 oc::OVPlaylist::Ptr(dynamic_cast<oc::OVPlaylist*>(core.source.get())),
+                                 core.list);
+        warmUp.setBounds(host.getLocalBounds());
+        host.addAndMakeVisible(warmUp);
+        orvane_test::pumpUntil([&] { return warmUp.getTrackList().getNumRows() == trackCount; }, 20000);
+        screen.getPeer().performAnyPendingRepaintsNow();
+        warmUp.aboutToClose();
+        host.removeChildComponent(&warmUp);
+    }
     std::vector<double> opens;
     for (auto _ : state)
     {
