@@ -258,13 +258,13 @@ void BM_TransportIdleWhilePlaying(benchmark::State& state)
     if (state.range(0) != 0)
         shown = std::make_unique<ShownTransport>(core.view());
     auto stream = playFile(core.view(), file);
-    orvane_test::pumpFor(1500);
+    orvane_test::idleFor(1500);
     double share = 0.0;
     for (auto _ : state)
     {
         const double cpu = threadCpuSeconds();
         const auto wall = juce::Time::getMillisecondCounterHiRes();
-        orvane_test::pumpFor(10000);
+        orvane_test::idleFor(10000);
         share = (threadCpuSeconds() - cpu) / ((juce::Time::getMillisecondCounterHiRes() - wall) / 1000.0);
     }
     state.counters["messageThreadCpuPercent"] = 100.0 * share;

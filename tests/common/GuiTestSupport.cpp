@@ -161,6 +161,30 @@ void pumpFor(int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
 }
 
+} // namespace orvane_test
+
+namespace juce
+{
+// The program's loop (MessageManager::runDispatchLoop) is this call in a loop; it ends only on the quit
+// message, which JUCE cannot take back, so the tests call the step itself.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace orvane_test
+{
+void idleFor(int milliseconds)
+{
+    // The step sleeps until a message comes; the ticks of this timer end the wait in time.
+    struct Tick : juce::Timer
+    {
+        void timerCallback() override {}
+    } tick;
+    tick.startTimer(juce::jmin(milliseconds, 250));
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (juce::Time::getMillisecondCounter() < end)
+        juce::dispatchNextMessageOnSystemQueue(false);
+}
+
 bool isAnythingAnimating()
 {
     return juce::Desktop::getInstance().getAnimator().isAnimating();

@@ -129,6 +129,11 @@ bool pumpUntil(const std::function<bool()>& condition, int milliseconds = 5000);
 /** Runs the message loop for that long (for checks that something does NOT happen). */
 void pumpFor(int milliseconds);
 
+/** Runs the message loop for that long as the program's own loop runs it: asleep until the next message.
+    pumpFor wakes every millisecond to look for one, which alone costs a few per cent of a core; CPU shares
+    of the message thread are measured with this one. */
+void idleFor(int milliseconds);
+
 /** True while the desktop's animator moves any component. */
 bool isAnythingAnimating();
 } // namespace orvane_test

@@ -323,6 +323,12 @@ void RadioRepository::Delete(juce::int64 id)
     cache.erase(id);
 }
 
+void RadioRepository::forget(const Radio::Ptr& radio)
+{
+    if (auto found = cache.find(radio->getID()); found != cache.end() && found->second == radio)
+        cache.erase(found);
+}
+
 void RadioRepository::Clear()
 {
     auto transaction = transactionUnlessActive();

@@ -47,6 +47,8 @@ public:
     /** Deletes the station with its children; the ID leaves the cache. */
     void Delete(Radio::Ptr radio);
     void Delete(juce::int64 id);
+    /** Takes a station out of the cache whose insertion a surrounding transaction rolled back. */
+    void forget(const Radio::Ptr& radio);
     /** Deletes every station with its children; the cache is left as it is. */
     void Clear();
 
