@@ -440,12 +440,19 @@ class AppTest(unittest.TestCase):
                     app.click(app.stable(text=answer, **{"class": "juce::TextButton"}))
                     self.assertTrue(app.wait_for(**{"class": "oc::MainAppWindow"}, timeout=60), app.stderr())
                     self.assertIsNone(self.property(database, "StorageDirectory"), "the default folder is stored")
-                    app.key("ctrl+q")
+                    app.process.send_signal(signal.SIGTERM)
                     self.assertEqual(app.wait_exit(10), 0)
                 else:
-                    xdotool("windowactivate", "--sync", xdotool("search", "--pid", app.process.pid, "--name", "Error").split()[0])
-                    xdotool("key", "--clearmodifiers", "Escape")
-                    self.assertTrue(app.wait_for(**{"class": "juce::AlertWindow", "name": "Can't open media folder"}, timeout=20))
+                    failed = None
+                    for attempt in range(3):  # a key sent before the box is mapped is lost
+                        boxes = xdotool("search", "--pid", app.process.pid, "--name", "Error").split()
+                        if boxes:
+                            xdotool("windowactivate", "--sync", boxes[0])
+                            xdotool("key", "--clearmodifiers", "Escape")
+                        failed = app.wait_for(**{"class": "juce::AlertWindow", "name": "Can't open media folder"}, timeout=5)
+                        if failed:
+                            break
+                    self.assertTrue(failed, "the start gives up with a box")
                     self.assertIn("Can't open media folder", app.stderr())
                     app.key("Return")
                     self.assertEqual(app.wait_exit(10), exit_code)
@@ -470,7 +477,9 @@ class AppTest(unittest.TestCase):
         pid = app.process.pid
         self.assertTrue(eventually(app.window, 10), "the window is on the screen")
         page = None
+        time.sleep(1)
         for attempt in range(3):  # a key pressed while the window is still being mapped is lost
+            app.click(app.find(**{"class": "oc::MainAppWindow"}))
             app.key("ctrl+comma")
             page = app.wait_for(**{"name": "Recording", "class": "juce::DrawableButton"}, timeout=5)
             if page:
@@ -507,7 +516,7 @@ class AppTest(unittest.TestCase):
             self.assertFalse(os.path.exists(os.path.join(data, relative)), relative + " left the old folder")
         moving = sqlite3.connect(database).execute("SELECT IntValue FROM Property WHERE KeyName='MoveStorage'").fetchone()
         self.assertIn(moving, (None, (0,)), "the move request is used up")
-        app.key("ctrl+q")
+        app.process.send_signal(signal.SIGTERM)
         self.assertEqual(app.wait_exit(10), 0)
 
 
