@@ -37,7 +37,8 @@ TEST(FileCopyTest, CopiesEveryByteModeAndTimeOnAndAcrossFileSystems)
             folder.createDirectory();
             const auto from = here.getChild("source-" + juce::String((juce::int64) size));
             const auto bytes = randomBytes(size);
-            ASSERT_TRUE(from.replaceWithData(bytes.getData(), bytes.getSize()));
+            // JUCE deletes the file when asked to write no bytes.
+            ASSERT_TRUE(size > 0 ? from.replaceWithData(bytes.getData(), bytes.getSize()) : from.create().wasOk());
             ::chmod(from.getFullPathName().toRawUTF8(), 0640);
             from.setLastModificationTime(juce::Time(2020, 1, 2, 3, 4));
             const auto to = folder.getChildFile(from.getFileName());
