@@ -4,6 +4,7 @@
 
 #include <oc_juceui/general/AppCommands.h>
 #include <oc_juceui/general/ModalDismissal.h>
+#include <oc_juceui/general/StorageFolderSetup.h>
 
 #include <oc_core/providers/VoteProvider.h>
 
@@ -89,6 +90,8 @@ void OrvaneApp::initialise(const juce::String& commandLine)
         instanceLock.reset();
         const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile(demoFolder);
         dataFolder = folder.getChildFile("data");
+        if (const char* inherited = getenv("ORVANE_DATA_DIR"))
+            dataDirBeforeDemo = inherited;
         setenv("ORVANE_DATA_DIR", dataFolder.getFullPathName().toRawUTF8(), 1);
         if (!openSettings(dataFolder))
             return;
@@ -104,10 +107,35 @@ void OrvaneApp::initialise(const juce::String& commandLine)
     }
     oc::Options::Lang(language);
 
-    if (!ensureStorageFolderAccess())
-        return;
-    ensureExportFolderAccess();
+    // A signal during the folder questions ends the program as one does later.
+    quitSignals = std::make_unique<orvane::QuitSignals>([this](int) { systemRequestedQuit(); });
+    juce::String error;
+    if (!instanceLock->listen([this] { anotherInstanceStarted({}); }, error))
+        std::fprintf(stderr, "orvane: a second start cannot reach this one: %s\n", error.toRawUTF8());
+    // The folder questions and a requested move come as boxes of their own; the rest follows their answer.
+    oc::StorageFolderSetup::secureStorageFolder([this](bool usable) { storageFolderSecured(usable); });
+}
 
+void OrvaneApp::storageFolderSecured(bool usable)
+{
+    // A quit while the boxes were open dismissed them; nothing more comes up.
+    if (quitting)
+        return;
+    if (!usable)
+    {
+        const auto support = oc::Options::SupportEmail();
+        failStart("Can't open media folder", oc::Options::StorageDirectory().getFullPathName(),
+                  "Orvane does not have read / write access to a valid media folder. " +
+                      (support.isNotEmpty() ? "Please write to " + support + " to fix this. " : juce::String()) +
+                      "Orvane is quitting now.");
+        return;
+    }
+    oc::StorageFolderSetup::secureExportFolder();
+    bringUpWindow();
+}
+
+void OrvaneApp::bringUpWindow()
+{
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
     coreView = demo != nullptr
                    ? std::make_unique<oc::CoreView>(commandManager.get(),
@@ -128,7 +156,6 @@ void OrvaneApp::initialise(const juce::String& commandLine)
     // Controls menu, the media keys) without a target.
     commandManager->setFirstCommandTarget(mainWindow->getMainPanel().getFirstCommandTarget());
 
-    quitSignals = std::make_unique<orvane::QuitSignals>([this](int) { systemRequestedQuit(); });
     orvane::DisplayLoss::install(
         [this]
         {
@@ -136,9 +163,6 @@ void OrvaneApp::initialise(const juce::String& commandLine)
                 oc::Options::WindowState(oc::MainAppWindow::stateOf(mainWindow->getBounds()));
             saveSettings();
         });
-    juce::String error;
-    if (!instanceLock->listen([this] { anotherInstanceStarted({}); }, error))
-        std::fprintf(stderr, "orvane: a second start cannot reach this one: %s\n", error.toRawUTF8());
     oc::Options::addListener(this, coreView.get());
     startApplication();
 }
@@ -179,29 +203,6 @@ bool OrvaneApp::openSettings(const juce::File& dataFolder)
         return false;
     }
     return true;
-}
-
-bool OrvaneApp::ensureStorageFolderAccess()
-{
-    const auto folder = oc::Options::StorageDirectory();
-    if ((folder.isDirectory() || folder.createDirectory().wasOk()) && folder.hasWriteAccess())
-        return true;
-    failStart("Can't open media folder", folder.getFullPathName(),
-              "Orvane does not have read / write access to a valid media folder. Please write to " +
-                  oc::Options::SupportEmail() + " to fix this. Orvane is quitting now.");
-    return false;
-}
-
-void OrvaneApp::ensureExportFolderAccess()
-{
-    auto folder = oc::Options::ExportDirectory();
-    if (!((folder.isDirectory() || folder.createDirectory().wasOk()) && folder.hasWriteAccess()))
-        folder = oc::Options::DefaultExportDirectory();
-    if (folder != oc::Options::ExportDirectory())
-    {
-        oc::Options::ExportDirectory(folder);
-        saveSettings();
-    }
 }
 
 void OrvaneApp::failStart(const juce::String& title, const juce::String& file, const juce::String& reason)
@@ -316,6 +317,8 @@ void OrvaneApp::anotherInstanceStarted(const juce::String&)
 {
     if (commandManager != nullptr)
         commandManager->invokeDirectly(oc::AppCommands::showWindow, false);
+    else if (auto* question = juce::Component::getCurrentlyModalComponent())
+        question->toFront(true); // still asking about the folders: no window yet
 }
 
 void OrvaneApp::shutdown()
@@ -347,6 +350,14 @@ void OrvaneApp::shutdown()
     quitSignals.reset();
     probe.reset();
     instanceLock.reset();
+    if (demo != nullptr)
+    {
+        // A restart chooses its data folder as this start did, and so finds the demo again.
+        if (dataDirBeforeDemo.has_value())
+            setenv("ORVANE_DATA_DIR", dataDirBeforeDemo->c_str(), 1);
+        else
+            unsetenv("ORVANE_DATA_DIR");
+    }
     demo.reset();
     oc::FFmpegCommon::Cleanup();
     oc::OCHttp::Cleanup();

@@ -14,6 +14,8 @@
 #include <oc_basics/settings/Options.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 /** The program: brings up the settings, the look, the folders, the engine's core view, the main window and
     its menus in order, takes them down again in reverse, and answers quit requests (also from signals), a
@@ -57,8 +59,9 @@ private:
     class AsyncQuitRetrier;
 
     bool openSettings(const juce::File& dataFolder);
-    bool ensureStorageFolderAccess();
-    void ensureExportFolderAccess();
+    /** Start-up goes on once the storage folder is usable (asked about, or moved, as needed). */
+    void storageFolderSecured(bool usable);
+    void bringUpWindow();
     void startApplication();
     void resumeApp();
     void closeModalCompsAndQuit();
@@ -78,5 +81,6 @@ private:
     std::unique_ptr<oc::MainAppWindow> mainWindow;
     std::unique_ptr<MainMenuModel> menuModel;
     std::unique_ptr<oc::MediaKeyCommands> mediaKeys;
+    std::optional<std::string> dataDirBeforeDemo;
     bool settingsOpen = false, quitting = false, failed = false;
 };

@@ -436,6 +436,125 @@ class AppTest(unittest.TestCase):
                 app.key("Return")
                 self.assertEqual(app.wait_exit(10), 1)
 
+    def set_property(self, database, key, value):
+        db = sqlite3.connect(database)
+        db.execute("DELETE FROM Property WHERE KeyName=?", (key,))
+        db.execute("INSERT INTO Property (KeyName, IntValue, StringValue, DoubleValue) VALUES (?, 0, ?, 0.0)",
+                   (key, value))
+        db.commit()
+        db.close()
+
+    def property(self, database, key):
+        row = sqlite3.connect(database).execute("SELECT StringValue FROM Property WHERE KeyName=?", (key,)).fetchone()
+        return row[0] if row else None
+
+    def prepared_data_folder(self, name):
+        """A data folder that has been started and ended once, so its settings can be changed between starts."""
+        data = os.path.join(self.root, name)
+        first = self.start(name=name + "-first", demo=False, data_dir=data)
+        self.assertTrue(first.wait_for(**{"class": "oc::MainAppWindow"}, timeout=60))
+        first.process.send_signal(signal.SIGTERM)
+        self.assertEqual(first.wait_exit(10), 0)
+        return data, os.path.join(data, "Orvane.db")
+
+    def test_an_unusable_storage_folder_is_asked_for_at_start(self):
+        blocker = os.path.join(self.root, "file")
+        with open(blocker, "w") as f:
+            f.write("not a folder")
+        # The answer to the question, then how the start ends.
+        cases = [("Reset to default", None), ("Escape", 1)]
+        for answer, exit_code in cases:
+            with self.subTest(answer):
+                data, database = self.prepared_data_folder("data-" + answer.replace(" ", "-"))
+                self.set_property(database, "StorageDirectory", os.path.join(blocker, "storage"))
+                app = self.start(name="asked-" + answer.replace(" ", "-"), demo=False, data_dir=data)
+                box = app.wait_for(**{"class": "juce::AlertWindow", "name": "Error"}, timeout=30)
+                self.assertTrue(box, "a box asks for the storage folder")
+                self.assertIsNone(app.find(**{"class": "oc::MainAppWindow"}), "no window before the answer")
+                screenshot("storage-question-" + answer.replace(" ", "-"))
+                if exit_code is None:
+                    app.click(app.stable(text=answer, **{"class": "juce::TextButton"}))
+                    self.assertTrue(app.wait_for(**{"class": "oc::MainAppWindow"}, timeout=60), app.stderr())
+                    self.assertIsNone(self.property(database, "StorageDirectory"), "the default folder is stored")
+                    app.process.send_signal(signal.SIGTERM)
+                    self.assertEqual(app.wait_exit(10), 0)
+                else:
+                    failed = None
+                    for attempt in range(3):  # a key sent before the box is mapped is lost
+                        boxes = xdotool("search", "--pid", app.process.pid, "--name", "Error").split()
+                        if boxes:
+                            xdotool("windowactivate", "--sync", boxes[0])
+                            xdotool("key", "--clearmodifiers", "Escape")
+                        failed = app.wait_for(**{"class": "juce::AlertWindow", "name": "Can't open media folder"}, timeout=5)
+                        if failed:
+                            break
+                    self.assertTrue(failed, "the start gives up with a box")
+                    self.assertIn("Can't open media folder", app.stderr())
+                    app.key("Return")
+                    self.assertEqual(app.wait_exit(10), exit_code)
+                    self.assertIsNone(app.find(**{"class": "oc::MainAppWindow"}))
+
+    def test_moving_the_storage_folder_restarts_the_program_and_moves_the_files(self):
+        data, database = self.prepared_data_folder("data")
+        files = {"medias/1/song.mp3": b"ID3 a recording" * 1000, "albums/cover.jpg": b"a cover",
+                 "artists/a.jpg": b"an artist", "radios/r.png": b"a station"}
+        for relative, content in files.items():
+            os.makedirs(os.path.dirname(os.path.join(data, relative)), exist_ok=True)
+            with open(os.path.join(data, relative), "wb") as f:
+                f.write(content)
+        # Another file system: the files are copied, not renamed.
+        shm = tempfile.mkdtemp(prefix="orvane-app-move-", dir="/dev/shm")
+        self.addCleanup(shutil.rmtree, shm, True)
+        target = os.path.join(shm, "storage")
+        os.makedirs(target)
+
+        app = self.start(name="mover", demo=False, data_dir=data)
+        self.assertTrue(app.wait_for(**{"class": "oc::MainAppWindow"}, timeout=60))
+        pid = app.process.pid
+        self.assertTrue(eventually(app.window, 10), "the window is on the screen")
+        page = None
+        time.sleep(1)
+        for attempt in range(3):  # a key pressed while the window is still being mapped is lost
+            app.click(app.find(**{"class": "oc::MainAppWindow"}))
+            app.key("ctrl+comma")
+            page = app.wait_for(**{"name": "Recording", "class": "juce::DrawableButton"}, timeout=5)
+            if page:
+                break
+        self.assertTrue(page, "the settings open")
+        app.click(app.stable(name="Recording", **{"class": "juce::DrawableButton"}))
+        app.click(app.stable(name="Move Storage Button"))
+        confirm = app.stable(**{"class": "juce::AlertWindow", "name": "Move Orvane Media Folder"}, timeout=15)
+        self.assertTrue(confirm, "the move is confirmed first")
+        screenshot("move-confirm")
+        app.click(app.stable(text="Yes", **{"class": "juce::TextButton"}))
+
+        # The same process starts again and asks for the new folder before its window comes up.
+        question = app.wait_for(**{"class": "juce::AlertWindow", "name": "Select new media folder"}, timeout=60)
+        self.assertTrue(question, "the new start asks for the new folder: " + app.stderr())
+        self.assertIsNone(app.process.poll(), "the program runs on")
+        self.assertEqual(app.process.pid, pid)
+        screenshot("move-question")
+        app.click(app.stable(text="Select folder", **{"class": "juce::TextButton"}))
+        name_box = app.stable(**{"class": "juce::TextEditor"}, timeout=15)
+        self.assertTrue(name_box, "the folder chooser opens")
+        app.click(name_box)
+        xdotool("type", "--delay", "20", target)
+        xdotool("key", "Return")
+        time.sleep(0.5)
+        screenshot("move-chooser")
+        app.click(app.stable(text="Open", **{"class": "juce::TextButton"}))
+
+        self.assertTrue(app.wait_for(**{"class": "oc::MainAppWindow"}, timeout=60), app.stderr())
+        self.assertEqual(self.property(database, "StorageDirectory"), target)
+        for relative, content in files.items():
+            with open(os.path.join(target, relative), "rb") as f:
+                self.assertEqual(f.read(), content, relative)
+            self.assertFalse(os.path.exists(os.path.join(data, relative)), relative + " left the old folder")
+        moving = sqlite3.connect(database).execute("SELECT IntValue FROM Property WHERE KeyName='MoveStorage'").fetchone()
+        self.assertIn(moving, (None, (0,)), "the move request is used up")
+        app.process.send_signal(signal.SIGTERM)
+        self.assertEqual(app.wait_exit(10), 0)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -59,28 +59,28 @@ void StorageFolderSetup::setFolderChooser(FolderChooser chooser)
 void StorageFolderSetup::askForFolder(const juce::String& title, const juce::String& message, bool allowKeep,
                                       std::function<void(int, const juce::File&)> answered)
 {
-    auto options = juce::MessageBoxOptions()
-                       .withIconType(juce::MessageBoxIconType::QuestionIcon)
-                       .withTitle(title)
-                       .withMessage(message)
-                       .withButton(Resources::Translate("Select folder"))
-                       .withButton(Resources::Translate("Reset to default"));
+    // Built by hand rather than from MessageBoxOptions: JUCE numbers two buttons 1 and 0, so "Reset to
+    // default" would read as the box being closed. Here 0 is only ever "keep" or closed.
+    auto* box = new juce::AlertWindow(title, message, juce::MessageBoxIconType::QuestionIcon);
+    box->addButton(Resources::Translate("Select folder"), selectFolder);
+    box->addButton(Resources::Translate("Reset to default"), resetToDefault);
     if (allowKeep)
-        options = options.withButton(Resources::Translate("Keep existing"));
-    juce::AlertWindow::showAsync(
-        options,
-        [title, answered](int button)
-        {
-            // Buttons count from 1 in the order added; 0 is the window closed.
-            if (button == 1)
-                chooseFolder(title, Options::StorageDirectory(),
-                             [answered](const juce::File& folder)
-                             { answered(folder.exists() ? selectFolder : keepExisting, folder); });
-            else if (button == 2)
-                answered(resetToDefault, Options::AppDataDirectory());
-            else
-                answered(keepExisting, {});
-        });
+        box->addButton(Resources::Translate("Keep existing"), keepExisting, juce::KeyPress(juce::KeyPress::escapeKey));
+    box->enterModalState(
+        true,
+        juce::ModalCallbackFunction::create(
+            [title, answered](int button)
+            {
+                if (button == selectFolder)
+                    chooseFolder(title, Options::StorageDirectory(),
+                                 [answered](const juce::File& folder)
+                                 { answered(folder.exists() ? selectFolder : keepExisting, folder); });
+                else if (button == resetToDefault)
+                    answered(resetToDefault, Options::AppDataDirectory());
+                else
+                    answered(keepExisting, {});
+            }),
+        true);
 }
 
 void StorageFolderSetup::secureStorageFolder(std::function<void(bool)> done)
