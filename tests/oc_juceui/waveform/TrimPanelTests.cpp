@@ -92,7 +92,14 @@ protected:
                                        juce::String(media->getTrackMediaID()));
     }
 
-    oc::AudioDeviceTypeRegistry::ScopedVirtualOnly virtualOnly{oc::VirtualAudioIODevice::Setup{}};
+    static oc::VirtualAudioIODevice::Setup capturing()
+    {
+        oc::VirtualAudioIODevice::Setup setup;
+        setup.captureCapacityFrames = 10 * 44100;
+        return setup;
+    }
+
+    oc::AudioDeviceTypeRegistry::ScopedVirtualOnly virtualOnly{capturing()};
     juce::ApplicationCommandManager commands;
     std::unique_ptr<oc::CoreView> core;
     oc::LibraryEventRecorder::Event activated;
@@ -216,6 +223,40 @@ TEST_F(TrimPanelTest, MainOutputPausesWhileOpenAndKeepsItsActiveDataSources)
     auto* restored = dynamic_cast<oc::VirtualAudioIODevice*>(dm->getCurrentAudioDevice());
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(restored->getFacts().selectedOutputSources, juce::Array<unsigned int>({2}));
+}
+
+TEST_F(TrimPanelTest, ThePreviewIsSilentWhileTheMainOutputIsMuted)
+{
+    // The range ends a second after the burst at 55 s, so the replay of the last 3 s holds it.
+    const juce::int64 second = 44100;
+    library->trimTrackMedia(media.get(), 1 * second, 56 * second);
+    expectEvent("onLibraryTrackMediaUpdated");
+    settle();
+    auto* mainMixer = core->getCore().getIMixer();
+    mainMixer->SetVolume(0.8f, true);
+    Open open(*this);
+    auto* preview = dynamic_cast<oc::VirtualAudioIODevice*>(
+        open.panel.getTrimMixer().getDeviceManager()->getCurrentAudioDevice());
+    ASSERT_NE(preview, nullptr);
+    const auto peakOfAReplay = [&]
+    {
+        pumpFor(200); // the main mixer's state has reached the dialog
+        auto& bar = open.markers().getEndMarker();
+        open.screen.press(bar);
+        open.screen.release(bar);
+        preview->clearCapture();
+        // The replay stops at the range's end, 3 s on (the burst comes 2 s in); the device may go on
+        // capturing silence after it.
+        pumpUntil([&] { return preview->getNumCapturedFrames() >= 5 * second; }, 8000);
+        EXPECT_GE(preview->getNumCapturedFrames(), 3 * second);
+        const auto capture = preview->getCapture();
+        float peak = 0;
+        for (int c = 0; c < capture.getNumChannels(); ++c)
+            peak = std::max(peak, capture.getMagnitude(c, 0, capture.getNumSamples()));
+        return peak;
+    };
+    EXPECT_EQ(peakOfAReplay(), 0.0f) << "the preview keeps the main output's mute";
+    open.screen.click(open.panel.getCancelButton());
 }
 
 TEST_F(TrimPanelTest, ScreenshotsShowTheBurstsBrighterThanTheSilence)
