@@ -31,7 +31,17 @@ void QuickStartPanel::launchAsync(CoreView& coreView, juce::Component* window)
     options.escapeKeyTriggersCloseButton = false;
     if (auto* look = dynamic_cast<OVLookAndFeelBase*>(&juce::LookAndFeel::getDefaultLookAndFeel()))
         options.dialogBackgroundColour = look->getDialogBackgroundColour();
-    options.launchAsync();
+    auto* dialog = options.launchAsync();
+    // The window the welcome stood over takes the keyboard back, so keys and menus work at once.
+    juce::Component::SafePointer<juce::Component> owner(window);
+    if (dialog != nullptr && window != nullptr)
+        juce::ModalComponentManager::getInstance()->attachCallback(
+            dialog, juce::ModalCallbackFunction::create(
+                        [owner](int)
+                        {
+                            if (owner != nullptr)
+                                owner->toFront(true);
+                        }));
 }
 
 QuickStartPanel::QuickStartPanel(CoreView& view) : coreView(view)
