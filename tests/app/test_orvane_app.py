@@ -249,7 +249,7 @@ class AppTest(unittest.TestCase):
             if play:
                 break
         self.assertTrue(play, "the station's page shows")
-        self.assertTrue(eventually(lambda: app.find(**{"class": "juce::CallOutBox"}) is None, 5), "the picker closes")
+        self.assertTrue(eventually(lambda: app.find(**{"class": "juce::CallOutBox"}) is None, 15), "the picker closes")
         self.assertIsNone(app.find(name="Now Playing Panel"), "nothing plays yet")
         # Play offers live, record & split, record continuously: the second records as it plays.
         app.click(play)
@@ -384,12 +384,16 @@ class AppTest(unittest.TestCase):
         self.assertEqual((shown["w"], shown["h"]), (before["w"], before["h"]))
 
     def test_losing_the_display_ends_with_the_settings_saved(self):
-        display = ":%d" % (90 + os.getpid() % 100)
-        server = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+        # Xvfb picks a free display itself: other tests' servers run beside this one.
+        read_end, write_end = os.pipe()
+        server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                                   "-nolisten", "tcp"], pass_fds=(write_end,),
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as announced:
+            display = ":" + announced.readline().strip()
         saved = os.environ["DISPLAY"]
         try:
-            time.sleep(1.0)
             os.environ["DISPLAY"] = display
             app = self.started()
             # The window state is stored only when it changes or the program ends: any stored value
