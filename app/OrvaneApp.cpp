@@ -70,6 +70,16 @@ void OrvaneApp::initialise(const juce::String& commandLine)
 {
     juce::StringArray args;
     args.addTokens(commandLine, true);
+    // Without an X server JUCE carries on with no screen at all, and the first window placed would crash.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    {
+        const char* display = getenv("DISPLAY");
+        std::fprintf(stderr, "orvane: can't open the display \"%s\"\n", display != nullptr ? display : "");
+        failed = true;
+        setApplicationReturnValue(1);
+        quit();
+        return;
+    }
     probe = orvane::TestProbe::fromEnvironment();
     // Installed first, so that even a start-up failure box is drawn in the program's look.
     juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);

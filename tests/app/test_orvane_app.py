@@ -8,6 +8,7 @@ usage: test_orvane_app.py <orvane binary> [unittest arguments]   (inside xvfb-ru
 
 import json
 import os
+import random
 import shutil
 import signal
 import sqlite3
@@ -165,6 +166,37 @@ class Orvane:
         screenshot("quick-start-not-dismissed")
         return False
 
+    def click_until(self, condition, timeout=5.0, **match):
+        """Clicks the component until the condition holds: a box whose window is still being mapped
+        drops a click, and a user clicks again."""
+        for attempt in range(3):
+            target = self.stable(**match)
+            if target is None:
+                break
+            self.click(target)
+            if eventually(condition, timeout):
+                return True
+        return bool(condition())
+
+    def menus(self):
+        return [c for c in self.components() if c["class"] == "juce::PopupMenu::HelperClasses::MenuWindow"]
+
+    def dismiss_directory_error(self):
+        """Without a station directory configured (no demo) the first page fails at start: its box takes
+        the keyboard until it is closed, as a user would close it."""
+        box = self.stable(timeout=30, **{"class": "juce::AlertWindow", "name": "Error"})
+        if not box:
+            return False
+        inside = lambda c: (box["x"] <= c["x"] < box["x"] + box["w"] and box["y"] <= c["y"] < box["y"] + box["h"])
+        for attempt in range(5):
+            button = next((c for c in self.components() if c["class"] == "juce::TextButton" and inside(c)), None)
+            if button is None:
+                break
+            self.click(button)
+            if eventually(lambda: self.find(**{"class": "juce::AlertWindow"}) is None, 5):
+                return True
+        return self.find(**{"class": "juce::AlertWindow"}) is None
+
     def wait_exit(self, timeout):
         try:
             return self.process.wait(timeout)
@@ -216,7 +248,7 @@ class AppTest(unittest.TestCase):
         app = self.start(**kwargs)
         shown = eventually(lambda: app.find(name="Directory Browser") or app.process.poll() is not None, 60)
         self.assertIsNone(app.process.poll(), "the program ended early: " + app.stderr())
-        self.assertTrue(shown, "the window shows the directory")
+        self.assertTrue(shown, "the window shows the directory; the program said: " + app.stderr())
         self.assertTrue(eventually(app.window, 10), "the window is on the screen")
         if app.first_start:
             self.assertTrue(app.dismiss_quick_start(), "the quick start of a first start closes")
@@ -245,19 +277,28 @@ class AppTest(unittest.TestCase):
             station = app.stable(text="Orvane Demo FM", **{"class": "oc::NavigationListEntry"})
             if station:
                 app.click(station, dx=40)
-            play = app.wait_for(name="Play Button", timeout=20)
+            # The station page's own Play (the directory's rows have Play buttons too).
+            play = app.wait_for(name="Play Button", timeout=20, **{"class": "oc::ButtonStripAnimatedButton"})
             if play:
                 break
         self.assertTrue(play, "the station's page shows")
         self.assertTrue(eventually(lambda: app.find(**{"class": "juce::CallOutBox"}) is None, 15), "the picker closes")
         self.assertIsNone(app.find(name="Now Playing Panel"), "nothing plays yet")
         # Play offers live, record & split, record continuously: the second records as it plays.
-        app.click(play)
-        time.sleep(0.5)
-        app.key("Down")
-        app.key("Down")
-        app.key("Return")
-        opened = app.wait_for(name="Now Playing Panel")
+        opened = None
+        for attempt in range(3):  # keys reach a menu only once it is open: a user looks first
+            app.click(play)
+            if not eventually(app.menus, 10):
+                continue
+            time.sleep(0.3)
+            app.key("Down")
+            app.key("Down")
+            app.key("Return")
+            opened = app.wait_for(name="Now Playing Panel", timeout=20)
+            if opened:
+                break
+            if app.menus():
+                xdotool("key", "Escape")
         if not opened:
             screenshot("no-now-playing")
         self.assertTrue(opened, "the now-playing column opens")
@@ -327,18 +368,17 @@ class AppTest(unittest.TestCase):
         if not bar:
             return None
         app.click(bar, dx=20)
-        menus = lambda: [c for c in app.components() if c["class"] == "juce::PopupMenu::HelperClasses::MenuWindow"]
         items = lambda menu: [c for c in app.components() if c["class"] == "juce::PopupMenu::HelperClasses::ItemComponent"
                               and menu["x"] <= c["x"] < menu["x"] + menu["w"] and menu["y"] <= c["y"] < menu["y"] + menu["h"]]
-        if not eventually(lambda: menus() and items(menus()[0]), 5):
+        if not eventually(lambda: app.menus() and items(app.menus()[0]), 5):
             print("the File menu did not open"); screenshot("menu-file")
             return None
-        new_item = items(menus()[0])[0]
+        new_item = items(app.menus()[0])[0]
         app.click(new_item, dx=30)
-        if not eventually(lambda: len(menus()) == 2, 5):
+        if not eventually(lambda: len(app.menus()) == 2, 5):
             print("the New submenu did not open"); screenshot("menu-new")
             return None
-        submenu = [m for m in menus() if m["x"] > new_item["x"]][0]
+        submenu = [m for m in app.menus() if m["x"] > new_item["x"]][0]
         entries = eventually(lambda: len(items(submenu)) == 2 and items(submenu), 5)
         if not entries:
             return None
@@ -383,19 +423,40 @@ class AppTest(unittest.TestCase):
         shown = again.find(**{"class": "oc::MainAppWindow"})
         self.assertEqual((shown["w"], shown["h"]), (before["w"], before["h"]))
 
+    def own_x_server(self):
+        """An X server of the test's own, on a display nobody else uses; its display name."""
+        for attempt in range(5):
+            number = random.randint(400, 899)
+            if os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists("/tmp/.X11-unix/X%d" % number):
+                continue
+            display = ":%d" % number
+            server = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            answers = lambda: subprocess.run(["xdpyinfo", "-display", display], capture_output=True,
+                                             env=self.without_xauthority()).returncode == 0
+            if eventually(lambda: server.poll() is not None or answers(), 15) and server.poll() is None:
+                self.addCleanup(self.end_server, server)
+                return server, display
+            self.end_server(server)
+        self.fail("no X server of the test's own could be started")
+
+    @staticmethod
+    def end_server(server):
+        if server.poll() is None:
+            server.kill()
+        server.wait()
+
+    @staticmethod
+    def without_xauthority():
+        # The test's own server has no access control; the outer server's cookie file is of no use there.
+        return {k: v for k, v in os.environ.items() if k != "XAUTHORITY"}
+
     def test_losing_the_display_ends_with_the_settings_saved(self):
-        # Xvfb picks a free display itself: other tests' servers run beside this one.
-        read_end, write_end = os.pipe()
-        server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-                                   "-nolisten", "tcp"], pass_fds=(write_end,),
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as announced:
-            display = ":" + announced.readline().strip()
+        server, display = self.own_x_server()
         saved = os.environ["DISPLAY"]
         try:
             os.environ["DISPLAY"] = display
-            app = self.started()
+            app = self.started(without=("XAUTHORITY",))
             # The window state is stored only when it changes or the program ends: any stored value
             # proves the settings were saved at the loss.
             database = os.path.join(app.demo_folder, "data", "Orvane.db")
@@ -407,12 +468,20 @@ class AppTest(unittest.TestCase):
             self.assertIn("display is gone", app.stderr())
         finally:
             os.environ["DISPLAY"] = saved
-            if server.poll() is None:
-                server.kill()
         state = sqlite3.connect(database).execute(
             "SELECT StringValue FROM Property WHERE KeyName='WindowState'").fetchone()
         self.assertTrue(state and state[0], "the window state was saved")
         self.assertEqual(state[0].split()[2:], [str(shown["w"]), str(shown["h"])])
+
+    def test_a_start_without_a_display_names_it_and_exits_1(self):
+        saved = os.environ["DISPLAY"]
+        try:
+            os.environ["DISPLAY"] = ":%d" % random.randint(900, 999)  # no server there
+            app = self.start(name="no-display")
+            self.assertEqual(app.wait_exit(60), 1)
+        finally:
+            os.environ["DISPLAY"] = saved
+        self.assertIn("can't open the display", app.stderr())
 
     def test_the_close_button_quits_without_a_tray(self):
         app = self.started()
@@ -457,6 +526,7 @@ class AppTest(unittest.TestCase):
         data = os.path.join(self.root, name)
         first = self.start(name=name + "-first", demo=False, data_dir=data)
         self.assertTrue(first.wait_for(**{"class": "oc::MainAppWindow"}, timeout=60))
+        first.dismiss_directory_error()
         first.process.send_signal(signal.SIGTERM)
         self.assertEqual(first.wait_exit(10), 0)
         return data, os.path.join(data, "Orvane.db")
@@ -480,6 +550,7 @@ class AppTest(unittest.TestCase):
                     app.click(app.stable(text=answer, **{"class": "juce::TextButton"}))
                     self.assertTrue(app.wait_for(**{"class": "oc::MainAppWindow"}, timeout=60), app.stderr())
                     self.assertIsNone(self.property(database, "StorageDirectory"), "the default folder is stored")
+                    app.dismiss_directory_error()
                     app.process.send_signal(signal.SIGTERM)
                     self.assertEqual(app.wait_exit(10), 0)
                 else:
@@ -516,8 +587,8 @@ class AppTest(unittest.TestCase):
         self.assertTrue(app.wait_for(**{"class": "oc::MainAppWindow"}, timeout=60))
         pid = app.process.pid
         self.assertTrue(eventually(app.window, 10), "the window is on the screen")
+        self.assertTrue(app.dismiss_directory_error(), "the box of the unreachable directory closes")
         page = None
-        time.sleep(1)
         for attempt in range(3):  # a key pressed while the window is still being mapped is lost
             app.click(app.find(**{"class": "oc::MainAppWindow"}))
             app.key("ctrl+comma")
@@ -526,11 +597,12 @@ class AppTest(unittest.TestCase):
                 break
         self.assertTrue(page, "the settings open")
         app.click(app.stable(name="Recording", **{"class": "juce::DrawableButton"}))
-        app.click(app.stable(name="Move Storage Button"))
-        confirm = app.stable(**{"class": "juce::AlertWindow", "name": "Move Orvane Media Folder"}, timeout=15)
-        self.assertTrue(confirm, "the move is confirmed first")
+        confirm = lambda: app.find(**{"class": "juce::AlertWindow", "name": "Move Orvane Media Folder"})
+        self.assertTrue(app.click_until(confirm, name="Move Storage Button"), "the move is confirmed first")
+        time.sleep(0.5)
         screenshot("move-confirm")
-        app.click(app.stable(text="Yes", **{"class": "juce::TextButton"}))
+        self.assertTrue(app.click_until(lambda: not confirm(), text="Yes", **{"class": "juce::TextButton"}),
+                        "the confirmation closes")
 
         # The same process starts again and asks for the new folder before its window comes up.
         question = app.wait_for(**{"class": "juce::AlertWindow", "name": "Select new media folder"}, timeout=60)
@@ -538,7 +610,8 @@ class AppTest(unittest.TestCase):
         self.assertIsNone(app.process.poll(), "the program runs on")
         self.assertEqual(app.process.pid, pid)
         screenshot("move-question")
-        app.click(app.stable(text="Select folder", **{"class": "juce::TextButton"}))
+        app.click_until(lambda: app.find(**{"class": "juce::TextEditor"}), timeout=10, text="Select folder",
+                        **{"class": "juce::TextButton"})
         name_box = app.stable(**{"class": "juce::TextEditor"}, timeout=15)
         self.assertTrue(name_box, "the folder chooser opens")
         app.click(name_box)
@@ -556,6 +629,7 @@ class AppTest(unittest.TestCase):
             self.assertFalse(os.path.exists(os.path.join(data, relative)), relative + " left the old folder")
         moving = sqlite3.connect(database).execute("SELECT IntValue FROM Property WHERE KeyName='MoveStorage'").fetchone()
         self.assertIn(moving, (None, (0,)), "the move request is used up")
+        app.dismiss_directory_error()
         app.process.send_signal(signal.SIGTERM)
         self.assertEqual(app.wait_exit(10), 0)
 
