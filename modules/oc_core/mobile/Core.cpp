@@ -3,7 +3,6 @@
 #include <oc_core/general/FeedEntryPersonalRadio.h>
 #include <oc_core/general/FeedEntryPlaylist.h>
 #include <oc_core/general/FeedEntryRadio.h>
-#include <oc_core/radiosources/StationRadioSource.h>
 
 #include <oc_basics/settings/Options.h>
 
@@ -210,11 +209,7 @@ void Core::switchTrackSourceRadioImpl(Radio::Ptr radio, bool play)
         trackSourceRepository.getPersonalRadioByRadioSource(station->getID(), IRadioSource::eRadio);
     if (wrapper == nullptr)
     {
-        // The hidden personal radio plays this one station; linked to it, the next start finds it again.
-        wrapper = new PersonalRadio();
-        wrapper->title(station->getName());
-        wrapper->subtitle(station->getGenres());
-        wrapper->addSource(new StationRadioSource(station));
+        wrapper = PersonalRadio::forStation(station);
         addRadioImpl(wrapper);
     }
     else if (auto current = sharedState.get().personalRadio;
