@@ -144,6 +144,34 @@ TEST_F(RunningRadio, AddingTheSameStationTwiceKeepsOneSourceAndOneLink)
     radios.Close();
 }
 
+TEST(StationRadioSource, ARadioThatRegistersOnEveryResumeIsHeardOnceAndGoneAfterOneRemoval)
+{
+    // A personal radio adds itself to its sources each time it resumes them and removes itself once when
+    // it stops: a second entry would outlive the radio and call it after it is gone.
+    struct Heard : oc::IRadioSource::Listener
+    {
+        int newMedia = 0;
+        void OnRadioSourceNewMedia(oc::IRadioSource::Ptr) override { ++newMedia; }
+        void OnRadioSourceMediaFinished(oc::Media::Ptr) override {}
+        void OnRadioSourceStateChanged(oc::IRadioSource::Ptr, oc::IRadioSource::eState,
+                                       oc::IRadioSource::eState) override
+        {
+        }
+    } radio;
+    TestQueue queue;
+    oc::StationRadioSource::Ptr source = new oc::StationRadioSource(oc::Radio::New());
+    source->addListener(&radio, queue);
+    source->addListener(&radio, queue); // resumed after a pause
+    source->mediaQueued();
+    queue.synchronize();
+    EXPECT_EQ(radio.newMedia, 1);
+
+    source->removeListener(&radio);
+    source->mediaQueued();
+    queue.synchronize();
+    EXPECT_EQ(radio.newMedia, 1) << "the stopped radio is still called";
+}
+
 TEST_F(RunningRadio, AStoredRadioKeepsItsStationsWhenReloadedStartedAndStopped)
 {
     oc::RadioRepository radios;
