@@ -104,24 +104,13 @@ void FeedsProvider::toggleFavoriteSynchronous(ITrackSource::Ptr source)
     insertOrUpdateSynchronous(source);
 }
 
-Radio::Ptr FeedsProvider::storedStation(const Radio::Ptr& radio)
-{
-    if (radio->getID() != 0)
-        if (auto stored = radioDB.getByID(radio->getID()))
-            return stored;
-    // A station of a directory page has no local id: its server id names the stored row, if any.
-    if (radio->getServerID() != 0)
-        return radioDB.getByServerID(radio->getServerID());
-    return nullptr;
-}
-
 void FeedsProvider::ToggleFavoriteSynchronous(Radio::Ptr radio)
 {
     Radio::Ptr station;
     bool wasFavourite = false;
     {
         const juce::ScopedLock lock(repositoryLock);
-        station = storedStation(radio);
+        station = radioDB.getStored(*radio);
         wasFavourite = station != nullptr ? radioDB.IsFavorite(station->getID()) : radio->getFavorite();
     }
     if (station == nullptr)
@@ -392,7 +381,7 @@ bool FeedsProvider::ProcessRadioImpl(const FeedEntryLookup::Ptr& lookup)
                     const juce::ScopedLock lock(repositoryLock);
                     // The directory knows the station by its server id; the favourite flag is the stored
                     // row's.
-                    if (auto stored = storedStation(radio))
+                    if (auto stored = radioDB.getStored(*radio))
                     {
                         radio->setID(stored->getID());
                         radio->setFavorite(radioDB.IsFavorite(stored->getID()));

@@ -115,9 +115,6 @@ private:
     Entries stationEntries(const RadioRepository::RadioList& radios);
     template <class Kind>
     void appendSourceEntries(const std::vector<juce::ReferenceCountedObjectPtr<Kind>>& sources, Entries& out);
-    /** The stored station for a station object, by its local id or else its server id; null when none.
-        [[ under repositoryLock ]] */
-    Radio::Ptr storedStation(const Radio::Ptr& radio);
 
     VoteProvider& vote;
     kt::ThreadWithCallQueue thread{"Feeds Provider"};

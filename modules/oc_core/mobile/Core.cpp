@@ -182,12 +182,7 @@ void Core::deleteFeedEntry(FeedEntry::Ptr entry)
 
 Radio::Ptr Core::storedStation(const Radio::Ptr& radio)
 {
-    Radio::Ptr stored;
-    if (radio->getID() != 0)
-        stored = radioRepository.getByID(radio->getID());
-    // A station of a directory page has no local id: its directory id names the stored row, if any.
-    if (stored == nullptr && radio->getServerID() != 0)
-        stored = radioRepository.getByServerID(radio->getServerID());
+    auto stored = radioRepository.getStored(*radio);
     if (stored == nullptr)
     {
         stored = radio;
