@@ -265,6 +265,7 @@ TEST_F(RunningRadio, ARadioReleasedWithoutStopLeavesEveryService)
         ASSERT_TRUE(until([&] { return source->running.load(); }));
         ASSERT_EQ(mixer->listenerCount.load(), 1);
         ASSERT_EQ(environment->listenerCount.load(), 1);
+        ASSERT_EQ(source->listenerCount(), 1u);
         radio->removeListener(&events);
         radio->removePersonalRadioListener(&events);
         queue.synchronize();
@@ -273,14 +274,14 @@ TEST_F(RunningRadio, ARadioReleasedWithoutStopLeavesEveryService)
     EXPECT_EQ(mixer->listenerCount.load(), 0);
     EXPECT_EQ(environment->listenerCount.load(), 0);
     EXPECT_FALSE(source->running);
+    EXPECT_EQ(source->listenerCount(), 0u) << "the source still holds the released radio";
 
-    // Nothing calls into the released radio any more.
+    // Nothing calls into the released radio any more (under the sanitizers a call would be caught here).
     source->wake();
     environment->setForeground(false);
     monitor->change(oc::IReachabilityMonitor::eNotReachable);
     oc::Options::raiseOptionsChanged();
     mixer->reportStream(nullptr);
-    SUCCEED();
 }
 
 TEST_F(RunningRadio, PurgeKeepsHistoryPinnedUnfinishedAndTheCurrentEntry)
