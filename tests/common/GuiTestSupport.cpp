@@ -88,15 +88,12 @@ void OnScreen::moveAway()
 
 void OnScreen::press(juce::Component& target)
 {
-    moveTo(target);
-    buttons = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
-    send(last, buttons);
+    pressAt(target, target.getLocalBounds().getCentre());
 }
 
 void OnScreen::release(juce::Component& target)
 {
-    buttons = juce::ModifierKeys();
-    send(window.getLocalPoint(&target, target.getLocalBounds().getCentre()).toFloat(), buttons);
+    releaseAt(target, target.getLocalBounds().getCentre());
 }
 
 void OnScreen::pressAt(juce::Component& target, juce::Point<int> local)

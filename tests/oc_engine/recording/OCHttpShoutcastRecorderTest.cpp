@@ -265,13 +265,17 @@ TEST(OCHttpShoutcastRecorder, FaultsKeepEverythingReceived)
     {
         SCOPED_TRACE("an error answer labelled audio is not recorded");
         const auto audio = makeProgramme(folder, "error", {{300, 3, 0.5, 0}});
+        // A storage folder of its own: the partial media of the cases above are removed only while the
+        // settings are open, and an earlier test of the same run may have closed them.
+        orvane_test::TempFolder storage;
+        orvane_test::CaptureSettings errorSettings(storage.getFile());
         orvane_test::IcyTestServer server(streamRoute(audio, {}, 0, "HTTP/1.0 503 Service Unavailable"));
         Connection c;
         c.run(server.url("/stream"));
         EXPECT_FALSE(c.headersReceived);
         EXPECT_TRUE(c.library->calls().empty());
         EXPECT_EQ(c.events.count("connected"), 0);
-        EXPECT_EQ(folder.getChild("medias").getNumberOfChildFiles(juce::File::findFiles), 0);
+        EXPECT_EQ(storage.getChild("medias").getNumberOfChildFiles(juce::File::findFiles), 0);
     }
 }
 

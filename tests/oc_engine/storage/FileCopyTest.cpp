@@ -23,7 +23,6 @@ TEST(FileCopyTest, CopiesEveryByteModeAndTimeOnAndAcrossFileSystems)
 {
     TempFolder here;
     const juce::File devShm("/dev/shm");
-    std::unique_ptr<juce::TemporaryFile> shm;
     juce::Array<juce::File> targets{here.getChild("same")};
     if (devShm.isDirectory())
     {
