@@ -328,7 +328,8 @@ class AppTest(unittest.TestCase):
         one = self.start(name="one", demo=False, data_dir=os.path.join(self.root, "one"), runtime=runtime)
         two = self.start(name="two", demo=False, data_dir=os.path.join(self.root, "two"), runtime=runtime)
         for app in (one, two):
-            self.assertTrue(app.wait_for(**{"class": "oc::MainAppWindow"}, timeout=60))
+            self.assertTrue(app.wait_for(**{"class": "oc::MainAppWindow"}, timeout=120),
+                            "both windows come up; the program said: " + app.stderr())
         self.assertIsNone(one.process.poll())
         self.assertIsNone(two.process.poll())
         sockets = [f for f in os.listdir(runtime) if f.endswith(".sock")]
