@@ -225,7 +225,7 @@ TEST_F(TrimPanelTest, MainOutputPausesWhileOpenAndKeepsItsActiveDataSources)
     EXPECT_EQ(restored->getFacts().selectedOutputSources, juce::Array<unsigned int>({2}));
 }
 
-TEST_F(TrimPanelTest, ThePreviewIsSilentWhileTheMainOutputIsMuted)
+TEST_F(TrimPanelTest, ThePreviewFollowsTheMainOutputsMute)
 {
     // The range ends a second after the burst at 55 s, so the replay of the last 3 s holds it.
     const juce::int64 second = 44100;
@@ -256,6 +256,8 @@ TEST_F(TrimPanelTest, ThePreviewIsSilentWhileTheMainOutputIsMuted)
         return peak;
     };
     EXPECT_EQ(peakOfAReplay(), 0.0f) << "the preview keeps the main output's mute";
+    mainMixer->SetVolume(0.8f, false);
+    EXPECT_GT(peakOfAReplay(), 0.1f) << "unmuted while open, the preview is heard again";
     open.screen.click(open.panel.getCancelButton());
 }
 
