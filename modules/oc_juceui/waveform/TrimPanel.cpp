@@ -64,9 +64,12 @@ TrimPanel::TrimPanel(CoreView& cv, ITrackRef::Ptr ref) : coreView(cv), trackRef(
         }
     }
 
-    // The main mixer tells a new listener its volume and mute state at once.
+    // The main mixer tells a new listener its volume and mute state at once, but through the message
+    // thread's queue: the preview stays silent until that state arrives, or a muted output would sound
+    // for the first blocks.
     if (auto* mainMixer = core.getIMixer())
     {
+        trimMixer->SetVolume(Options::Volume(), true);
         mainMixer->AddListener(this, &coreView);
         listeningToMainMixer = true;
     }
