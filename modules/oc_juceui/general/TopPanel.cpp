@@ -9,6 +9,7 @@
 #include <oc_juceui/general/NodeKind.h>
 #include <oc_juceui/general/OVIcons.h>
 #include <oc_juceui/general/OVLookAndFeelBase.h>
+#include <oc_juceui/library/CallOutLauncher.h>
 #include <oc_juceui/library/LibraryPickerPanel.h>
 #include <oc_juceui/tray/OVTrayIconComponent.h>
 
@@ -262,9 +263,7 @@ bool TopPanel::perform(const InvocationInfo& invocation)
         {
             auto about = std::make_unique<AboutPanel>(coreView);
             about->setSize(500, 560);
-            auto* window = getTopLevelComponent();
-            juce::CallOutBox::launchAsynchronously(
-                std::move(about), window->getLocalArea(nullptr, helpButton.getScreenBounds()), window);
+            CallOutLauncher::launch(std::move(about), helpButton, {});
             return true;
         }
         case AppCommands::giveFeedback:
@@ -350,11 +349,7 @@ void TopPanel::performOnOVListViewPrepareFinished(IOVNode::Ptr selected, IOVNode
         picker = std::make_unique<PlaylistsBrowsePanel>(coreView, library, listView);
     picker->setSize(320, 400);
     auto* entry = getMenuEntry(rootListView->findIndexOfNode(selected));
-    // A parented call-out (it can draw its arrow and take the keys without a compositor) points at an area
-    // of its parent.
-    auto* top = getTopLevelComponent();
-    const juce::Component& anchor = entry != nullptr ? static_cast<juce::Component&>(*entry) : *this;
-    juce::CallOutBox::launchAsynchronously(std::move(picker),
-                                           top->getLocalArea(&anchor, anchor.getLocalBounds()), top);
+    juce::Component& anchor = entry != nullptr ? static_cast<juce::Component&>(*entry) : *this;
+    CallOutLauncher::launch(std::move(picker), anchor, {});
 }
 } // namespace oc
