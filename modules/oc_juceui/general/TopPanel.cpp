@@ -1,6 +1,7 @@
 #include <oc_juceui/general/TopPanel.h>
 
 #include <oc_juceui/dialogs/AboutPanel.h>
+#include <oc_juceui/dialogs/DialogLauncher.h>
 #include <oc_juceui/dialogs/GiveFeedbackPanel.h>
 #include <oc_juceui/dialogs/OVPreferencesPanel.h>
 #include <oc_juceui/dialogs/SleepTimerPanel.h>
@@ -288,16 +289,8 @@ void TopPanel::launchFormDialog(std::unique_ptr<juce::Component> form, int width
                                 const juce::String& titleKey)
 {
     form->setSize(width, height);
-    juce::DialogWindow::LaunchOptions options;
-    options.content.setOwned(form.release());
-    options.dialogTitle = Resources::Translate(titleKey);
-    options.componentToCentreAround = getTopLevelComponent();
-    options.useNativeTitleBar = true;
-    options.resizable = false;
-    options.escapeKeyTriggersCloseButton = false;
-    if (auto* look = lookOf(*this))
-        options.dialogBackgroundColour = look->getDialogBackgroundColour();
-    options.launchAsync();
+    DialogLauncher::launch(std::move(form), Resources::Translate(titleKey), getTopLevelComponent(),
+                           &getLookAndFeel());
 }
 
 void TopPanel::buttonClicked(juce::Button* button)
