@@ -217,7 +217,6 @@ bool OrvaneApp::openSettings(const juce::File& dataFolder)
 
 void OrvaneApp::failStart(const juce::String& title, const juce::String& file, const juce::String& reason)
 {
-    failed = true;
     std::fprintf(stderr, "orvane: %s: %s: %s\n", title.toRawUTF8(), file.toRawUTF8(), reason.toRawUTF8());
     std::fflush(stderr);
     setApplicationReturnValue(1);
@@ -384,10 +383,7 @@ void OrvaneApp::getAllCommands(juce::Array<juce::CommandID>& commands)
 void OrvaneApp::getCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info)
 {
     if (!oc::AppCommands::describe(id, info))
-    {
         JUCEApplication::getCommandInfo(id, info);
-        return;
-    }
 }
 
 bool OrvaneApp::perform(const InvocationInfo& invocation)

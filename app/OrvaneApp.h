@@ -82,5 +82,5 @@ private:
     std::unique_ptr<MainMenuModel> menuModel;
     std::unique_ptr<oc::MediaKeyCommands> mediaKeys;
     std::optional<std::string> dataDirBeforeDemo;
-    bool settingsOpen = false, quitting = false, failed = false;
+    bool settingsOpen = false, quitting = false;
 };

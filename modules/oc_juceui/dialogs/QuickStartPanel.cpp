@@ -1,5 +1,6 @@
 #include <oc_juceui/dialogs/QuickStartPanel.h>
 
+#include <oc_juceui/dialogs/DialogLauncher.h>
 #include <oc_juceui/general/OVLookAndFeelBase.h>
 
 #include <oc_engine/core/CoreView.h>
@@ -22,16 +23,7 @@ void QuickStartPanel::launchAsync(CoreView& coreView, juce::Component* window)
 {
     auto panel = std::make_unique<QuickStartPanel>(coreView);
     panel->setSize(width, height);
-    juce::DialogWindow::LaunchOptions options;
-    options.content.setOwned(panel.release());
-    options.dialogTitle = Resources::Translate("Welcome to OV");
-    options.componentToCentreAround = window;
-    options.useNativeTitleBar = true;
-    options.resizable = false;
-    options.escapeKeyTriggersCloseButton = false;
-    if (auto* look = dynamic_cast<OVLookAndFeelBase*>(&juce::LookAndFeel::getDefaultLookAndFeel()))
-        options.dialogBackgroundColour = look->getDialogBackgroundColour();
-    auto* dialog = options.launchAsync();
+    auto* dialog = DialogLauncher::launch(std::move(panel), Resources::Translate("Welcome to OV"), window);
     // The window the welcome stood over takes the keyboard back, so keys and menus work at once.
     juce::Component::SafePointer<juce::Component> owner(window);
     if (dialog != nullptr && window != nullptr)

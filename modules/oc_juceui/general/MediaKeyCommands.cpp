@@ -97,9 +97,8 @@ void MediaKeyCommands::onCoreLibraryLoaded(ILibrary::Ptr loaded)
 void MediaKeyCommands::onLibraryTrackSourceActivated(IOVNode::Ptr, OVTrackSource::Ptr source, TrackList::Ptr,
                                                      bool, IAudioSource::Ptr, bool isLive, bool)
 {
-    live = isLive;
     // Live sources have no list to step through (the transport panel hides next and previous for them).
-    handler.setCanGoNextAndPrevious(source != nullptr && !live);
+    handler.setCanGoNextAndPrevious(source != nullptr && !isLive);
 }
 
 void MediaKeyCommands::onLibraryTrackUpdated(ITrack::Ptr track)

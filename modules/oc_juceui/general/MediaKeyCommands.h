@@ -53,6 +53,6 @@ private:
     MultimediaKeyHandler handler;
     ILibrary::Ptr library;
     IAudioStream2::Ptr currentStream;
-    bool playing = false, live = false, listening = false;
+    bool playing = false, listening = false;
 };
 } // namespace oc

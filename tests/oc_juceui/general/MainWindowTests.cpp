@@ -3,6 +3,7 @@
 #include <common/GuiTestSupport.h>
 #include <common/engine/CoreViewFixture.h>
 
+#include <oc_juceui/general/AppCommands.h>
 #include <oc_juceui/general/ForegroundDebouncer.h>
 #include <oc_juceui/general/MainAppWindow.h>
 #include <oc_juceui/general/MainPanel.h>
@@ -13,6 +14,8 @@
 
 #include <oc_data/nodes/OVNode.h>
 #include <oc_data/radio/Radio.h>
+
+#include <oc_basics/resources/Resources.h>
 
 #include <atomic>
 
@@ -214,6 +217,35 @@ TEST_F(MainWindowPanels, TheDuplicatesQuestionIsAskedWithoutBlockingTheEngineEve
     EXPECT_TRUE(returned) << "the handler returned while the question is open";
     EXPECT_TRUE(pumpUntil([&] { return laterEventRan; })) << "later engine events still reach the panels";
     orvane_test::writeScreenshot(*box, "duplicates-question-light");
+}
+
+TEST_F(MainWindowPanels, TheFormCommandsOpenTheirDialogOverTheWindowInTheDialogBackground)
+{
+    orvane_test::OnScreen screen(*panel, 1100, 700);
+    auto& top = panel->getTopPanel();
+    for (const auto& [command, title] : {std::pair{oc::AppCommands::giveFeedback, "Give Feedback"},
+                                         std::pair{oc::AppCommands::suggestRadio, "Suggest Radio"}})
+    {
+        SCOPED_TRACE(title);
+        ASSERT_TRUE(top.perform(juce::ApplicationCommandTarget::InvocationInfo(command)));
+        juce::DialogWindow* dialog = nullptr;
+        ASSERT_TRUE(pumpUntil(
+            [&]
+            {
+                return (dialog = orvane_test::findShown<juce::DialogWindow>(
+                            oc::Resources::Translate(title))) != nullptr;
+            }));
+        EXPECT_TRUE(dialog->isCurrentlyModal(false));
+        EXPECT_TRUE(dialog->isUsingNativeTitleBar());
+        EXPECT_FALSE(dialog->isResizable());
+        EXPECT_EQ(dialog->getBackgroundColour(), orvane_test::lightTheme().getDialogBackgroundColour());
+        EXPECT_EQ(dialog->getScreenBounds().getCentre(), screen.getWindow().getScreenBounds().getCentre())
+            << "centred over the window";
+        EXPECT_FALSE(dialog->escapeKeyPressed()) << "the form closes by its own buttons";
+        dialog->exitModalState(0);
+        delete dialog;
+        pumpFor(50);
+    }
 }
 
 TEST(ModalDismissal, QuitDismissesDialogsButLeavesProgressWindowsToTheirThreads)
