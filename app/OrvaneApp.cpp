@@ -75,7 +75,6 @@ void OrvaneApp::initialise(const juce::String& commandLine)
     {
         const char* display = getenv("DISPLAY");
         std::fprintf(stderr, "orvane: can't open the display \"%s\"\n", display != nullptr ? display : "");
-        failed = true;
         setApplicationReturnValue(1);
         quit();
         return;

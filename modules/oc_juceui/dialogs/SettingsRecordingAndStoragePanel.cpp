@@ -145,7 +145,7 @@ void SettingsRecordingAndStoragePanel::confirmMove()
                                          return;
                                      Options::MoveStorage(true);
                                      // Stored now: the quit may end the program before the usual save.
-                                     Options::Save();
+                                     Options::TrySave();
                                      if (self != nullptr && self->onQuitRequested)
                                          self->onQuitRequested();
                                  });

@@ -162,7 +162,7 @@ void MainAppWindow::StateSaver::timerCallback()
         return;
     window.statePending = false;
     Options::WindowState(stateOf(window.getBounds()));
-    Options::Save();
+    Options::TrySave();
 }
 
 juce::ApplicationCommandTarget* MainAppWindow::getNextCommandTarget()

@@ -102,7 +102,7 @@ void StorageFolderSetup::secureStorageFolder(std::function<void(bool)> done)
                          return;
                      }
                      Options::StorageDirectory(folder);
-                     Options::Save();
+                     Options::TrySave();
                      moveIfRequested(true, done);
                  });
 }
@@ -116,7 +116,7 @@ void StorageFolderSetup::moveIfRequested(bool currentUsable, std::function<void(
     }
     // The request is used up by this start, whatever the user answers.
     Options::MoveStorage(false);
-    Options::Save();
+    Options::TrySave();
     askForFolder(Resources::Translate("Select new media folder"),
                  Resources::Translate("Select new media folder desc"), true,
                  [currentUsable, done](int answer, const juce::File& chosen)
@@ -138,7 +138,7 @@ void StorageFolderSetup::moveIfRequested(bool currentUsable, std::function<void(
                      {
                          // Nothing to move from: the new folder is simply used.
                          Options::StorageDirectory(chosen);
-                         Options::Save();
+                         Options::TrySave();
                          warn("Can't access the old media folder",
                               Resources::Translate("Can't access the old media folder desc"),
                               [done] { done(true); });
@@ -152,7 +152,7 @@ void StorageFolderSetup::moveIfRequested(bool currentUsable, std::function<void(
                                                       if (result.succeeded())
                                                       {
                                                           Options::StorageDirectory(chosen);
-                                                          Options::Save();
+                                                          Options::TrySave();
                                                       }
                                                       done(true);
                                                   });
@@ -166,7 +166,7 @@ juce::File StorageFolderSetup::secureExportFolder()
     if (folder != juce::File() && folder != Options::ExportDirectory())
     {
         Options::ExportDirectory(folder);
-        Options::Save();
+        Options::TrySave();
     }
     return folder;
 }
