@@ -158,13 +158,11 @@ public:
     void paint(juce::Graphics& g) override
     {
         g.fillAll(juce::Colours::white);
-        ++paints;
         if (child != nullptr && !child->getBounds().contains(g.getClipBounds()))
             ++paintsOutsideTheBar;
     }
     juce::Component* child = nullptr;
     int paintsOutsideTheBar = 0;
-    int paints = 0;
 };
 
 void BM_SeekBarPaintsOverSixtySecondsOfPlayback(benchmark::State& state)
@@ -193,8 +191,9 @@ void BM_SeekBarPaintsOverSixtySecondsOfPlayback(benchmark::State& state)
 
         auto stream = playFile(core.view(), file);
         orvane_test::pumpUntil([&] { return bar.getLength() > 0 && bar.getPosition() > 0; }, 20000);
-        orvane_test::pumpUntil([&] { return holder.paints > 0; }, 5000); // the window's first exposure
-        orvane_test::pumpFor(300);
+        // The window's first showing is no paint of the bar's: on a loaded machine the server's exposure came
+        // after a fixed wait and was counted as a repaint reaching outside the bar.
+        screen.waitForExposure();
         const auto start = bar.getPosition();
         bar.paints = 0;
         holder.paintsOutsideTheBar = 0;

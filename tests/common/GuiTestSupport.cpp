@@ -1,5 +1,7 @@
 #include "GuiTestSupport.h"
 
+#include "ServerPointer.h"
+
 namespace orvane_test
 {
 namespace
@@ -61,6 +63,30 @@ OnScreen::OnScreen(juce::Component& content, int width, int height)
     content.setBounds(20, 20, width, height);
     window.addToDesktop(0);
     window.setVisible(true);
+}
+
+void OnScreen::Window::paint(juce::Graphics& g)
+{
+    if (g.getClipBounds() == getLocalBounds())
+        ++wholePaints;
+}
+
+void OnScreen::waitForExposure()
+{
+    pumpUntil([this] { return isViewableOnServer(window); }, 10000);
+    // JUCE reads its connection only when the server writes to it: an exposure that its own requests already
+    // took off the socket waits for the next event. A fresh exposure from the server wakes it; after its
+    // paint and a quiet spell, nothing of the showing is left to paint.
+    const auto beforeNudge = window.wholePaints;
+    exposeOnServer(window);
+    pumpUntil([&] { return window.wholePaints > beforeNudge; }, 5000);
+    for (int spells = 0; spells < 20; ++spells)
+    {
+        const auto before = window.wholePaints;
+        pumpFor(150);
+        if (window.wholePaints == before)
+            break;
+    }
 }
 
 OnScreen::~OnScreen()

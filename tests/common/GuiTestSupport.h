@@ -15,6 +15,11 @@ public:
     ~OnScreen();
 
     juce::Component& getWindow() { return window; }
+
+    /** Returns once the X server shows the window and the exposure it sent for that has been painted. On a
+        loaded machine that exposure comes long after JUCE's own first paint; until it has, a paint of the
+        whole window may still arrive and be taken for the content's. */
+    void waitForExposure();
     juce::ComponentPeer& getPeer() { return *window.getPeer(); }
 
     /** Mouse events sent through the window's peer, as the X server's would arrive: JUCE's mouse input
@@ -51,7 +56,14 @@ public:
 private:
     void send(juce::Point<float> position, juce::ModifierKeys mods);
 
-    juce::Component window;
+    /** Counts its paints that cover it whole: a first showing, an exposure, never a child's repaint. */
+    struct Window : juce::Component
+    {
+        void paint(juce::Graphics& g) override;
+        int wholePaints = 0;
+    };
+
+    Window window;
     juce::Point<float> last;
     juce::ModifierKeys buttons;
     bool syncPointer = true;
