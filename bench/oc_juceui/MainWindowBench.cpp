@@ -1,16 +1,25 @@
 // The main panel while the user drags the window from 1400 to 800 pixels wide: layout plus a full paint
 // per frame (goal: under 8 ms a frame). Runs on a real X display (xvfb-run -a) with the core and library
-// in a temp data folder, showing the top panel and the station directory's page.
+// in a temp data folder, showing the top panel and the station directory's page with a page of stations
+// from the web API stand-in on 127.0.0.1. Without a directory behind it the page would show its error box
+// instead, and that box, still modal when JUCE shuts down, crashes the teardown.
+#include <common/FixtureServer.h>
 #include <common/GuiTestSupport.h>
 #include <common/engine/CoreViewFixture.h>
 
 #include <oc_juceui/general/MainPanel.h>
 #include <oc_juceui/general/OVLookAndFeelLight.h>
+#include <oc_juceui/library/BrowseRadioStations/BrowseRadioStationsPanel.h>
+
+#include <oc_basics/http/OCHttp.h>
+#include <oc_basics/settings/Options.h>
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
+constexpr int directorySize = 200;
+
 class WindowCore : public orvane_test::CoreViewFixture
 {
 public:
@@ -18,12 +27,34 @@ public:
     {
         juce::LookAndFeel::setDefaultLookAndFeel(&look);
         SetUp();
+        oc::OCHttp::Init();
+        juce::Array<juce::var> stations;
+        for (int i = 1; i <= directorySize; ++i)
+        {
+            auto* station = new juce::DynamicObject();
+            station->setProperty("t", 1);
+            station->setProperty("id", 1000 + i);
+            station->setProperty("tx", "Station " + juce::String(i));
+            station->setProperty("st", i % 2 == 0 ? "Pop" : "Jazz");
+            station->setProperty("br", 128);
+            station->setProperty("ac", true);
+            stations.add(juce::var(station));
+        }
+        auto* data = new juce::DynamicObject();
+        data->setProperty("stations", stations);
+        const auto file = temp.getChild("directory.json");
+        file.replaceWithText(juce::JSON::toString(juce::var(data)));
+        server = std::make_unique<orvane_test::FixtureServer>(
+            "webapi/webapi_server.py", juce::StringArray{"--data", file.getFullPathName()}, 3600.0);
+        oc::Options::HomePageUrl(server->url(""));
         lib = openCore();
     }
     ~WindowCore() override
     {
         lib = nullptr;
         TearDown();
+        server.reset();
+        oc::OCHttp::Cleanup();
         juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
     void TestBody() override {}
@@ -31,6 +62,7 @@ public:
     oc::CoreView& view() { return *coreView; }
     oc::OVLookAndFeelLight look;
     oc::ILibrary::Ptr lib;
+    std::unique_ptr<orvane_test::FixtureServer> server;
 };
 } // namespace
 
@@ -41,6 +73,15 @@ void BM_MainPanelResizeFrame(benchmark::State& state)
     oc::MainPanel panel(core.view());
     orvane_test::OnScreen screen(panel, 1400, 750);
     orvane_test::pumpUntil([&] { return panel.getContent() != nullptr; }, 10000);
+    // The directory's first page in, so the frames are those of the page a user sees.
+    const auto stationsShown = [&]
+    {
+        auto* page = dynamic_cast<oc::BrowseRadioStationsPanel*>(panel.getContent());
+        auto view = page != nullptr ? page->getDetailsPanel().getListView() : nullptr;
+        return view != nullptr && view->getEntryCount() > 1;
+    };
+    if (!orvane_test::pumpUntil(stationsShown, 10000) || juce::Component::getNumCurrentlyModalComponents() > 0)
+        state.SkipWithError("the directory page shows no stations");
     int width = 1400;
     for (auto _ : state)
     {
@@ -50,6 +91,9 @@ void BM_MainPanelResizeFrame(benchmark::State& state)
         benchmark::DoNotOptimize(frame);
     }
     state.counters["frames"] = benchmark::Counter((double) state.iterations(), benchmark::Counter::kIsRate);
+    // Nothing modal may outlive the panels: JUCE's shutdown would delete it after its timer thread.
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    orvane_test::pumpFor(100);
     panel.aboutToClose();
 }
 BENCHMARK(BM_MainPanelResizeFrame)->Unit(benchmark::kMillisecond);
