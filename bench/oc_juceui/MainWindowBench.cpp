@@ -3,6 +3,8 @@
 // in a temp data folder, showing the top panel and the station directory's page with a page of stations
 // from the web API stand-in on 127.0.0.1. Without a directory behind it the page would show its error box
 // instead, and that box, still modal when JUCE shuts down, crashes the teardown.
+#include "StationDirectoryFile.h"
+
 #include <common/FixtureServer.h>
 #include <common/GuiTestSupport.h>
 #include <common/engine/CoreViewFixture.h>
@@ -28,22 +30,7 @@ public:
         juce::LookAndFeel::setDefaultLookAndFeel(&look);
         SetUp();
         oc::OCHttp::Init();
-        juce::Array<juce::var> stations;
-        for (int i = 1; i <= directorySize; ++i)
-        {
-            auto* station = new juce::DynamicObject();
-            station->setProperty("t", 1);
-            station->setProperty("id", 1000 + i);
-            station->setProperty("tx", "Station " + juce::String(i));
-            station->setProperty("st", i % 2 == 0 ? "Pop" : "Jazz");
-            station->setProperty("br", 128);
-            station->setProperty("ac", true);
-            stations.add(juce::var(station));
-        }
-        auto* data = new juce::DynamicObject();
-        data->setProperty("stations", stations);
-        const auto file = temp.getChild("directory.json");
-        file.replaceWithText(juce::JSON::toString(juce::var(data)));
+        const auto file = orvane_bench::writeStationDirectory(temp.getChild("directory.json"), directorySize);
         server = std::make_unique<orvane_test::FixtureServer>(
             "webapi/webapi_server.py", juce::StringArray{"--data", file.getFullPathName()}, 3600.0);
         oc::Options::HomePageUrl(server->url(""));
