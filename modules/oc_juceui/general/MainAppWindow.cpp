@@ -115,8 +115,12 @@ void MainAppWindow::closeButtonPressed()
 
 void MainAppWindow::activeWindowStatusChanged()
 {
+    // Leaving the window takes the keyboard from the child that had it, without asking the X server for the
+    // focus back: that would take it from the window that just got it (another program's, or a box of ours
+    // that JUCE then brings forward again, and the two fight).
     if (!isActiveWindow())
-        grabKeyboardFocus();
+        if (auto* focused = getCurrentlyFocusedComponent(); focused != nullptr && isParentOf(focused))
+            focused->giveAwayKeyboardFocus();
     foreground.focusChanged();
     repaint();
 }

@@ -1,6 +1,8 @@
 #include "../support/LightTheme.h"
 
+#include <common/FixtureServer.h>
 #include <common/GuiTestSupport.h>
+#include <common/TempFolder.h>
 #include <common/engine/CoreViewFixture.h>
 
 #include <oc_juceui/general/AppCommands.h>
@@ -246,6 +248,90 @@ TEST_F(MainWindowPanels, TheFormCommandsOpenTheirDialogOverTheWindowInTheDialogB
         delete dialog;
         pumpFor(50);
     }
+}
+
+/** The program's window on the web API stand-in's directory, so no error box comes up by itself. */
+class MainWindowOnScreen : public orvane_test::CoreViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        CoreViewFixture::SetUp();
+        orvane_test::lightTheme();
+        server = std::make_unique<orvane_test::FixtureServer>(
+            "webapi/webapi_server.py",
+            juce::StringArray{"--data",
+                              orvane_test::fixturesDir().getChildFile("webapi/stations.json").getFullPathName()},
+            300.0);
+        ASSERT_TRUE(server->isRunning());
+        oc::Options::HomePageUrl(server->url(""));
+        library = openCore();
+        ASSERT_NE(library, nullptr);
+    }
+    void TearDown() override
+    {
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        pumpFor(100);
+        library = nullptr;
+        CoreViewFixture::TearDown();
+        server.reset();
+    }
+
+    std::unique_ptr<orvane_test::FixtureServer> server;
+    oc::ILibrary::Ptr library;
+};
+
+TEST_F(MainWindowOnScreen, TheWindowLeftForAnotherDoesNotTakeTheFocusBack)
+{
+    // Leaving the window must not ask the X server for the focus again: the window that took it (another
+    // program's, or a box of this one that JUCE keeps in front) would lose it, and the two fight.
+    oc::MainAppWindow window(commands, *coreView);
+    window.setVisible(true);
+    pumpFor(1000); // the directory's first page in
+    ASSERT_EQ(juce::Component::getNumCurrentlyModalComponents(), 0) << "no box came up by itself";
+    window.toFront(true);
+    ASSERT_TRUE(pumpUntil([&] { return window.isActiveWindow(); }));
+    const struct
+    {
+        const char* name;
+        bool modal;
+    } cases[] = {{"another window", false}, {"a box over the window", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto* other = new juce::AlertWindow(c.name, "Here now", juce::MessageBoxIconType::InfoIcon,
+                                            c.modal ? &window : nullptr);
+        juce::Component::SafePointer<juce::AlertWindow> kept(other);
+        other->addButton("OK", 1);
+        if (c.modal)
+            other->enterModalState(true, nullptr, true);
+        else
+        {
+            other->setAlwaysOnTop(false);
+            other->addToDesktop(juce::ComponentPeer::windowHasTitleBar);
+            other->setVisible(true);
+            other->toFront(true);
+        }
+        ASSERT_TRUE(pumpUntil([&] { return other->isActiveWindow(); })) << "it gets the focus";
+        int lost = 0;
+        const auto end = juce::Time::getMillisecondCounter() + 600;
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            pumpFor(10);
+            if (!other->isActiveWindow())
+                ++lost;
+        }
+        EXPECT_EQ(lost, 0) << "the main window took the focus back";
+        EXPECT_FALSE(window.isActiveWindow());
+        if (c.modal)
+            other->exitModalState(0);
+        else
+            delete other;
+        pumpUntil([&] { return kept == nullptr; }, 1000);
+        window.toFront(true);
+        pumpUntil([&] { return window.isActiveWindow(); });
+    }
+    window.aboutToClose();
 }
 
 TEST(ModalDismissal, QuitDismissesDialogsButLeavesProgressWindowsToTheirThreads)
