@@ -115,7 +115,9 @@ void MainAppWindow::closeButtonPressed()
 
 void MainAppWindow::activeWindowStatusChanged()
 {
-    if (!isActiveWindow())
+    // Taking the focus asks the X server for it: with another program in front that would take the focus
+    // back from it, or, refused, leave JUCE counting us in front from then on.
+    if (!isActiveWindow() && juce::Process::isForegroundProcess())
         grabKeyboardFocus();
     foreground.focusChanged();
     repaint();
