@@ -76,7 +76,7 @@ void PopupController::openPopup(juce::Rectangle<int> statusBarRect)
     active = true;
     closedByItselfAt = 0;
     popup.showAt(popupBounds(statusBarRect, workAreaAround(statusBarRect)));
-    hadFocus = false;
+    hadFocus = programHasFocus();
     focusLostAt = 0;
     startTimer(focusCheckMilliseconds);
 }
