@@ -240,6 +240,10 @@ class TrayTest(unittest.TestCase):
         app = self.start()
         icon = docked_icon(app)
         self.assertTrue(icon, "the icon is docked")
+        # The window closed to the tray, as the popup is mostly used.
+        xdotool("windowactivate", "--sync", app.window())
+        xdotool("key", "--clearmodifiers", "alt+F4")
+        self.assertTrue(eventually(lambda: not self.visible_window(app), 5), "close hides the window")
 
         # Away for a tenth of a second and back, clicks in one xdotool run. A run that closed it is tried
         # again only when xdotool took so long (a loaded machine) that the loss may have lasted.

@@ -115,9 +115,7 @@ void MainAppWindow::closeButtonPressed()
 
 void MainAppWindow::activeWindowStatusChanged()
 {
-    // Taking the focus asks the X server for it: with another program in front that would take the focus
-    // back from it, or, refused, leave JUCE counting us in front from then on.
-    if (!isActiveWindow() && juce::Process::isForegroundProcess())
+    if (!isActiveWindow())
         grabKeyboardFocus();
     foreground.focusChanged();
     repaint();
