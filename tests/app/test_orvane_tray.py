@@ -54,6 +54,19 @@ def popup(app):
     return app.find(**{"class": "oc::OVTrayPopup"})
 
 
+def focused_window():
+    return xdotool("getwindowfocus")
+
+
+def focused_window_name():
+    return xdotool("getwindowfocus", "getwindowname")
+
+
+def popup_window():
+    ids = xdotool("search", "--onlyvisible", "--name", "^Orvane Mini Player$").split()
+    return ids[0] if ids else None
+
+
 class TrayTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -149,6 +162,33 @@ class TrayTest(unittest.TestCase):
                 return True
         return False
 
+    def other_program(self):
+        """Another program's window at the top left, away from the popup; it is returned once it shows."""
+        process = subprocess.Popen(["xmessage", "-geometry", "+60+60", "Another program"],
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: process.poll() is None and (process.terminate(), process.wait()))
+        window = eventually(lambda: xdotool("search", "--onlyvisible", "--class", "^xmessage$").split(), 10)
+        self.assertTrue(window, "the other program's window shows")
+        info = eventually(lambda: window_info(window[0]), 5)
+        return dict(info, id=window[0])
+
+    def open_focused_popup(self, app, icon):
+        """The popup opened by a click on the icon, once it holds the keyboard focus."""
+        for attempt in range(3):  # a click right after a close is taken as part of that close
+            self.click_icon(icon)
+            if app.wait_for(timeout=5, **{"class": "oc::OVTrayPopup"}):
+                break
+            time.sleep(0.5)
+        window = eventually(popup_window, 5)
+        self.assertTrue(window, "the popup opens")
+        self.assertTrue(eventually(lambda: focused_window() == window, 5), "the popup takes the focus")
+        return window
+
+    @staticmethod
+    def stays_open(app, seconds):
+        """Whether the popup is still open after that time, well past the focus loss that would close it."""
+        return not eventually(lambda: popup(app) is None, seconds)
+
     def visible_window(self, app):
         return xdotool("search", "--all", "--onlyvisible", "--pid", app.process.pid, "--name", kit.WINDOW_TITLE).split()
 
@@ -193,6 +233,46 @@ class TrayTest(unittest.TestCase):
         xdotool("key", "Escape")
         self.assertTrue(eventually(lambda: popup(app) is None, 5), "Escape closes it")
         self.assertIsNone(app.process.poll())
+
+    def test_a_lasting_focus_loss_closes_the_popup_and_a_short_one_does_not(self):
+        self.tray()
+        other = self.other_program()  # first: a new window takes the focus as it shows
+        app = self.start()
+        icon = docked_icon(app)
+        self.assertTrue(icon, "the icon is docked")
+        # The window closed to the tray, as the popup is mostly used.
+        xdotool("windowactivate", "--sync", app.window())
+        xdotool("key", "--clearmodifiers", "alt+F4")
+        self.assertTrue(eventually(lambda: not self.visible_window(app), 5), "close hides the window")
+
+        # Away for a tenth of a second and back, clicks in one xdotool run. A run that closed it is tried
+        # again only when xdotool took so long (a loaded machine) that the loss may have lasted.
+        kept = False
+        for attempt in range(5):
+            window = self.open_focused_popup(app, icon)
+            shown = app.stable(**{"class": "oc::OVTrayPopup"})
+            started = time.monotonic()
+            xdotool("mousemove", other["x"] + 20, other["y"] + 10, "click", 1, "sleep", 0.1,
+                    "mousemove", shown["x"] + 160, shown["y"] + 400, "click", 1)
+            took = time.monotonic() - started
+            if self.stays_open(app, 1.5):
+                self.assertTrue(eventually(lambda: focused_window() == window, 5),
+                                "the popup has the focus back, not " + focused_window_name())
+                kept = True
+                break
+            self.assertGreater(took, 0.2, "a focus loss of %.0f ms closed the popup" % (took * 1000))
+            time.sleep(0.5)
+        screenshot("tray-popup-after-short-focus-loss")
+        self.assertTrue(kept, "a short focus loss keeps the popup open")
+
+        xdotool("mousemove", "--sync", other["x"] + 20, other["y"] + 10, "click", 1)
+        self.assertTrue(eventually(lambda: focused_window() == other["id"], 5),
+                        "the other program has the focus, not " + focused_window_name())
+        closed = eventually(lambda: popup(app) is None, 5)
+        screenshot("tray-popup-after-lasting-focus-loss")
+        self.assertTrue(closed, "a lasting focus loss closes the popup")
+        self.assertIsNone(app.process.poll())
+        self.open_focused_popup(app, icon)  # and it opens again
 
     def test_close_hides_the_window_while_docked_and_the_menu_shows_it_or_quits(self):
         self.tray()

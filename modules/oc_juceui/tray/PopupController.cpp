@@ -6,13 +6,11 @@ PopupController::PopupController(juce::Component& content, std::function<void()>
     : popup(content), closing(std::move(onClosing))
 {
     popup.onEscape = [this] { closePopup(true); };
-    juce::Desktop::getInstance().addFocusChangeListener(this);
 }
 
 PopupController::~PopupController()
 {
     stopTimer();
-    juce::Desktop::getInstance().removeFocusChangeListener(this);
     popup.hide();
 }
 
@@ -78,7 +76,9 @@ void PopupController::openPopup(juce::Rectangle<int> statusBarRect)
     active = true;
     closedByItselfAt = 0;
     popup.showAt(popupBounds(statusBarRect, workAreaAround(statusBarRect)));
-    hadFocus = juce::Process::isForegroundProcess();
+    hadFocus = programHasFocus();
+    focusLostAt = 0;
+    startTimer(focusCheckMilliseconds);
 }
 
 void PopupController::closePopup(bool byItself)
@@ -95,26 +95,39 @@ void PopupController::closePopup(bool byItself)
         closing();
 }
 
-void PopupController::globalFocusChanged(juce::Component*)
+bool PopupController::programHasFocus()
 {
-    if (!active)
-        return;
-    hadFocus = hadFocus || juce::Process::isForegroundProcess();
-    // Opening a dialog moves the focus between our windows for a moment: only a loss that holds counts.
-    startTimer(ForegroundDebouncer::settleMilliseconds);
+    for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+        if (auto* peer = juce::ComponentPeer::getPeer(i); peer != nullptr && peer->isFocused())
+            return true;
+    return false;
 }
 
 void PopupController::timerCallback()
 {
-    if (!active || !hadFocus || juce::Process::isForegroundProcess())
+    if (!active)
     {
         stopTimer();
         return;
     }
+    if (programHasFocus())
+    {
+        hadFocus = true;
+        focusLostAt = 0;
+        return;
+    }
+    // Only a focus the program has had can be lost. Opening a dialog moves it between our windows for a
+    // moment: only a loss that holds counts.
+    if (!hadFocus)
+        return;
+    const auto now = juce::jmax((juce::uint32) 1, juce::Time::getMillisecondCounter());
+    if (focusLostAt == 0)
+        focusLostAt = now;
+    if (now - focusLostAt < (juce::uint32) ForegroundDebouncer::settleMilliseconds)
+        return;
     // A dialog of the mini player keeps the popup open; the loss counts once the dialog is gone.
     if (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
         return;
-    stopTimer();
     closePopup(true);
 }
 } // namespace oc

@@ -10,8 +10,10 @@ namespace oc
 /** Opens and closes the tray popup. Each opening takes the icon's bounds as they are then and puts the
     popup beside the icon on the side with room, inside the work area of the display that holds the icon.
     The popup closes on Escape and when the program loses the focus (once that has settled, and not while
-    a modal component is open, so a dialog opened from the mini player keeps it). [[ message_thread ]] */
-class PopupController : private juce::FocusChangeListener, private juce::Timer
+    a modal component is open, so a dialog opened from the mini player keeps it). The focus is asked of the
+    window system while the popup shows: JUCE's own account of it misses losses of the borderless popup
+    window on X11. [[ message_thread ]] */
+class PopupController : private juce::Timer
 {
 public:
     /** closing: told on every close, whatever closed it (the icon goes back to its normal look). */
@@ -39,12 +41,15 @@ public:
 private:
     void openPopup(juce::Rectangle<int> statusBarRect);
     void closePopup(bool byItself);
-    void globalFocusChanged(juce::Component*) override;
     void timerCallback() override;
+    /** Whether one of the program's windows holds the keyboard focus now. */
+    static bool programHasFocus();
+
+    static constexpr int focusCheckMilliseconds = 50;
 
     OVTrayPopup popup;
     std::function<void()> closing;
     bool active = false, hadFocus = false;
-    juce::uint32 closedByItselfAt = 0;
+    juce::uint32 closedByItselfAt = 0, focusLostAt = 0;
 };
 } // namespace oc

@@ -187,9 +187,7 @@ TEST_F(TrayIcon, EscapeClosesThePopupAndTheClickThatFollowsDoesNotOpenItAgain)
     ASSERT_TRUE(pumpUntil([&] { return popup.isShowing() && juce::Process::isForegroundProcess(); }));
 }
 
-// Without a window manager the popup's peer does not see the focus arrive, so it never sees it go: run by
-// hand until the focus events reach it here.
-TEST_F(TrayIcon, DISABLED_ALastingFocusLossClosesThePopupButNotWhileAModalComponentIsOpen)
+TEST_F(TrayIcon, ALastingFocusLossClosesThePopupButNotWhileAModalComponentIsOpen)
 {
     makeIcon();
     dockIn({900, 980, 200, 40});
@@ -197,8 +195,11 @@ TEST_F(TrayIcon, DISABLED_ALastingFocusLossClosesThePopupButNotWhileAModalCompon
     ASSERT_TRUE(pumpUntil([&] { return popupController().getPopup().isShowing(); }));
     juce::Component dialog; // a dialog of the mini player
     dialog.enterModalState(false);
+    auto* peer = popupController().getPopup().getPeer();
+    ASSERT_NE(peer, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return peer->isFocused(); })) << "the popup has the focus";
     tray->takeFocus();
-    ASSERT_TRUE(pumpUntil([] { return !juce::Process::isForegroundProcess(); })) << "another client has the focus";
+    ASSERT_TRUE(pumpUntil([&] { return !peer->isFocused(); })) << "another client has the focus";
     pumpFor(600);
     EXPECT_TRUE(popupController().hasActivePopup()) << "kept while a modal component is open";
     dialog.exitModalState(0);
