@@ -234,16 +234,19 @@ class TrayTest(unittest.TestCase):
         self.assertTrue(eventually(lambda: popup(app) is None, 5), "Escape closes it")
         self.assertIsNone(app.process.poll())
 
+    def close_to_tray(self, app):
+        """The window's close button (openbox's Alt+F4), which hides it while the icon is docked."""
+        xdotool("windowactivate", "--sync", app.window())
+        xdotool("key", "--clearmodifiers", "alt+F4")
+        self.assertTrue(eventually(lambda: not self.visible_window(app), 5), "close hides the window")
+
     def test_a_lasting_focus_loss_closes_the_popup_and_a_short_one_does_not(self):
         self.tray()
         other = self.other_program()  # first: a new window takes the focus as it shows
         app = self.start()
         icon = docked_icon(app)
         self.assertTrue(icon, "the icon is docked")
-        # The window closed to the tray, as the popup is mostly used.
-        xdotool("windowactivate", "--sync", app.window())
-        xdotool("key", "--clearmodifiers", "alt+F4")
-        self.assertTrue(eventually(lambda: not self.visible_window(app), 5), "close hides the window")
+        self.close_to_tray(app)  # as the popup is mostly used
 
         # Away for a tenth of a second and back, clicks in one xdotool run. A run that closed it is tried
         # again only when xdotool took so long (a loaded machine) that the loss may have lasted.
@@ -279,9 +282,7 @@ class TrayTest(unittest.TestCase):
         app = self.start()
         icon = docked_icon(app)
         self.assertTrue(icon, "the icon is docked")
-        xdotool("windowactivate", "--sync", app.window())
-        xdotool("key", "--clearmodifiers", "alt+F4")
-        self.assertTrue(eventually(lambda: not self.visible_window(app), 5), "close hides the window")
+        self.close_to_tray(app)
         time.sleep(1)
         self.assertIsNone(app.process.poll(), "the program keeps running")
 
