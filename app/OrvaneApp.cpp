@@ -277,6 +277,12 @@ void OrvaneApp::onLibraryTrackSourceResumed(oc::OVTrackSource::Ptr)
         saveSettings();
         mainWindow->showQuickstart();
     }
+    else if (auto* updater = coreView->getCore().getAppUpdater();
+             updater != nullptr && updater->isAskUserPermitted())
+    {
+        // An offer comes up through the window's update launcher; a failed check says nothing.
+        updater->checkForUpdate();
+    }
 }
 
 void OrvaneApp::onLibraryLoadFailed(juce::String message)

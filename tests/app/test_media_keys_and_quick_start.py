@@ -45,6 +45,11 @@ def log_lines(app, text):
         return [line for line in f if text in line]
 
 
+def update_checks(app):
+    """Update checks the start made: the demo's web site is plain http, so each is refused with a log line."""
+    return len(log_lines(app, "Update check"))
+
+
 class DesktopTest(kit.AppTest):
     # The kit's helpers without its tests, which run in their own program (unittest would collect the
     # inherited test methods again).
@@ -85,10 +90,12 @@ class DesktopTest(kit.AppTest):
         kit.screenshot("quick-start-picked")
         app.key("ctrl+q")
         self.assertEqual(app.wait_exit(10), 0)
+        self.assertEqual(update_checks(app), 0, "the first start welcomes instead of checking for an update")
 
         again = self.started(name="again")
         time.sleep(3)
         self.assertIsNone(again.find(**{"class": "oc::QuickStartPanel"}), "the welcome shows once")
+        self.assertTrue(kit.eventually(lambda: update_checks(again) == 1, 20), "a later start checks for an update")
         again.key("ctrl+q")
         self.assertEqual(again.wait_exit(10), 0)
 
