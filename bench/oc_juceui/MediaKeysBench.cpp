@@ -3,7 +3,7 @@
 // runs through the command manager. Runs on a real X display (xvfb-run -a) with dbus-daemon installed.
 #include <common/GuiTestSupport.h>
 #include <common/SessionBus.h>
-#include <common/engine/CoreViewFixture.h>
+#include "BenchCoreView.h"
 
 #include <oc_juceui/general/AppCommands.h>
 #include <oc_juceui/general/MediaKeyCommands.h>
@@ -18,29 +18,7 @@
 
 namespace
 {
-/** The tests' core view on an empty library, used outside a test run. */
-class BenchCore : public orvane_test::CoreViewFixture
-{
-public:
-    BenchCore()
-    {
-        juce::LookAndFeel::setDefaultLookAndFeel(&look);
-        SetUp();
-        lib = openCore();
-    }
-    ~BenchCore() override
-    {
-        lib = nullptr;
-        TearDown();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-    }
-    void TestBody() override {}
-
-    oc::CoreView& view() { return *coreView; }
-    juce::ApplicationCommandManager& commandManager() { return commands; }
-    oc::OVLookAndFeel look;
-    oc::ILibrary::Ptr lib;
-};
+using BenchCore = orvane_bench::BenchCoreView;
 
 using Clock = std::chrono::steady_clock;
 

@@ -4,7 +4,7 @@
 #include "../../tests/oc_juceui/tray/FakeSystemTray.h"
 
 #include <common/GuiTestSupport.h>
-#include <common/engine/CoreViewFixture.h>
+#include "BenchCoreView.h"
 
 #include <oc_juceui/general/OVLookAndFeel.h>
 #include <oc_juceui/tray/OVTrayIconComponentImpl.h>
@@ -16,26 +16,11 @@
 
 namespace
 {
-class TrayBenchCore : public orvane_test::CoreViewFixture
+/** The tests' core view on a seeded library. */
+class TrayBenchCore : public orvane_bench::BenchCoreView
 {
 public:
-    TrayBenchCore()
-    {
-        juce::LookAndFeel::setDefaultLookAndFeel(&look);
-        SetUp();
-        seed().addPlaylistOfTracks("Hundred", 100);
-        lib = openCore();
-    }
-    ~TrayBenchCore() override
-    {
-        lib = nullptr;
-        TearDown();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-    }
-    void TestBody() override {}
-    oc::CoreView& view() { return *coreView; }
-    oc::OVLookAndFeel look;
-    oc::ILibrary::Ptr lib;
+    TrayBenchCore() : BenchCoreView([](BenchCoreView& core) { core.seed().addPlaylistOfTracks("Hundred", 100); }) {}
 };
 
 /** Clicks with the left button at a screen point, as the X server's own input would. */
