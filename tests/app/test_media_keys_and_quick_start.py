@@ -50,13 +50,7 @@ def update_checks(app):
     return len(log_lines(app, "Update check"))
 
 
-class DesktopTest(kit.AppTest):
-    # The kit's helpers without its tests, which run in their own program (unittest would collect the
-    # inherited test methods again).
-    for name in [n for n in dir(kit.AppTest) if n.startswith("test_")]:
-        locals()[name] = None
-    del name
-
+class DesktopTest(kit.AppTestCase):
     def rows(self, app):
         return [c["text"] for c in app.components() if c["class"] == "oc::NavigationListEntry"]
 

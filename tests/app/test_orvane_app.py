@@ -216,7 +216,10 @@ class Orvane:
             return f.read()
 
 
-class AppTest(unittest.TestCase):
+class AppTestCase(unittest.TestCase):
+    """The kit's test case without tests: a window manager for the class, a folder of its own per test,
+    and every program started in it ended afterwards."""
+
     @classmethod
     def setUpClass(cls):
         cls.wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -254,6 +257,8 @@ class AppTest(unittest.TestCase):
             self.assertTrue(app.dismiss_quick_start(), "the quick start of a first start closes")
         return app
 
+
+class AppTest(AppTestCase):
     def test_a_fresh_demo_start_shows_the_directory_and_a_picked_station_plays_and_records(self):
         app = self.started()
         window = app.find(**{"class": "oc::MainAppWindow"})

@@ -8,10 +8,8 @@ usage: test_orvane_tray.py <orvane binary> [unittest arguments]   (inside xvfb-r
 
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
@@ -67,34 +65,18 @@ def popup_window():
     return ids[0] if ids else None
 
 
-class TrayTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(0.5)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.wm.terminate()
-        cls.wm.wait()
-
+class TrayTest(kit.AppTestCase):
     def setUp(self):
-        self.root = tempfile.mkdtemp(prefix="orvane-tray-")
-        self.apps = []
+        super().setUp()
         self.trays = []
 
     def tearDown(self):
-        for app in self.apps:
-            app.stop()
+        super().tearDown()
         for tray in self.trays:
             if tray.poll() is None:
                 tray.terminate()
                 tray.wait()
         time.sleep(0.3)  # the next tray takes the selection only once this one let it go
-        if os.environ.get("ORVANE_KEEP_TEST_FOLDERS"):
-            print("kept", self.root)
-        else:
-            shutil.rmtree(self.root, ignore_errors=True)
 
     def tray(self, kind="trayer"):
         """A system tray: trayer as a bottom panel at the right (the work area ends above it), or wmsystemtray."""
