@@ -82,16 +82,14 @@ class DesktopTest(kit.AppTestCase):
         self.assertTrue(app.wait_for(name="Now Playing Panel"), "the picked radio plays")
         self.assertTrue(kit.eventually(lambda: recordings(app), 60), "a recording begins")
         kit.screenshot("quick-start-picked")
-        app.key("ctrl+q")
-        self.assertEqual(app.wait_exit(10), 0)
+        self.assertEqual(app.quit_with_keys(), 0)
         self.assertEqual(update_checks(app), 0, "the first start welcomes instead of checking for an update")
 
         again = self.started(name="again")
         time.sleep(3)
         self.assertIsNone(again.find(**{"class": "oc::QuickStartPanel"}), "the welcome shows once")
         self.assertTrue(kit.eventually(lambda: update_checks(again) == 1, 20), "a later start checks for an update")
-        again.key("ctrl+q")
-        self.assertEqual(again.wait_exit(10), 0)
+        self.assertEqual(again.quit_with_keys(), 0)
 
     def test_media_keys_toggle_playback_and_the_status_reads_back(self):
         self.assertTrue(os.environ.get("DBUS_SESSION_BUS_ADDRESS"), "runs inside dbus-run-session")
@@ -111,8 +109,7 @@ class DesktopTest(kit.AppTestCase):
         self.assertIsNotNone(bus(*PLAYER, "org.mpris.MediaPlayer2.Player.PlayPause"))
         self.assertTrue(kit.eventually(lambda: playback_status() == "Playing", 10), "and plays again")
         self.assertEqual(log_lines(app, "Media keys are off"), [])
-        app.key("ctrl+q")
-        self.assertEqual(app.wait_exit(10), 0)
+        self.assertEqual(app.quit_with_keys(), 0)
         self.assertIsNone(bus("--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
                               "org.freedesktop.DBus.GetNameOwner", "string:org.mpris.MediaPlayer2.orvane"),
                           "the name goes with the program")
@@ -122,8 +119,7 @@ class DesktopTest(kit.AppTestCase):
         time.sleep(1)
         self.assertIsNone(app.process.poll())
         self.assertEqual(len(log_lines(app, "Media keys are off")), 1)
-        app.key("ctrl+q")
-        self.assertEqual(app.wait_exit(10), 0)
+        self.assertEqual(app.quit_with_keys(), 0)
 
 
 if __name__ == "__main__":

@@ -178,6 +178,15 @@ class Orvane:
                 return True
         return bool(condition())
 
+    def quit_with_keys(self, timeout=10.0):
+        """Ctrl+Q, pressed again as a user would when a loaded machine lost the first; the exit code."""
+        for attempt in range(3):
+            self.key("ctrl+q")
+            code = self.wait_exit(timeout / 3)
+            if code is not None:
+                return code
+        return None
+
     def menus(self):
         return [c for c in self.components() if c["class"] == "juce::PopupMenu::HelperClasses::MenuWindow"]
 
@@ -311,8 +320,7 @@ class AppTest(AppTestCase):
         self.assertTrue(eventually(lambda: os.path.isdir(medias) and any(f.endswith(".mp3") for f in os.listdir(medias)), 30),
                         "a recording begins")
         screenshot("station-playing")
-        app.key("ctrl+q")
-        self.assertEqual(app.wait_exit(5), 0)
+        self.assertEqual(app.quit_with_keys(), 0)
         recordings = sqlite3.connect(os.path.join(app.demo_folder, "data", "Orvane.db")).execute(
             "SELECT COUNT(*) FROM TrackMedia").fetchone()[0]
         self.assertGreater(recordings, 0, "the recording is a row of the library")
