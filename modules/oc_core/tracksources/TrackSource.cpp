@@ -158,7 +158,11 @@ void TrackSource::start(bool play)
         s->starting = true;
     }
     playOnStart = play;
-    thread = std::make_unique<kt::ThreadWithCallQueue>("Track Source");
+    {
+        const juce::ScopedLock lock(workerLock);
+        thread = std::make_unique<kt::ThreadWithCallQueue>("Track Source");
+        workerTakesCalls = true;
+    }
     thread->start(this);
 }
 
@@ -181,7 +185,13 @@ void TrackSource::stopTrackSource(bool announce)
     isStopped = true;
     if (thread != nullptr)
     {
+        {
+            const juce::ScopedLock lock(workerLock);
+            workerTakesCalls = false;
+        }
+        // The lock is not held while the worker ends: what it runs may queue work of its own.
         thread->stop(true);
+        const juce::ScopedLock lock(workerLock);
         thread.reset();
     }
     if (announce)
