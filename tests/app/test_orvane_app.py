@@ -34,7 +34,13 @@ def eventually(condition, timeout=20.0, step=0.1):
 
 
 def xdotool(*args):
-    return subprocess.run(["xdotool", *[str(a) for a in args]], capture_output=True, text=True).stdout.strip()
+    """xdotool's output; empty when it did not finish in 30 s (a --sync on a window that went away waits
+    forever)."""
+    try:
+        return subprocess.run(["xdotool", *[str(a) for a in args]], capture_output=True, text=True,
+                              timeout=30).stdout.strip()
+    except subprocess.TimeoutExpired:
+        return ""
 
 
 def screenshot(name):
