@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 namespace juce
@@ -132,32 +133,46 @@ struct Gui
     ~Gui() { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
 };
 
-/** The goal's figure. Each iteration runs both ways back to back, in alternating order, so that both see
-    the same load; overhead_pct is the median of the per-pair ratios. A first untimed pair warms what a
-    running program has warm already (fonts, the export folder's file system, the source pages). */
+/** The exporter driven directly on a plain worker thread: what running off the message thread costs by
+    itself, without the panel. */
+double exportDirectlyOnAThread()
+{
+    double elapsed = -1.0;
+    std::thread([&elapsed] { elapsed = exportDirectly(); }).join();
+    return elapsed;
+}
+
+/** The goal's figure. Each iteration runs every way back to back, the order reversed every other time, so
+    that all see the same load; overhead_pct is the median of the per-iteration ratios panel / direct.
+    thread_pct is the same for the exporter alone on a plain thread: on a loaded machine a worker thread
+    alone costs that much, which is no work of the panel's. A first untimed round warms what a running
+    program has warm already (fonts, the export folder's file system, the source pages). */
 void BM_PanelOverheadPaired(benchmark::State& state)
 {
     Gui gui;
     oc::Options::ExportDirectory(exportFolder());
     exportThroughPanel();
     exportDirectly();
-    std::vector<double> panelTimes, directTimes, ratios;
+    std::vector<double> panelTimes, directTimes, ratios, threadRatios;
     for (auto _ : state)
     {
-        const bool panelFirst = panelTimes.size() % 2 == 1;
-        const auto panel = panelFirst ? exportThroughPanel() : 0.0;
-        const auto direct = exportDirectly();
-        const auto panelAfter = panelFirst ? panel : exportThroughPanel();
-        if (direct < 0)
+        double direct = 0, panel = 0, onThread = 0;
+        if (panelTimes.size() % 2 == 0)
+            direct = exportDirectly(), panel = exportThroughPanel(), onThread = exportDirectlyOnAThread();
+        else
+            onThread = exportDirectlyOnAThread(), panel = exportThroughPanel(), direct = exportDirectly();
+        if (direct < 0 || onThread < 0)
             state.SkipWithError("export failed");
-        panelTimes.push_back(panelAfter);
+        panelTimes.push_back(panel);
         directTimes.push_back(direct);
-        ratios.push_back(panelAfter / direct);
-        state.SetIterationTime((panelAfter + direct) / 1000.0);
+        ratios.push_back(panel / direct);
+        threadRatios.push_back(onThread / direct);
+        state.SetIterationTime((panel + direct) / 1000.0);
     }
     state.counters["panel_ms"] = median(panelTimes);
     state.counters["direct_ms"] = median(directTimes);
     state.counters["overhead_pct"] = (median(ratios) - 1.0) * 100.0;
+    state.counters["thread_pct"] = (median(threadRatios) - 1.0) * 100.0;
 }
 BENCHMARK(BM_PanelOverheadPaired)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 
