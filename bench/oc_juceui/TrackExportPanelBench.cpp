@@ -109,7 +109,8 @@ double exportDirectly()
 {
     const auto start = millisecondsNow();
     bool ok = true;
-    auto exporter = oc::TrackExport::New(recordings().refs, true, "Bench", true, exportFolder(), 5, true, false);
+    auto exporter =
+        oc::TrackExport::New(recordings().refs, true, "Bench", true, exportFolder(), 5, true, false);
     for (bool more = true; more; more = exporter->next())
         ok = exporter->exportTrack(true, false, false) == oc::TrackExport::done && ok;
     const auto elapsed = millisecondsNow() - start;

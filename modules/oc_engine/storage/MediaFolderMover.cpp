@@ -152,7 +152,8 @@ MediaFolderMover::Result MediaFolderMover::run(const ProgressCallback& progress)
         totalBytes += file.getSize();
     const auto statusOf = [&](int index)
     {
-        const auto subfolder = files[index].getRelativePathFrom(oldFolder).upToFirstOccurrenceOf("/", false, false);
+        const auto subfolder =
+            files[index].getRelativePathFrom(oldFolder).upToFirstOccurrenceOf("/", false, false);
         return statusKeys()[subfolderNames().indexOf(subfolder)];
     };
 
@@ -199,7 +200,8 @@ MediaFolderMover::Result MediaFolderMover::run(const ProgressCallback& progress)
                 ok = FileCopy::copy(file, target, error); // a half-written copy is removed by it
                 if (!ok)
                     CTracer::Instance().Write(CTracer::ERROR, "Media folder move: %s: %s",
-                                              file.getRelativePathFrom(oldFolder).toRawUTF8(), error.toRawUTF8());
+                                              file.getRelativePathFrom(oldFolder).toRawUTF8(),
+                                              error.toRawUTF8());
             }
             placedOk[(size_t) i] = ok;
             if (ok)

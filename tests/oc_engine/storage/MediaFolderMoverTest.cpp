@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <thread>
 #include <sys/stat.h>
+#include <thread>
 
 namespace
 {
