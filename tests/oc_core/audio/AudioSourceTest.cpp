@@ -16,6 +16,11 @@
 #include <common/TempFolder.h>
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 using namespace oc;
 using namespace orvane_test;
 
@@ -465,4 +470,88 @@ TEST_F(SourceInMixerTest, ACrossfadeBetweenRealStreamsAllocatesNothingOnTheAudio
         ASSERT_GT(nextImpl->CurrentFrame(), 0) << "the new stream plays";
     }
     EXPECT_EQ(allocations, 0);
+}
+
+namespace
+{
+/** Whether this process may give a thread a real-time priority (root, or RLIMIT_RTPRIO). */
+bool realTimeAllowed()
+{
+    bool allowed = false;
+    std::thread([&]
+                {
+                    sched_param param{};
+                    param.sched_priority = 1;
+                    allowed = pthread_setschedparam(pthread_self(), SCHED_RR, &param) == 0;
+                })
+        .join();
+    return allowed;
+}
+
+/** The kernel ids of this process's threads. */
+std::vector<pid_t> threadIds()
+{
+    std::vector<pid_t> ids;
+    for (const auto& task : juce::File("/proc/self/task").findChildFiles(juce::File::findDirectories, false))
+        ids.push_back((pid_t) task.getFileName().getIntValue());
+    return ids;
+}
+} // namespace
+
+// A device that asks for blocks as a sound card does gets its thread raised by the mixer's first callback,
+// as sound systems run their device threads, while the decoding workers stay at the normal priority: a
+// worker must never preempt the device, and the device must not wait behind a busy desktop.
+TEST(AudioDeviceThread, RunsAboveTheStreamWorkersAtRealTimePriorityWhereTheSystemAllows)
+{
+    Options::Volume(1.0f);
+    AudioDeviceTypeRegistry::ScopedVirtualOnly types{VirtualAudioIODevice::Setup{}}; // real time, real speed
+    TempFolder temp;
+    const auto file = encode(makeWave(temp.getFile(), "a", 3.0, 44100, 2), Codec::mp3);
+    ASSERT_TRUE(file.existsAsFile());
+    static AudioBufferPoolTemplate<OrvaAudioBlock> pool;
+    juce::ReferenceCountedObjectPtr<AudioMixerImpl> mixer(new AudioMixerImpl());
+
+    std::atomic<pthread_t> audioThread{};
+    std::atomic<pid_t> audioThreadId{0};
+    std::atomic<bool> probed{false};
+    auto probe = FakeStream::Ptr(new FakeStream(
+        [&](juce::int64)
+        {
+            audioThread = pthread_self();
+            audioThreadId = gettid();
+            probed = true;
+            return 0.0f;
+        }));
+    mixer->SetPlay(true);
+    mixer->SetCurrentSource(IAudioSource::New(probe.get(), nullptr), 0.0f, 0.0f);
+    ASSERT_TRUE(eventually([&] { return probed.load(); }));
+    auto stream = IAudioStream2::New(new TrackRef(nullptr, nullptr, finishedMedium(file, Codec::mp3)), pool, 0.1f);
+    auto* impl = dynamic_cast<AudioStream2Impl*>(stream.get());
+    mixer->SetCurrentSource(IAudioSource::New(stream, nullptr), 10.0f, 10.0f); // both play
+    ASSERT_TRUE(eventually([&] { return impl->isInitialised() && impl->CurrentFrame() > 0; }));
+
+    int policy = -1;
+    sched_param param{};
+    ASSERT_EQ(pthread_getschedparam(audioThread.load(), &policy, &param), 0);
+    if (realTimeAllowed())
+    {
+        EXPECT_EQ(policy, SCHED_RR);
+        EXPECT_EQ(mixer->getCallbackThreadPriority(), AudioThreadPriority::realTime);
+    }
+    else
+    {
+        EXPECT_NE(mixer->getCallbackThreadPriority(), AudioThreadPriority::notAsked);
+    }
+
+    // Every other thread, the stream's worker among them, stays at the normal priority or below.
+    for (const auto thread : threadIds())
+    {
+        if (thread == audioThreadId.load())
+            continue;
+        const int threadPolicy = sched_getscheduler(thread);
+        EXPECT_TRUE(threadPolicy != SCHED_RR && threadPolicy != SCHED_FIFO) << "thread " << thread;
+        EXPECT_GE(getpriority(PRIO_PROCESS, (id_t) thread), 0) << "thread " << thread << " at a raised nice value";
+    }
+    mixer->SetPlay(false);
+    mixer = nullptr;
 }

@@ -141,6 +141,7 @@ void AudioMixerImpl::removeCallbackLocked()
 
 void AudioMixerImpl::stopDeviceLocked()
 {
+    logCallbackThreadPriorityOnce();
     removeCallbackLocked();
     if (deviceManager->getCurrentAudioDevice() != nullptr)
     {
@@ -239,6 +240,7 @@ void AudioMixerImpl::SetCurrentSource(IAudioSource::Ptr source, float fadeInSeco
     queue.queue(&AudioMixerImpl::SetCurrentSourceImpl, this, audioSource, fadeInSeconds, fadeOutSeconds);
 
     const juce::ScopedLock cl(controlLock);
+    logCallbackThreadPriorityOnce();
     if (!isCallbackLiveLocked())
         drainQueue();
     if (!callbackRegistered && audioSource != nullptr)
@@ -429,6 +431,8 @@ void AudioMixerImpl::audioDeviceIOCallbackWithContext(const float* const*, int, 
                                                       int numOutputs, int numSamples,
                                                       const juce::AudioIODeviceCallbackContext&)
 {
+    raiseCallbackThreadOnce();
+
     // A source may make another current while it runs (a crossfade), which inserts at the front: walk a
     // snapshot so that every source runs once.
     std::array<AudioSource*, maxSources> snapshot;
@@ -514,6 +518,27 @@ void AudioMixerImpl::audioDeviceAboutToStart(juce::AudioIODevice* device)
     }
     deviceBlockSize = device->getCurrentBufferSizeSamples();
     deviceRate = rate;
+    // JUCE starts its ALSA thread at the normal priority, where any busy thread may delay a block.
+    auto* virtualDevice = dynamic_cast<VirtualAudioIODevice*>(device);
+    raiseCallbackThread = virtualDevice == nullptr || virtualDevice->pacesLikeASoundCard();
+}
+
+void AudioMixerImpl::raiseCallbackThreadOnce()
+{
+    // Once per device thread: a device that restarts calls from a new one.
+    if (!raiseCallbackThread.load(std::memory_order_relaxed) || pthread_equal(raisedThread.load(), pthread_self()))
+        return;
+    raisedThread = pthread_self();
+    callbackThreadPriority = raiseCurrentAudioThread();
+}
+
+void AudioMixerImpl::logCallbackThreadPriorityOnce()
+{
+    const auto got = callbackThreadPriority.load();
+    if (got == AudioThreadPriority::notAsked || got == AudioThreadPriority::realTime || priorityLogged.exchange(true))
+        return;
+    CTracer::Instance().Write(CTracer::WARNING, "Audio device thread: real-time priority refused; playing at %s",
+                              got == AudioThreadPriority::raisedNice ? "nice -10" : "the default priority");
 }
 
 void AudioMixerImpl::audioDeviceError(const juce::String& message)
