@@ -496,7 +496,68 @@ std::vector<pid_t> threadIds()
         ids.push_back((pid_t) task.getFileName().getIntValue());
     return ids;
 }
+/** The minor and major page faults a thread of this process has taken so far. */
+long pageFaultsOf(pid_t thread)
+{
+    const auto stat = juce::File("/proc/self/task/" + juce::String(thread) + "/stat").loadFileAsString();
+    const auto fields = juce::StringArray::fromTokens(stat.fromLastOccurrenceOf(")", false, false).trim(), " ", "");
+    return fields.size() > 9 ? fields[7].getLargeIntValue() + fields[9].getLargeIntValue() : -1;
+}
 } // namespace
+
+// Fresh memory is mapped by the kernel on its first write, which can cost the audio thread a tenth of a
+// block: the new stream's blocks and the mixer's call pages are written through before the stream reaches
+// the audio thread, so the blocks that start a crossfade take no page fault.
+TEST(AudioDeviceThread, TakesNoPageFaultWhenACrossfadeStarts)
+{
+    Options::Volume(1.0f);
+    VirtualAudioIODevice::Setup setup;
+    setup.pacing = VirtualAudioIODevice::Pacing::stepped; // no capture: its buffer would fault
+    AudioDeviceTypeRegistry::ScopedVirtualOnly types{setup};
+    TempFolder temp;
+    const auto fileA = encode(makeWave(temp.getFile(), "a", 5.0, 44100, 2), Codec::mp3);
+    const auto fileB = encode(makeWave(temp.getFile(), "b", 5.0, 44100, 2), Codec::aac);
+    ASSERT_TRUE(fileA.existsAsFile() && fileB.existsAsFile());
+    static AudioBufferPoolTemplate<OrvaAudioBlock> pool;
+    const auto streamOf = [&](const juce::File& file, Codec codec)
+    { return IAudioStream2::New(new TrackRef(nullptr, nullptr, finishedMedium(file, codec)), pool, 0.1f); };
+    juce::ReferenceCountedObjectPtr<AudioMixerImpl> mixer(new AudioMixerImpl());
+    auto& device = *virtualDevice(mixer->getDeviceManager());
+
+    std::atomic<pid_t> audioThread{0};
+    auto probe = FakeStream::Ptr(new FakeStream(
+        [&](juce::int64)
+        {
+            audioThread = gettid();
+            return 0.0f;
+        }));
+    mixer->SetPlay(true);
+    mixer->SetCurrentSource(IAudioSource::New(probe.get(), nullptr), 0.0f, 0.0f);
+    ASSERT_TRUE(device.renderBlocks(2));
+    ASSERT_NE(audioThread.load(), 0);
+    auto first = streamOf(fileA, Codec::mp3);
+    mixer->SetCurrentSource(IAudioSource::New(first, nullptr), 0.0f, 0.0f);
+    auto* firstImpl = dynamic_cast<AudioStream2Impl*>(first.get());
+    ASSERT_TRUE(eventually([&] { return device.renderBlocks(1) && firstImpl->CurrentFrame() > 0; }));
+    ASSERT_TRUE(device.renderBlocks(20)); // settles: the first stream's blocks and the queues are warm
+
+    long faults = 0;
+    for (int start = 0; start < 8; ++start)
+    {
+        SCOPED_TRACE(start);
+        auto next = start % 2 == 0 ? streamOf(fileB, Codec::aac) : streamOf(fileA, Codec::mp3);
+        auto* nextImpl = dynamic_cast<AudioStream2Impl*>(next.get());
+        mixer->SetCurrentSource(IAudioSource::New(next, nullptr), 0.05f, 0.05f);
+        ASSERT_TRUE(eventually([&] { return nextImpl->isInitialised(); }));
+        const long before = pageFaultsOf(audioThread.load());
+        ASSERT_TRUE(device.renderBlocks(4));
+        faults += pageFaultsOf(audioThread.load()) - before;
+        ASSERT_GT(nextImpl->CurrentFrame(), 0) << "the new stream plays";
+    }
+    EXPECT_EQ(faults, 0);
+    mixer->SetPlay(false);
+    mixer = nullptr;
+}
 
 // A device that asks for blocks as a sound card does gets its thread raised by the mixer's first callback,
 // as sound systems run their device threads, while the decoding workers stay at the normal priority: a

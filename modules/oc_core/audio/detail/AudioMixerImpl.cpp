@@ -264,7 +264,13 @@ void AudioMixerImpl::prepareForAudioThread(AudioSource* source)
     // The stream's worker makes its resampler for the device's rate now, before the stream reaches the
     // audio thread, which must neither make nor configure one.
     if (source != nullptr && source->getAudioStream() != nullptr)
+    {
         source->getAudioStream()->updateDeviceSampleRateImpl(deviceRate.load());
+        // Each registration with the medium and the scanner wakes the stream's worker with their state,
+        // which costs the audio thread tens of microseconds: the stream registers here instead, and
+        // finds itself registered when it is prepared to play.
+        source->getAudioStream()->StartListeningToMediaChanges(scanner.get());
+    }
     // The audio thread registers the new source and stream with the transport, the media, the scanner and
     // this mixer, and queues their first calls onto its own queue: that memory is readied here.
     kt::ListenersBase::reserveForRegistrations();

@@ -127,6 +127,8 @@ void AudioStream2Impl::prepareResampler()
         if (workBlock->Capacity() < needed)
             workBlock->Resize(2, needed);
         workBlock->Reset();
+        // Fresh memory is mapped on its first write: here, not in the audio thread's first fill.
+        workBlock->TouchStorage();
     }
 
     IResampler::Ptr fresh;
