@@ -1,12 +1,17 @@
 // Cost of the mixer's device callback for a 512-frame block while two streams crossfade, both resampled from
 // 44.1 kHz to the device's 48 kHz, as a share of the block's real-time budget (10.7 ms). Blocks are asked for
-// at four times real time, so the streams' decode-ahead keeps up as with a sound card.
+// at four times real time, so the streams' decode-ahead keeps up as with a sound card. The benchmark's thread
+// renders at the priority the mixer gives a device thread (real time where the system allows). Beside each
+// callback's wall time it takes the thread's processor time, involuntary context switches and page faults:
+// a slow callback with little processor time was preempted; the fixed-work benchmark shows the machine's
+// own tail at the same cadence.
 #include "../../tests/oc_core/audio/AllocationCounter.h"
 
 #include <kt_core/memory/GlobalPagedFreeStore.h>
 #include <oc_core/audio/AudioDeviceTypeRegistry.h>
 #include <oc_core/audio/detail/AudioMixerImpl.h>
 #include <oc_core/audio/detail/AudioStream2Impl.h>
+#include <oc_core/audio/detail/CurrentThreadPriority.h>
 #include <oc_data/media/TrackMedia.h>
 #include <oc_data/tracks/TrackRef.h>
 
@@ -299,8 +304,40 @@ void MixerCallbackAtCrossfadeStarts(benchmark::State& state)
     state.counters["listener_store_pages"] = (double) (pages->getSystemAllocations() - pagesBefore);
     mixer = nullptr;
 }
+/** The machine's own tail, for comparison: a fixed piece of arithmetic about as long as the mixer's median
+    callback, run on a thread raised as the device thread is, at the same cadence. Its slow runs are the
+    machine's (a preempted virtual processor counts as running time to the thread's clock), not the mixer's. */
+void FixedWorkAtTheCallbackCadence(benchmark::State& state)
+{
+    const ScopedThreadScheduling scheduling;
+    const bool realTime = oc::raiseCurrentAudioThread() == oc::AudioThreadPriority::realTime;
+    const double budget = frames / rate;
+    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(budget / 4.0));
+    juce::AudioBuffer<float> block(2, frames);
+    for (int ch = 0; ch < 2; ++ch) // not silent: a buffer marked clear skips its gain
+        juce::FloatVectorOperations::fill(block.getWritePointer(ch), 0.5f, frames);
+    std::vector<CallbackCost> costs;
+    costs.reserve(4096);
+    for (auto _ : state)
+    {
+        std::this_thread::sleep_for(period);
+        const auto cost = timeCallback(
+            [&]
+            {
+                for (int pass = 0; pass < 32; ++pass)
+                    for (int ch = 0; ch < 2; ++ch)
+                        block.applyGainRamp(ch, 0, frames, 0.999f, 1.001f);
+            });
+        state.SetIterationTime(cost.wall);
+        costs.push_back(cost);
+    }
+    reportBudgetShares(state, "", std::move(costs));
+    state.counters["device_thread_realtime"] = realTime ? 1 : 0;
+}
 } // namespace
 
+BENCHMARK(FixedWorkAtTheCallbackCadence)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MixerCallbackDuringCrossfade)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);
 // At most 24 starts: each leaves a finished stream among the mixer's (at most 32) sources.
 BENCHMARK(MixerCallbackAtCrossfadeStarts)->UseManualTime()->Iterations(24)->Unit(benchmark::kMicrosecond);
