@@ -63,8 +63,12 @@ bool setCurrentThreadPriority(int priority)
 
 AudioThreadPriority raiseCurrentAudioThread()
 {
-    // Low among real-time threads: the sound server's and the kernel's own stay above it.
+    // A device thread that its sound system runs in real time already (JACK's) keeps its own priority.
+    int policy = SCHED_OTHER;
     sched_param param{};
+    if (pthread_getschedparam(pthread_self(), &policy, &param) == 0 && (policy == SCHED_FIFO || policy == SCHED_RR))
+        return AudioThreadPriority::realTime;
+    // Low among real-time threads: the sound server's and the kernel's own stay above it.
     param.sched_priority = juce::jlimit(sched_get_priority_min(SCHED_RR), sched_get_priority_max(SCHED_RR), 10);
     if (pthread_setschedparam(pthread_self(), SCHED_RR, &param) == 0)
         return AudioThreadPriority::realTime;
