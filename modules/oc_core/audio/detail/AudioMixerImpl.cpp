@@ -527,6 +527,8 @@ void AudioMixerImpl::audioDeviceAboutToStart(juce::AudioIODevice* device)
     // JUCE starts its ALSA thread at the normal priority, where any busy thread may delay a block.
     auto* virtualDevice = dynamic_cast<VirtualAudioIODevice*>(device);
     raiseCallbackThread = virtualDevice == nullptr || virtualDevice->pacesLikeASoundCard();
+    // A new device thread may reuse a finished one's id.
+    raisedThread = pthread_t{};
 }
 
 void AudioMixerImpl::raiseCallbackThreadOnce()
