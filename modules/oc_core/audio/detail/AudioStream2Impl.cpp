@@ -79,9 +79,9 @@ bool AudioStream2Impl::threadIdle()
 
 void AudioStream2Impl::InitializeImpl()
 {
-    // JUCE's device thread runs at the normal priority: a worker raised above it (real-time, or a lower
-    // nice value) could take the processor from the device while it decodes. 40 blocks decoded ahead
-    // give the worker a second to keep up at the same priority.
+    // The worker stays at the normal priority: the mixer raises the device thread above it where the
+    // system allows, and where not, a worker raised above the device could take the processor from it
+    // while it decodes. 40 blocks decoded ahead give the worker a second to keep up.
 
     if (auto* listener = dynamic_cast<ITrackMedia::Listener*>(reader.get());
         listener != nullptr && media != nullptr)
@@ -127,6 +127,8 @@ void AudioStream2Impl::prepareResampler()
         if (workBlock->Capacity() < needed)
             workBlock->Resize(2, needed);
         workBlock->Reset();
+        // Fresh memory is mapped on its first write: here, not in the audio thread's first fill.
+        workBlock->TouchStorage();
     }
 
     IResampler::Ptr fresh;
