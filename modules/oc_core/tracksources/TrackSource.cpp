@@ -182,7 +182,7 @@ void TrackSource::stopTrackSource(bool announce)
         s->currentStream = nullptr;
         s->nextStream = nullptr;
     }
-    isStopped = true;
+    isStopped = true; // the worker's idle steps take nothing more from the sources
     if (thread != nullptr)
     {
         {
@@ -194,6 +194,8 @@ void TrackSource::stopTrackSource(bool announce)
         const juce::ScopedLock lock(workerLock);
         thread.reset();
     }
+    // An idle step that began before the stop marks the source running again: stopped once it has ended.
+    isStopped = true;
     if (announce)
         if (auto me = self())
             listeners.queue(&ITrackSource::Listener::onTrackSourcePlaylistChanged, me,

@@ -190,6 +190,7 @@ TEST_F(PlaylistSource, CallsFromAnotherThreadWhileItStartsAndStopsAreQueuedOrDro
     {
         playlist->start(false);
         playlist->stop();
+        EXPECT_TRUE(playlist->stopped()) << "cycle " << i;
     }
     done = true;
     window.join();
