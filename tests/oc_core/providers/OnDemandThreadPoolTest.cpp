@@ -33,6 +33,9 @@ TEST(OnDemandThreadPool, NoThreadRunsUntilTheFirstJobAsksForThePool)
     EXPECT_TRUE(ran.wait(10000));
     EXPECT_TRUE(pool.isRunning());
     EXPECT_EQ(pool.get().getNumThreads(), 2);
+    // Each thread names itself once it runs: the second may not have yet.
+    for (int i = 0; i < 1000 && poolThreads() < before + 2; ++i)
+        juce::Thread::sleep(10);
     EXPECT_EQ(poolThreads(), before + 2);
 }
 
