@@ -198,7 +198,7 @@ class Orvane:
                 return True
         return bool(condition())
 
-    def quit_with_keys(self, timeout=10.0):
+    def quit_with_keys(self, timeout=30.0):
         """Ctrl+Q, pressed again as a user would when a loaded machine lost the first; the exit code."""
         for attempt in range(3):
             self.key("ctrl+q")

@@ -179,13 +179,17 @@ class TrayTest(kit.AppTestCase):
             with self.subTest(kind):
                 tray = self.tray(kind)
                 app = self.start(name="app-" + kind)
-                icon = docked_icon(app)
-                screenshot("tray-icon-" + kind)
-                self.assertTrue(icon, "the icon is docked in " + kind)
-                self.assertGreaterEqual(min(icon["w"], icon["h"]), 16, "the icon is at least 16 px")
-                self.assertEqual(app.quit_with_keys(), 0)
-                tray.terminate()
-                tray.wait()
+                try:
+                    icon = docked_icon(app)
+                    screenshot("tray-icon-" + kind)
+                    self.assertTrue(icon, "the icon is docked in " + kind)
+                    self.assertGreaterEqual(min(icon["w"], icon["h"]), 16, "the icon is at least 16 px")
+                    self.assertEqual(app.quit_with_keys(), 0)
+                finally:
+                    # A program left running would take the next start's arguments and end it at once.
+                    app.stop()
+                    tray.terminate()
+                    tray.wait()
                 time.sleep(0.5)
 
     def test_a_click_opens_the_popup_beside_the_icon_and_a_second_click_or_escape_closes_it(self):
