@@ -156,7 +156,8 @@ TEST(WaveformImage, LongRecordingKeepsABoundedImageWhoseColumnsKeepEveryLoudMome
             juce::jmax(columns[(size_t) x].Peak(0), columns[(size_t) juce::jmin(width - 1, x + 1)].Peak(0)),
             0.5)
             << "burst at " << at << " s";
-        const int quiet = (int) ((at + 5.0) / secondsPerColumn);
+        // Five seconds after the last burst is the recording's end: its last column.
+        const int quiet = juce::jmin(width - 1, (int) ((at + 5.0) / secondsPerColumn));
         EXPECT_LT(columns[(size_t) quiet].Peak(0), 0.05) << "silence after " << at << " s";
     }
     EXPECT_EQ(bursts, minutes * 6);
