@@ -11,16 +11,8 @@ namespace
     but for single windows. */
 constexpr double digitalSilenceDb = -85.0;
 
-/** A pause between songs falls to about digital silence; a song's own quiet moment (a breath before a
-    crossfade, a soft ending) stays above this, and a cut held in its middle lands beside the fade. */
-constexpr double pauseDb = -70.0;
-
 /** Within a second of the area, a change of loudness between two tenths of a second below this is no cut. */
 constexpr double gradualDb = 6.0;
-
-/** A crossfade's middle found more than the search's reach from the area moves the search there if its
-    score is at least this share of the area's; a sudden change's scatter scores a few hundredths. */
-constexpr double farMiddleShare = 0.25;
 
 /** Scores cannot use the loudness of digital silence as it is (-inf or -200 dB would swamp every mean). */
 constexpr double loudnessFloorDb = -90.0;
@@ -441,14 +433,12 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
 
     size_t best = 0;
     double bestScore = -1.0;
-    std::vector<double> scores(n, 0.0);
     for (size_t k = 0; k < n; ++k)
     {
         const double closeness = Closeness((double) k, announced, wps);
         // Quietness only strengthens a change of sound: a pause inside a song has the same song on both
         // sides of it.
         const double score = change[k] * (1.0 + quiet[k]) * closeness;
-        scores[k] = score;
         if (score > bestScore)
         {
             bestScore = score;
@@ -482,7 +472,7 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
         ++silentTo;
     const size_t silent = db[quietest] <= digitalSilenceDb ? silentTo - silentFrom + 1 : 0;
     const bool pause = (size_t) quietWindows <= around || (silent >= seconds(0.15) && silent <= around);
-    if (quiet[quietest] >= 0.99 && pause && db[quietest] <= pauseDb)
+    if (quiet[quietest] >= 0.99 && pause)
     {
         size_t first = quietest, last = quietest;
         const double limit = db[quietest] + 6.0;
@@ -506,16 +496,9 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
         jump = std::max(jump, std::fabs(jumpAt(k)));
     const auto middle = CrossfadeMiddle(f, best, wps);
     const size_t wide = seconds(2.0);
-    // The area may sit at a fade's edge (where one song's quiet moment or the other's entry stands out)
-    // while the songs' powers put the middle further in; the search then goes around that middle, if the
-    // cues there are not much weaker than at the area (a sudden change has its "middle" anywhere).
-    size_t searchAt = best;
-    if (middle && (*middle > best ? *middle - best : best - *middle) > wide &&
-        scores[*middle] >= farMiddleShare * bestScore)
-        searchAt = *middle;
     if (middle || jump < gradualDb)
-        if (const auto centre = BestCrossfadeCentre(f.power, searchAt > wide ? searchAt - wide : 0,
-                                                    std::min(n, searchAt + wide + 1), wps))
+        if (const auto centre =
+                BestCrossfadeCentre(f.power, best > wide ? best - wide : 0, std::min(n, best + wide + 1), wps))
             return *centre;
     if (middle)
         return *middle;
