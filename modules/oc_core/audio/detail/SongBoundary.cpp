@@ -11,6 +11,10 @@ namespace
     but for single windows. */
 constexpr double digitalSilenceDb = -85.0;
 
+/** A pause between songs falls to about digital silence; a song's own quiet moment (a breath before a
+    crossfade, a soft ending) stays above this, and a cut held in its middle lands beside the fade. */
+constexpr double pauseDb = -70.0;
+
 /** Within a second of the area, a change of loudness between two tenths of a second below this is no cut. */
 constexpr double gradualDb = 6.0;
 
@@ -472,7 +476,7 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
         ++silentTo;
     const size_t silent = db[quietest] <= digitalSilenceDb ? silentTo - silentFrom + 1 : 0;
     const bool pause = (size_t) quietWindows <= around || (silent >= seconds(0.15) && silent <= around);
-    if (quiet[quietest] >= 0.99 && pause)
+    if (quiet[quietest] >= 0.99 && pause && db[quietest] <= pauseDb)
     {
         size_t first = quietest, last = quietest;
         const double limit = db[quietest] + 6.0;
