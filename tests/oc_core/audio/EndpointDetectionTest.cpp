@@ -198,17 +198,32 @@ TEST(EndpointDetection, ALongEqualPowerCrossfadeIsCutInItsMiddle)
                            "anoisesrc=color=pink:sample_rate=44100:duration=17.5:seed=5 ";
     const juce::String b = "-f lavfi -i sine=frequency=660:sample_rate=44100:duration=17.5 -f lavfi -i "
                            "anoisesrc=color=brown:sample_rate=44100:duration=17.5:seed=7";
-    const juce::String graph = "[0:a][1:a]amix=inputs=2:weights=3 1[a];[2:a][3:a]amix=inputs=2:weights=1 2[b];"
-                               "[a][b]acrossfade=d=5:c1=qsin:c2=qsin";
-    for (const bool aac : {false, true})
+    struct Case
     {
-        const auto file = encode(folder, "longfade", a + b, graph, aac);
-        const auto d = detect(file, aac);
-        ASSERT_TRUE(d.found) << (aac ? "AAC" : "MP3");
-        const juce::int64 codecDelay = aac ? 1024 : 576 + 529;
-        EXPECT_NEAR((double) d.frame, 15.0 * rate + codecDelay, 0.5 * rate)
-            << (aac ? "AAC" : "MP3") << " cut at " << d.frame / (double) rate << " s";
-    }
+        const char* name;
+        const char* songA; // filters after the mix of song A
+        double tolerance;  // seconds either side of the fade's middle
+    };
+    const Case cases[] = {
+        {"plain", "", 0.5},
+        // Song A takes a breath (40 dB down, well above digital silence) from 12 s until the fade begins.
+        // The breath is no pause between the songs: the cut must not be held in it but go into the fade,
+        // whose middle is then searched from the breath at its edge.
+        {"breath before the fade", ",volume=enable='between(t,12,12.5)':volume=0.01", 1.0},
+    };
+    for (const auto& c : cases)
+        for (const bool aac : {false, true})
+        {
+            const juce::String graph = juce::String("[0:a][1:a]amix=inputs=2:weights=3 1") + c.songA +
+                                       "[a];[2:a][3:a]amix=inputs=2:weights=1 2[b];"
+                                       "[a][b]acrossfade=d=5:c1=qsin:c2=qsin";
+            const auto file = encode(folder, "longfade", a + b, graph, aac);
+            const auto d = detect(file, aac);
+            ASSERT_TRUE(d.found) << c.name << (aac ? " AAC" : " MP3");
+            const juce::int64 codecDelay = aac ? 1024 : 576 + 529;
+            EXPECT_NEAR((double) d.frame, 15.0 * rate + codecDelay, c.tolerance * rate)
+                << c.name << (aac ? " AAC" : " MP3") << " cut at " << d.frame / (double) rate << " s";
+        }
 }
 
 TEST(EndpointDetection, AacRangesNotStartingOnAFrameCutAtTheSamePlace)

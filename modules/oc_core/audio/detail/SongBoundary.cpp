@@ -11,8 +11,17 @@ namespace
     but for single windows. */
 constexpr double digitalSilenceDb = -85.0;
 
+/** A pause between songs falls to about digital silence; a song's own quiet moment (a breath before a
+    crossfade, a soft ending) stays above this, and a cut held in its middle lands beside the fade. */
+constexpr double pauseDb = -70.0;
+
 /** Within a second of the area, a change of loudness between two tenths of a second below this is no cut. */
 constexpr double gradualDb = 6.0;
+
+/** The fitted middle of a gradual change lies this much before the gains cross: the fit takes each song's
+    level from the seconds beside the fade, and a song's ending, faded out, mostly decays on its own too,
+    so the mix sounds halfway early. The median of that lead on the benchmark's tuning songs. */
+constexpr double fadeLateS = 0.4;
 
 /** Scores cannot use the loudness of digital silence as it is (-inf or -200 dB would swamp every mean). */
 constexpr double loudnessFloorDb = -90.0;
@@ -472,7 +481,7 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
         ++silentTo;
     const size_t silent = db[quietest] <= digitalSilenceDb ? silentTo - silentFrom + 1 : 0;
     const bool pause = (size_t) quietWindows <= around || (silent >= seconds(0.15) && silent <= around);
-    if (quiet[quietest] >= 0.99 && pause)
+    if (quiet[quietest] >= 0.99 && pause && db[quietest] <= pauseDb)
     {
         size_t first = quietest, last = quietest;
         const double limit = db[quietest] + 6.0;
@@ -499,7 +508,7 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
     if (middle || jump < gradualDb)
         if (const auto centre =
                 BestCrossfadeCentre(f.power, best > wide ? best - wide : 0, std::min(n, best + wide + 1), wps))
-            return *centre;
+            return std::min(n - 1, *centre + (jump < gradualDb ? seconds(fadeLateS) : 0));
     if (middle)
         return *middle;
 
