@@ -450,7 +450,13 @@ class AppTest(AppTestCase):
         app = self.started()
         before = app.resize(880, 640)
         self.assertTrue(before, "the window manager resized the window")
-        time.sleep(3)  # saved at most every two seconds while it moves
+        # Saved at most every two seconds while it moves: read back while it runs, as a loaded machine
+        # may take longer than that to write it.
+        size = "%d %d" % (before["w"], before["h"])
+        saved = lambda: subprocess.run([os.path.join(os.path.dirname(BINARY), "orvane-settings"), "--data",
+                                        app.data_folder, "get", "WindowState"],
+                                       capture_output=True, text=True).stdout.strip().endswith(size)
+        self.assertTrue(eventually(saved, 20), "the size is saved while the program runs")
         app.process.kill()  # no shut-down at all
         app.process.wait()
         again = self.started(name="again")
