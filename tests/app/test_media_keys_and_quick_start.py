@@ -116,7 +116,8 @@ class DesktopTest(kit.AppTestCase):
 
     def test_without_a_session_bus_media_keys_are_off_with_one_log_line(self):
         app = self.started(without=("DBUS_SESSION_BUS_ADDRESS",))
-        time.sleep(1)
+        self.assertTrue(kit.eventually(lambda: log_lines(app, "Media keys are off"), 20))
+        time.sleep(1)  # a second line would come soon after the first
         self.assertIsNone(app.process.poll())
         self.assertEqual(len(log_lines(app, "Media keys are off")), 1)
         self.assertEqual(app.quit_with_keys(), 0)
