@@ -12,13 +12,36 @@ char* alignUp8(char* p)
 {
     return reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(p) + 7) & ~std::uintptr_t(7));
 }
+
+// Far above the allocations a block can hold: frees never bring a thread's block to zero before the thread
+// has settled its count.
+constexpr std::int32_t threadBlockBias = 1 << 30;
+
+// Set once a thread has retired its block for good (it is ending): later allocations on it, from other
+// objects' exit code, take the shared way.
+thread_local bool threadBlocksEnded = false;
 } // namespace
 
-FifoFreeStoreWithoutTLS::FifoFreeStoreWithoutTLS() : pages(GlobalPagedFreeStore::getInstance())
+thread_local FifoFreeStoreWithoutTLS::ThreadBlock FifoFreeStoreWithoutTLS::threadBlock{};
+
+/** Gives the thread's block back when the thread ends, and keeps the pages alive until then. */
+struct FifoFreeStoreWithoutTLS::ThreadBlockRetirer
+{
+    GlobalPagedFreeStore::Ptr pages;
+
+    ~ThreadBlockRetirer()
+    {
+        retireThreadBlock();
+        threadBlocksEnded = true;
+    }
+};
+
+FifoFreeStoreWithoutTLS::FifoFreeStoreWithoutTLS(Blocks kind) : pages(GlobalPagedFreeStore::getInstance()), blocks(kind)
 {
     if (pages->getPageBytesAvailable() < 280)
         Error::raise(__FILE__, __LINE__, juce::translate("the block size is too small"));
-    active.store(newBlock());
+    // A per-thread store makes a shared block only for threads that are ending.
+    active.store(blocks == Blocks::shared ? newBlock() : exhausted());
 }
 
 FifoFreeStoreWithoutTLS::~FifoFreeStoreWithoutTLS()
@@ -107,10 +130,57 @@ FifoFreeStoreWithoutTLS::Block* FifoFreeStoreWithoutTLS::blockOf(void* p)
 
 void* FifoFreeStoreWithoutTLS::allocate(std::size_t bytes)
 {
-    const std::size_t request = bytes + prefixBytes;
     if (bytes > getMaximumRequest())
         Error::raise(__FILE__, __LINE__, juce::translate("the memory request was too large"));
+    if (blocks == Blocks::perThread && !threadBlocksEnded)
+        return allocateFromThreadBlock(((bytes + 7) & ~std::size_t(7)) + prefixBytes);
+    return allocateShared(bytes + prefixBytes);
+}
 
+void* FifoFreeStoreWithoutTLS::allocateFromThreadBlock(std::size_t request)
+{
+    ThreadBlock& mine = threadBlock;
+    if (std::size_t(mine.end - mine.next) < request)
+        return refillThreadBlock(request);
+    char* start = mine.next;
+    mine.next = start + request;
+    ++mine.carved;
+    *reinterpret_cast<Block**>(start) = mine.block;
+    return start + prefixBytes;
+}
+
+void* FifoFreeStoreWithoutTLS::refillThreadBlock(std::size_t request)
+{
+    static thread_local ThreadBlockRetirer retirer;
+    if (!retirer.pages)
+        retirer.pages = pages;
+
+    Block* fresh = nextBlock(); // throws while the paged store has nothing to give; the old block stays
+    // The count is 1 (the reference a store would hold) plus whatever late readers of a recycled page hold.
+    fresh->refs.fetch_add(threadBlockBias - 1);
+    char* start = fresh->free.exchange(nullptr); // closed to the shared way
+    retireThreadBlock();
+
+    ThreadBlock& mine = threadBlock;
+    mine.block = fresh;
+    mine.next = alignUp8(start);
+    mine.end = fresh->end;
+    mine.carved = 0;
+    return allocateFromThreadBlock(request);
+}
+
+void FifoFreeStoreWithoutTLS::retireThreadBlock()
+{
+    ThreadBlock& mine = threadBlock;
+    if (mine.block == nullptr)
+        return;
+    // What stays counted is what was carved and not yet freed.
+    release(mine.block, threadBlockBias - mine.carved);
+    mine = ThreadBlock{};
+}
+
+void* FifoFreeStoreWithoutTLS::allocateShared(std::size_t request)
+{
     for (;;)
     {
         Block* block = active.load();

@@ -18,11 +18,22 @@ namespace kt
     then takes nothing from the system. Threads that still look at an emptied block (they read the active
     block just before it was replaced) see its count at zero or, once it is in use again, a live block
     that they check against their store's active one, exactly as with a fresh page.
+
+    A store made with Blocks::perThread carves for each thread from a block of that thread alone (shared by
+    all such stores): no count or position is shared between threads on the way in, and the block's count
+    starts high and is settled once, when the thread leaves the block. For objects that die soon after they
+    were made (call queue items); a thread pins at most one block while it lives.
 */
 class alignas(64) FifoFreeStoreWithoutTLS
 {
 public:
-    FifoFreeStoreWithoutTLS();
+    enum class Blocks
+    {
+        shared,
+        perThread
+    };
+
+    explicit FifoFreeStoreWithoutTLS(Blocks blocks = Blocks::shared);
     ~FifoFreeStoreWithoutTLS();
 
     FifoFreeStoreWithoutTLS(const FifoFreeStoreWithoutTLS&) = delete;
@@ -32,7 +43,8 @@ public:
         prefix does not fit into a fresh block. */
     void* allocate(std::size_t bytes);
 
-    /** [[ any_thread ]] Readies the block that follows the active one, so that the allocation that fills the
+    /** [[ any_thread ]] Readies the block that follows the active one (with per-thread blocks: the next
+        block a thread takes while allocating from this store), so that the allocation that fills the
         active block takes it instead of a page that the paged store may have to get from the system. A
         thread that must not reach the system allocator (the audio thread) is kept from it this way when the
         thread handing it work calls this first and the work fits into one block. */
@@ -76,8 +88,23 @@ private:
     static constexpr std::size_t prefixBytes = sizeof(Block*);
     static constexpr std::size_t blockHeaderBytes = (sizeof(Block) + 7) & ~std::size_t(7);
 
+    /** The calling thread's block in a per-thread store: carved through a private position, its count
+        starts at a bias that the thread settles once, when it leaves the block. */
+    struct ThreadBlock
+    {
+        Block* block;
+        char* next;
+        char* end;
+        std::int32_t carved;
+    };
+    struct ThreadBlockRetirer;
+
     Block* newBlock();
     Block* nextBlock();
+    void* allocateShared(std::size_t request);
+    void* allocateFromThreadBlock(std::size_t request);
+    void* refillThreadBlock(std::size_t request);
+    static void retireThreadBlock();
     static Block* exhausted();
     static bool addRefIfAlive(Block* block);
     static void release(Block* block, std::int32_t count = 1);
@@ -89,6 +116,9 @@ private:
     // The block reserveNextBlock readied, holding the store's reference until it becomes the active one.
     std::atomic<Block*> reserved{nullptr};
     GlobalPagedFreeStore::Ptr pages;
+    const Blocks blocks;
+
+    static thread_local ThreadBlock threadBlock;
 };
 
 } // namespace kt

@@ -1,0 +1,231 @@
+#include <kt_concurrent/threads/CallLanes.h>
+
+#include <juce_core/juce_core.h>
+
+namespace kt
+{
+
+namespace
+{
+std::atomic<std::uint64_t> queueSerials{1};
+
+/** The lanes this thread owns, over all queues; abandoned, for other threads to take over, when it ends. */
+struct ThreadLanes
+{
+    CallLane* first = nullptr;
+    // Lanes outlive their queue until their thread looks at them again: their store must outlive them.
+    GlobalFifoFreeStore<CallLane>::Ptr store = GlobalFifoFreeStore<CallLane>::getInstance();
+
+    ~ThreadLanes();
+};
+
+// The last lanes this thread used, by queue serial: a push finds its lane without a search. A serial is never
+// used twice, so an entry of a queue that is gone is never matched again.
+struct LaneCacheEntry
+{
+    std::uint64_t serial;
+    CallLane* lane;
+};
+constexpr std::uint64_t laneCacheSize = 8;
+thread_local LaneCacheEntry laneCache[laneCacheSize];
+// Set when the thread's lanes were abandoned: a push from the thread's remaining exit code borrows a lane.
+thread_local bool threadLanesEnded = false;
+
+ThreadLanes::~ThreadLanes()
+{
+    threadLanesEnded = true;
+    for (auto& entry : laneCache)
+        entry = LaneCacheEntry{};
+    while (first != nullptr)
+    {
+        CallLane* lane = first;
+        first = lane->nextOfThread;
+        lane->abandon();
+    }
+}
+
+ThreadLanes& threadLanes()
+{
+    static thread_local ThreadLanes lanes;
+    return lanes;
+}
+} // namespace
+
+CallLanes::CallLanes() : serial(queueSerials.fetch_add(1)), window(new Slot[windowSize])
+{
+}
+
+CallLanes::~CallLanes()
+{
+    // Items beyond the window first: the lanes still point into it.
+    for (CallLane* lane = lanes.load(std::memory_order_acquire); lane != nullptr; lane = lane->nextInQueue)
+        lane->destroyUntaken();
+    for (std::uint64_t i = 0; i < windowSize; ++i)
+        if (Link* link = window[i].link.load(std::memory_order_relaxed))
+            delete link->work;
+    CallLane* lane = lanes.exchange(nullptr);
+    while (lane != nullptr)
+    {
+        CallLane* next = lane->nextInQueue;
+        lane->leaveQueue();
+        lane = next;
+    }
+}
+
+bool CallLanes::push(CallQueueWork* work, Link* link)
+{
+    const LaneCacheEntry& entry = laneCache[serial & (laneCacheSize - 1)];
+    CallLane* lane = entry.serial == serial ? entry.lane : findLane();
+    if (lane == nullptr)
+        return pushFromEndingThread(work, link);
+    return append(lane, work, link);
+}
+
+bool CallLanes::append(CallLane* lane, CallQueueWork* work, Link* link)
+{
+    link->work = work;
+    link->next.store(nullptr, std::memory_order_relaxed);
+    const std::uint64_t ticket = tickets.fetch_add(1);
+    link->ticket = ticket;
+    lane->append(link);
+    // Only the push holding the ticket the consumer had taken everything before reports the change to
+    // non-empty.
+    if (emptyAtTicket.load() != ticket)
+        return false;
+    std::uint64_t expected = ticket;
+    return emptyAtTicket.compare_exchange_strong(expected, noTicket);
+}
+
+CallLane* CallLanes::findLane()
+{
+    if (threadLanesEnded)
+        return nullptr;
+    ThreadLanes& mine = threadLanes();
+    CallLane* found = nullptr;
+    for (CallLane** at = &mine.first; *at != nullptr;)
+    {
+        CallLane* lane = *at;
+        if (lane->isQueueGone())
+        {
+            *at = lane->nextOfThread;
+            lane->release();
+            continue;
+        }
+        if (lane->getQueueSerial() == serial)
+            found = lane;
+        at = &lane->nextOfThread;
+    }
+    if (found == nullptr)
+    {
+        found = claimOrNewLane();
+        found->nextOfThread = mine.first;
+        mine.first = found;
+    }
+    laneCache[serial & (laneCacheSize - 1)] = LaneCacheEntry{serial, found};
+    return found;
+}
+
+CallLane* CallLanes::claimOrNewLane()
+{
+    // The lanes of threads that ended are taken over first, with what they still hold: a stream of
+    // short-lived producers keeps reusing a few lanes.
+    for (CallLane* lane = lanes.load(std::memory_order_acquire); lane != nullptr; lane = lane->nextInQueue)
+        if (lane->tryClaim())
+            return lane;
+
+    auto* lane = new (*GlobalFifoFreeStore<CallLane>::getInstance()) CallLane(serial);
+    CallLane* head = lanes.load(std::memory_order_relaxed);
+    do
+        lane->nextInQueue = head;
+    while (!lanes.compare_exchange_weak(head, lane, std::memory_order_release, std::memory_order_relaxed));
+    return lane;
+}
+
+bool CallLanes::pushFromEndingThread(CallQueueWork* work, Link* link)
+{
+    CallLane* lane = claimOrNewLane();
+    const bool wasEmpty = append(lane, work, link);
+    lane->abandon();
+    return wasEmpty;
+}
+
+CallQueueWork* CallLanes::takeNext()
+{
+    const std::uint64_t next = nextTicket.load(std::memory_order_relaxed);
+    for (int waits = 0;;)
+    {
+        Slot& slot = window[next & (windowSize - 1)];
+        if (Link* link = slot.link.load(std::memory_order_relaxed))
+        {
+            slot.link.store(nullptr, std::memory_order_relaxed);
+            takenLink = link;
+            takenLane = slot.lane;
+            nextTicket.store(next + 1, std::memory_order_relaxed);
+            // Nothing after it yet: the push that takes the following ticket finds the queue empty, also
+            // while this item runs.
+            if (window[(next + 1) & (windowSize - 1)].link.load(std::memory_order_relaxed) == nullptr &&
+                tickets.load() == next + 1)
+                markEmptyAt(next + 1);
+            return link->work;
+        }
+        if (gather(next))
+            continue;
+        if (tickets.load() == next)
+        {
+            markEmptyAt(next);
+            if (tickets.load() == next)
+                return nullptr;
+            continue;
+        }
+        // The push holding this ticket has not linked its item yet.
+        if (++waits > 20)
+            juce::Thread::yield();
+    }
+}
+
+void CallLanes::markEmptyAt(std::uint64_t ticket)
+{
+    // Every push reads the mark: it is written only when it changes.
+    if (emptyAtTicket.load() != ticket)
+        emptyAtTicket.store(ticket);
+}
+
+bool CallLanes::gather(std::uint64_t next)
+{
+    const std::uint64_t end = next + windowSize;
+    bool gathered = false;
+    for (CallLane* lane = lanes.load(std::memory_order_acquire); lane != nullptr; lane = lane->nextInQueue)
+    {
+        for (Link* link = lane->firstUntaken(); link != nullptr && link->ticket < end; link = lane->firstUntaken())
+        {
+            Slot& slot = window[link->ticket & (windowSize - 1)];
+            slot.link.store(link, std::memory_order_relaxed);
+            slot.lane = lane;
+            lane->take(link);
+            gathered = true;
+        }
+    }
+    return gathered;
+}
+
+void CallLanes::destroyTaken(CallQueueWork* work)
+{
+    work->~CallQueueWork();
+    takenLane->ran(takenLink);
+}
+
+void CallLanes::flushFreed()
+{
+    for (CallLane* lane = lanes.load(std::memory_order_acquire); lane != nullptr; lane = lane->nextInQueue)
+        lane->flushFreed();
+}
+
+bool CallLanes::isEmpty() const
+{
+    const std::uint64_t next = nextTicket.load(std::memory_order_relaxed);
+    if (window[next & (windowSize - 1)].link.load(std::memory_order_relaxed) != nullptr)
+        return false;
+    return tickets.load() == next;
+}
+
+} // namespace kt
