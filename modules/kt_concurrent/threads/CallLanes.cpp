@@ -194,15 +194,52 @@ bool CallLanes::gather(std::uint64_t next)
 {
     const std::uint64_t end = next + windowSize;
     bool gathered = false;
+    const auto place = [&](CallLane* lane, Link* link)
+    {
+        Slot& slot = window[link->ticket & (windowSize - 1)];
+        slot.link.store(link, std::memory_order_relaxed);
+        slot.lane = lane;
+        lane->take(link);
+        gathered = true;
+    };
+
+    // The lanes that hold items are walked an item of each in turn: each lane is a chain of reads of lines
+    // its producer just wrote, and chains of different lanes can wait for memory at the same time.
+    constexpr int turnLanes = 16;
+    CallLane* lanesInTurn[turnLanes];
+    Link* nextInTurn[turnLanes];
+    int inTurn = 0;
     for (CallLane* lane = lanes.load(std::memory_order_acquire); lane != nullptr; lane = lane->nextInQueue)
     {
-        for (Link* link = lane->firstUntaken(); link != nullptr && link->ticket < end; link = lane->firstUntaken())
+        Link* link = lane->firstUntaken();
+        if (link == nullptr)
+            continue;
+        if (inTurn < turnLanes)
         {
-            Slot& slot = window[link->ticket & (windowSize - 1)];
-            slot.link.store(link, std::memory_order_relaxed);
-            slot.lane = lane;
-            lane->take(link);
-            gathered = true;
+            lanesInTurn[inTurn] = lane;
+            nextInTurn[inTurn++] = link;
+            continue;
+        }
+        for (; link != nullptr && link->ticket < end; link = lane->firstUntaken())
+            place(lane, link);
+    }
+    while (inTurn > 0)
+    {
+        for (int i = 0; i < inTurn;)
+        {
+            Link* link = nextInTurn[i];
+            if (link->ticket < end)
+            {
+                place(lanesInTurn[i], link);
+                if ((nextInTurn[i] = lanesInTurn[i]->firstUntaken()) != nullptr)
+                {
+                    ++i;
+                    continue;
+                }
+            }
+            --inTurn;
+            lanesInTurn[i] = lanesInTurn[inTurn];
+            nextInTurn[i] = nextInTurn[inTurn];
         }
     }
     return gathered;
