@@ -13,7 +13,7 @@ void CallLane::destroyUntaken()
     while (link != nullptr)
     {
         Link* next = link->next.load(std::memory_order_acquire);
-        delete link->work;
+        delete CallQueueWork::workOf(link);
         link = next;
     }
     if (lastRan)

@@ -62,7 +62,7 @@ CallLanes::~CallLanes()
         lane->destroyUntaken();
     for (std::uint64_t i = 0; i < windowSize; ++i)
         if (Link* link = window[i].link.load(std::memory_order_relaxed))
-            delete link->work;
+            delete CallQueueWork::workOf(link);
     CallLane* lane = lanes.exchange(nullptr);
     while (lane != nullptr)
     {
@@ -72,18 +72,17 @@ CallLanes::~CallLanes()
     }
 }
 
-bool CallLanes::push(CallQueueWork* work, Link* link)
+bool CallLanes::push(Link* link)
 {
     const LaneCacheEntry& entry = laneCache[serial & (laneCacheSize - 1)];
     CallLane* lane = entry.serial == serial ? entry.lane : findLane();
     if (lane == nullptr)
-        return pushFromEndingThread(work, link);
-    return append(lane, work, link);
+        return pushFromEndingThread(link);
+    return append(lane, link);
 }
 
-bool CallLanes::append(CallLane* lane, CallQueueWork* work, Link* link)
+bool CallLanes::append(CallLane* lane, Link* link)
 {
-    link->work = work;
     link->next.store(nullptr, std::memory_order_relaxed);
     const std::uint64_t ticket = tickets.fetch_add(1);
     link->ticket = ticket;
@@ -141,10 +140,10 @@ CallLane* CallLanes::claimOrNewLane()
     return lane;
 }
 
-bool CallLanes::pushFromEndingThread(CallQueueWork* work, Link* link)
+bool CallLanes::pushFromEndingThread(Link* link)
 {
     CallLane* lane = claimOrNewLane();
-    const bool wasEmpty = append(lane, work, link);
+    const bool wasEmpty = append(lane, link);
     lane->abandon();
     return wasEmpty;
 }
@@ -166,7 +165,7 @@ CallQueueWork* CallLanes::takeNext()
             if (window[(next + 1) & (windowSize - 1)].link.load(std::memory_order_relaxed) == nullptr &&
                 tickets.load() == next + 1)
                 markEmptyAt(next + 1);
-            return link->work;
+            return CallQueueWork::workOf(link);
         }
         if (gather(next))
             continue;

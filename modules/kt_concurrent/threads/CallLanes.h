@@ -35,7 +35,7 @@ public:
 
     /** [[ any_thread ]] Appends the item to the calling thread's lane. True when the queue was empty before
         this push (the one push that signals). */
-    bool push(CallQueueWork* work, Link* link);
+    bool push(Link* link);
 
     /** [[ consumer ]] Takes the next item in push order, or null when none is pending; waits out pushes that
         have their ticket but are not linked yet. */
@@ -63,8 +63,8 @@ private:
     CallLane* claimOrNewLane();
     bool gather(std::uint64_t next);
     void markEmptyAt(std::uint64_t ticket);
-    bool pushFromEndingThread(CallQueueWork* work, Link* link);
-    bool append(CallLane* lane, CallQueueWork* work, Link* link);
+    bool pushFromEndingThread(Link* link);
+    bool append(CallLane* lane, Link* link);
 
     // Every push changes it: alone on its line.
     alignas(64) std::atomic<std::uint64_t> tickets{0};

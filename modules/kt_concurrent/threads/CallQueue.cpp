@@ -9,6 +9,19 @@ namespace kt
 
 namespace
 {
+/** Queues an item whose Work part does not start its object: the queue finds items right behind their
+    link. */
+class ForwardingWork : public CallQueue::Work
+{
+public:
+    explicit ForwardingWork(CallQueue::Work* w) : work(w) {}
+    ~ForwardingWork() override { delete work; }
+    void operator()() override { (*work)(); }
+
+private:
+    CallQueue::Work* const work;
+};
+
 std::mutex& hookMutex()
 {
     static std::mutex m;
@@ -31,7 +44,9 @@ CallQueue::~CallQueue() = default;
 
 void CallQueue::queuep(Work* work)
 {
-    if (lanes.push(work, CallQueueWork::linkOf(work)))
+    if (!CallQueueWork::startsItsObject(work))
+        work = new (allocator) ForwardingWork(work);
+    if (lanes.push(CallQueueWork::linkOf(work)))
         signal();
 }
 

@@ -415,6 +415,36 @@ TEST(CallQueueLanes, ItemsOfAProducerThatEndedRunInOrderWithWhatTheyHold)
     EXPECT_EQ(live.load(), 0);
 }
 
+TEST(CallQueueLanes, AnItemWhoseWorkPartIsNotItsFirstBaseRunsOnceAndIsDestroyed)
+{
+    struct OtherBase
+    {
+        virtual ~OtherBase() = default;
+        int padding = 0;
+    };
+    struct LateWork : OtherBase, kt::CallQueue::Work
+    {
+        LateWork(std::vector<int>& r, std::atomic<int>& c, int v) : record(r), tracked(c), value(v) {}
+        void operator()() override { record.push_back(value); }
+        std::vector<int>& record;
+        Tracked tracked;
+        int value;
+    };
+    std::atomic<int> live{0};
+    std::vector<int> record;
+    CountingQueue q;
+    q.queue([&record] { record.push_back(1); });
+    q.queuep(new (q.getAllocator()) LateWork(record, live, 2));
+    q.queue([&record] { record.push_back(3); });
+    EXPECT_EQ(live.load(), 1);
+    EXPECT_TRUE(q.synchronize());
+    EXPECT_EQ(record, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(live.load(), 0);
+
+    q.queuep(new (q.getAllocator()) LateWork(record, live, 4));
+    EXPECT_EQ(live.load(), 1);
+}
+
 TEST(CallQueueLanes, TenThousandShortLivedProducersReuseLanesAndPages)
 {
     // Lanes of ended threads are taken over and their blocks come back: memory stays bounded.
