@@ -329,22 +329,11 @@ void expectPushOrder(const std::vector<Stamp>& record, int producers, int perPro
     }
 }
 
-TEST(CallQueueLanes, EightProducersRunInTicketOrderWhileTheConsumerRuns)
+/** Starts producers first to first + count - 1, each pushing its stamps, and waits for them. */
+void runProducers(CountingQueue& q, std::vector<Stamp>& record, int first, int count, int perProducer)
 {
-    constexpr int producers = 8, perProducer = 20000;
-    CountingQueue q;
-    std::vector<Stamp> record;
-    std::atomic<bool> done{false};
-    std::thread consumer(
-        [&]
-        {
-            while (!done.load())
-                if (!q.synchronize())
-                    std::this_thread::yield();
-            q.synchronize();
-        });
     std::vector<std::thread> threads;
-    for (int p = 0; p < producers; ++p)
+    for (int p = first; p < first + count; ++p)
         threads.emplace_back(
             [&, p]
             {
@@ -353,8 +342,43 @@ TEST(CallQueueLanes, EightProducersRunInTicketOrderWhileTheConsumerRuns)
             });
     for (auto& t : threads)
         t.join();
-    done = true;
-    consumer.join();
+}
+
+/** Runs passes on a thread of its own while the producers push, and a last one when it ends. */
+class ConsumerThread
+{
+public:
+    explicit ConsumerThread(CountingQueue& q)
+        : thread(
+              [this, &q]
+              {
+                  while (!done.load())
+                      if (!q.synchronize())
+                          std::this_thread::yield();
+                  q.synchronize();
+              })
+    {
+    }
+    ~ConsumerThread()
+    {
+        done = true;
+        thread.join();
+    }
+
+private:
+    std::atomic<bool> done{false};
+    std::thread thread;
+};
+
+TEST(CallQueueLanes, EightProducersRunInTicketOrderWhileTheConsumerRuns)
+{
+    constexpr int producers = 8, perProducer = 20000;
+    CountingQueue q;
+    std::vector<Stamp> record;
+    {
+        ConsumerThread consumer(q);
+        runProducers(q, record, 0, producers, perProducer);
+    }
     expectPushOrder(record, producers, perProducer);
 }
 
@@ -451,32 +475,13 @@ TEST(CallQueueLanes, TenThousandShortLivedProducersReuseLanesAndPages)
     auto pages = kt::GlobalPagedFreeStore::getInstance();
     CountingQueue q;
     std::vector<Stamp> record;
-    std::atomic<bool> done{false};
-    std::thread consumer(
-        [&]
-        {
-            while (!done.load())
-                if (!q.synchronize())
-                    std::this_thread::sleep_for(std::chrono::microseconds(50));
-            q.synchronize();
-        });
     constexpr int threads = 10000, concurrent = 8, perThread = 3;
     const int pagesLeftBefore = pages->getPagesLeft();
-    for (int first = 0; first < threads; first += concurrent)
     {
-        std::vector<std::thread> batch;
-        for (int p = first; p < first + concurrent; ++p)
-            batch.emplace_back(
-                [&, p]
-                {
-                    for (int i = 0; i < perThread; ++i)
-                        pushStamp(q, record, p, i);
-                });
-        for (auto& t : batch)
-            t.join();
+        ConsumerThread consumer(q);
+        for (int first = 0; first < threads; first += concurrent)
+            runProducers(q, record, first, concurrent, perThread);
     }
-    done = true;
-    consumer.join();
     expectPushOrder(record, threads, perThread);
     // Pages held now, by the queue's lanes or kept for reuse. Without reuse it would be a lane per thread
     // (about 300 pages) and a block per thread (10,000 pages).
