@@ -4,6 +4,7 @@
 
 #include <oc_juceui/general/AppCommands.h>
 #include <oc_juceui/general/ModalDismissal.h>
+#include <oc_juceui/general/StorageFolderSetup.h>
 
 #include <oc_core/providers/VoteProvider.h>
 
@@ -69,6 +70,15 @@ void OrvaneApp::initialise(const juce::String& commandLine)
 {
     juce::StringArray args;
     args.addTokens(commandLine, true);
+    // Without an X server JUCE carries on with no screen at all, and the first window placed would crash.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    {
+        const char* display = getenv("DISPLAY");
+        std::fprintf(stderr, "orvane: can't open the display \"%s\"\n", display != nullptr ? display : "");
+        setApplicationReturnValue(1);
+        quit();
+        return;
+    }
     probe = orvane::TestProbe::fromEnvironment();
     // Installed first, so that even a start-up failure box is drawn in the program's look.
     juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
@@ -89,6 +99,8 @@ void OrvaneApp::initialise(const juce::String& commandLine)
         instanceLock.reset();
         const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile(demoFolder);
         dataFolder = folder.getChildFile("data");
+        if (const char* inherited = getenv("ORVANE_DATA_DIR"))
+            dataDirBeforeDemo = inherited;
         setenv("ORVANE_DATA_DIR", dataFolder.getFullPathName().toRawUTF8(), 1);
         if (!openSettings(dataFolder))
             return;
@@ -104,10 +116,35 @@ void OrvaneApp::initialise(const juce::String& commandLine)
     }
     oc::Options::Lang(language);
 
-    if (!ensureStorageFolderAccess())
-        return;
-    ensureExportFolderAccess();
+    // A signal during the folder questions ends the program as one does later.
+    quitSignals = std::make_unique<orvane::QuitSignals>([this](int) { systemRequestedQuit(); });
+    juce::String error;
+    if (!instanceLock->listen([this] { anotherInstanceStarted({}); }, error))
+        std::fprintf(stderr, "orvane: a second start cannot reach this one: %s\n", error.toRawUTF8());
+    // The folder questions and a requested move come as boxes of their own; the rest follows their answer.
+    oc::StorageFolderSetup::secureStorageFolder([this](bool usable) { storageFolderSecured(usable); });
+}
 
+void OrvaneApp::storageFolderSecured(bool usable)
+{
+    // A quit while the boxes were open dismissed them; nothing more comes up.
+    if (quitting)
+        return;
+    if (!usable)
+    {
+        const auto support = oc::Options::SupportEmail();
+        failStart("Can't open media folder", oc::Options::StorageDirectory().getFullPathName(),
+                  "Orvane does not have read / write access to a valid media folder. " +
+                      (support.isNotEmpty() ? "Please write to " + support + " to fix this. " : juce::String()) +
+                      "Orvane is quitting now.");
+        return;
+    }
+    oc::StorageFolderSetup::secureExportFolder();
+    bringUpWindow();
+}
+
+void OrvaneApp::bringUpWindow()
+{
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
     coreView = demo != nullptr
                    ? std::make_unique<oc::CoreView>(commandManager.get(),
@@ -124,9 +161,10 @@ void OrvaneApp::initialise(const juce::String& commandLine)
     menuModel->setApplicationCommandManagerToWatch(commandManager.get());
     mainWindow->setMenuBar(menuModel.get());
     commandManager->getKeyMappings()->resetToDefaultMappings();
-    commandManager->setFirstCommandTarget(&mainWindow->getMainPanel().getTopPanel());
+    // The transport panel first: the top panel in its place would leave the playback commands (Space, the
+    // Controls menu, the media keys) without a target.
+    commandManager->setFirstCommandTarget(mainWindow->getMainPanel().getFirstCommandTarget());
 
-    quitSignals = std::make_unique<orvane::QuitSignals>([this](int) { systemRequestedQuit(); });
     orvane::DisplayLoss::install(
         [this]
         {
@@ -134,9 +172,6 @@ void OrvaneApp::initialise(const juce::String& commandLine)
                 oc::Options::WindowState(oc::MainAppWindow::stateOf(mainWindow->getBounds()));
             saveSettings();
         });
-    juce::String error;
-    if (!instanceLock->listen([this] { anotherInstanceStarted({}); }, error))
-        std::fprintf(stderr, "orvane: a second start cannot reach this one: %s\n", error.toRawUTF8());
     oc::Options::addListener(this, coreView.get());
     startApplication();
 }
@@ -179,32 +214,8 @@ bool OrvaneApp::openSettings(const juce::File& dataFolder)
     return true;
 }
 
-bool OrvaneApp::ensureStorageFolderAccess()
-{
-    const auto folder = oc::Options::StorageDirectory();
-    if ((folder.isDirectory() || folder.createDirectory().wasOk()) && folder.hasWriteAccess())
-        return true;
-    failStart("Can't open media folder", folder.getFullPathName(),
-              "Orvane does not have read / write access to a valid media folder. Please write to " +
-                  oc::Options::SupportEmail() + " to fix this. Orvane is quitting now.");
-    return false;
-}
-
-void OrvaneApp::ensureExportFolderAccess()
-{
-    auto folder = oc::Options::ExportDirectory();
-    if (!((folder.isDirectory() || folder.createDirectory().wasOk()) && folder.hasWriteAccess()))
-        folder = oc::Options::DefaultExportDirectory();
-    if (folder != oc::Options::ExportDirectory())
-    {
-        oc::Options::ExportDirectory(folder);
-        saveSettings();
-    }
-}
-
 void OrvaneApp::failStart(const juce::String& title, const juce::String& file, const juce::String& reason)
 {
-    failed = true;
     std::fprintf(stderr, "orvane: %s: %s: %s\n", title.toRawUTF8(), file.toRawUTF8(), reason.toRawUTF8());
     std::fflush(stderr);
     setApplicationReturnValue(1);
@@ -254,10 +265,23 @@ void OrvaneApp::onLibraryTrackSourceResumed(oc::OVTrackSource::Ptr)
             tracker->setTrackingInfo(display->totalArea.getWidth(), display->totalArea.getHeight());
         tracker->trackPageView("home", {});
     }
+    if (mediaKeys == nullptr)
+    {
+        mediaKeys = std::make_unique<oc::MediaKeyCommands>(*coreView);
+        mediaKeys->start();
+    }
     if (!oc::Options::DidRunOnce())
     {
+        // Stored at once: a crash or a kill before the quit must not offer the welcome again.
         oc::Options::DidRunOnce(true);
         saveSettings();
+        mainWindow->showQuickstart();
+    }
+    else if (auto* updater = coreView->getCore().getAppUpdater();
+             updater != nullptr && updater->isAskUserPermitted())
+    {
+        // An offer comes up through the window's update launcher; a failed check says nothing.
+        updater->checkForUpdate();
     }
 }
 
@@ -288,6 +312,8 @@ void OrvaneApp::saveSettings()
 void OrvaneApp::systemRequestedQuit()
 {
     quitting = true;
+    if (mediaKeys != nullptr)
+        mediaKeys->aboutToClose();
     if (mainWindow != nullptr)
         mainWindow->aboutToClose();
     closeModalCompsAndQuit();
@@ -305,6 +331,8 @@ void OrvaneApp::anotherInstanceStarted(const juce::String&)
 {
     if (commandManager != nullptr)
         commandManager->invokeDirectly(oc::AppCommands::showWindow, false);
+    else if (auto* question = juce::Component::getCurrentlyModalComponent())
+        question->toFront(true); // still asking about the folders: no window yet
 }
 
 void OrvaneApp::shutdown()
@@ -315,6 +343,9 @@ void OrvaneApp::shutdown()
     if (coreView != nullptr)
         coreView->getCore().removeListener(this);
     oc::Options::removeListener(this);
+    if (mediaKeys != nullptr)
+        mediaKeys->aboutToClose();
+    mediaKeys.reset();
     if (mainWindow != nullptr)
         mainWindow->setMenuBar(nullptr);
     menuModel.reset();
@@ -333,6 +364,14 @@ void OrvaneApp::shutdown()
     quitSignals.reset();
     probe.reset();
     instanceLock.reset();
+    if (demo != nullptr)
+    {
+        // A restart chooses its data folder as this start did, and so finds the demo again.
+        if (dataDirBeforeDemo.has_value())
+            setenv("ORVANE_DATA_DIR", dataDirBeforeDemo->c_str(), 1);
+        else
+            unsetenv("ORVANE_DATA_DIR");
+    }
     demo.reset();
     oc::FFmpegCommon::Cleanup();
     oc::OCHttp::Cleanup();
@@ -349,12 +388,7 @@ void OrvaneApp::getAllCommands(juce::Array<juce::CommandID>& commands)
 void OrvaneApp::getCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info)
 {
     if (!oc::AppCommands::describe(id, info))
-    {
         JUCEApplication::getCommandInfo(id, info);
-        return;
-    }
-    // The quick start comes with later work.
-    info.setActive(id != oc::AppCommands::personalRadioQuickstart);
 }
 
 bool OrvaneApp::perform(const InvocationInfo& invocation)

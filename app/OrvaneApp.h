@@ -6,6 +6,7 @@
 #include "platform/TestProbe.h"
 
 #include <oc_juceui/general/MainAppWindow.h>
+#include <oc_juceui/general/MediaKeyCommands.h>
 #include <oc_juceui/general/OVLookAndFeelLight.h>
 
 #include <oc_engine/core/CoreView.h>
@@ -13,6 +14,8 @@
 #include <oc_basics/settings/Options.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 /** The program: brings up the settings, the look, the folders, the engine's core view, the main window and
     its menus in order, takes them down again in reverse, and answers quit requests (also from signals), a
@@ -56,8 +59,9 @@ private:
     class AsyncQuitRetrier;
 
     bool openSettings(const juce::File& dataFolder);
-    bool ensureStorageFolderAccess();
-    void ensureExportFolderAccess();
+    /** Start-up goes on once the storage folder is usable (asked about, or moved, as needed). */
+    void storageFolderSecured(bool usable);
+    void bringUpWindow();
     void startApplication();
     void resumeApp();
     void closeModalCompsAndQuit();
@@ -76,5 +80,7 @@ private:
     oc::ILibrary::Ptr library;
     std::unique_ptr<oc::MainAppWindow> mainWindow;
     std::unique_ptr<MainMenuModel> menuModel;
-    bool settingsOpen = false, quitting = false, failed = false;
+    std::unique_ptr<oc::MediaKeyCommands> mediaKeys;
+    std::optional<std::string> dataDirBeforeDemo;
+    bool settingsOpen = false, quitting = false;
 };

@@ -7,7 +7,7 @@ endif()
 add_library(orvane_juce STATIC)
 _juce_initialise_target(orvane_juce VERSION ${PROJECT_VERSION})
 
-if(ORVANE_TSAN)
+if(ORVANE_TSAN OR ORVANE_ASAN)
     # juce_audio_basics for the playback chain's blocks and ramps, juce_audio_devices for the mixer and its
     # Virtual device; the engine reads the display size for usage statistics, which needs the GUI basics.
     set(ORVANE_JUCE_MODULES juce_core juce_events juce_data_structures juce_graphics juce_gui_basics

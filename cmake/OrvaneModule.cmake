@@ -57,6 +57,23 @@ function(orvane_module_tests module)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
+# orvane_single_run_tests(<module> NAME <test> SOURCES <files>... [LABELS <labels>...] [EXTRA_LIBS <libs>...]
+#                         [ENVIRONMENT <VAR=value>...])
+# The module's test executable built from the listed sources only and run whole as one CTest test: the
+# sanitized builds instrument just the tests they are for, and a process that dies reports as one failure.
+function(orvane_single_run_tests module)
+    cmake_parse_arguments(ARG "" "NAME" "SOURCES;LABELS;EXTRA_LIBS;ENVIRONMENT" ${ARGN})
+    set(exe ${module}_tests)
+    add_executable(${exe} ${ARG_SOURCES})
+    target_link_libraries(${exe} PRIVATE ${module} orvane_test_common GTest::gtest GTest::gmock ${ARG_EXTRA_LIBS})
+    target_compile_definitions(${exe} PRIVATE ORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                              ORVANE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+    orvane_copy_resources(${exe})
+    add_test(NAME ${ARG_NAME} COMMAND ${exe})
+    set_tests_properties(${ARG_NAME} PROPERTIES LABELS "${module};${ARG_LABELS}" TIMEOUT 600
+                                                ENVIRONMENT "${ARG_ENVIRONMENT}")
+endfunction()
+
 # The bundle resources (schema scripts, translation tables, images) beside each executable.
 # Several executables share an output folder (the drivers in app/, the benchmarks in bench/), so the copy
 # belongs to the folder, not to the executable: one target per folder copies behind a stamp file and every

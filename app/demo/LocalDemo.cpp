@@ -130,11 +130,28 @@ bool LocalDemo::start(const juce::File& folder, const Log& log)
                              {"sl", juce::Array<juce::var>{stream}}}));
         streams->setProperty(juce::String(id), juce::Array<juce::var>{stream});
     }
+    // The directory's recommended personal radios (the welcome of a first start lists them).
+    auto personalRadio = [&](int id, const char* name, std::initializer_list<int> feeds)
+    {
+        juce::Array<juce::var> feedList;
+        juce::StringArray genres;
+        for (auto s : feeds)
+        {
+            feedList.add(object({{"t", 1}, {"id", firstStationID + s}, {"tx", stationName(s)}, {"st", genres[s]},
+                                 {"ac", true}}));
+            genres.add(genres[s]);
+        }
+        return object({{"t", 4}, {"id", id}, {"tx", name}, {"st", genres.joinIntoString(" ")}, {"feeds", feedList}});
+    };
+    auto* byType = new juce::DynamicObject();
+    byType->setProperty("6", juce::Array<juce::var>{personalRadio(9001, "Demo Mix", {0, 1}),
+                                                    personalRadio(9002, "Jazz and Tones", {1, 2})});
     const auto data =
         object({{"stations", stations},
                 {"stationlists",
                  juce::Array<juce::var>{object({{"t", 12}, {"tx", "Demo Picks"}, {"to", stationCount}})}},
                 {"nodes", juce::Array<juce::var>{object({{"t", 11}, {"tx", "All Stations"}})}},
+                {"nodes_by_type", juce::var(byType)},
                 {"streams", juce::var(streams)}});
     const auto dataFile = folder.getChildFile("stations.json");
     dataFile.replaceWithText(juce::JSON::toString(data));

@@ -21,7 +21,8 @@
 //                                                                radios, 3 radios, 5 main menu); each ROW
 //                                                                selects a row and shows what it prepared,
 //                                                                a directory page for a station lookup
-//   orvane-library DATA tracks KIND ID [TEXT [COLUMN [DOWN]]]   the source's track view, filtered and sorted
+//   orvane-library DATA tracks KIND ID [TEXT [COLUMN [down]]]   the source's track view, filtered and sorted
+//                                                                (COLUMN 0 list order, 1 artist, 2 title)
 #include <oc_basics/settings/Options.h>
 #include <oc_basics/tracer/CTracer.h>
 #include <oc_core/providers/VoteProvider.h>
@@ -59,12 +60,23 @@ int usage()
            "  tracks KIND ID [TEXT [COLUMN [down]]]\n"
            "  add-playlist NAME\n"
            "  add-personal-radio NAME\n"
-           "KIND: 1 radio, 4 personal radio, 5 playlist; N: 1-based entries of the source's list;\n"
-           "browse trees: 0 library, 1 personal radios, 3 radios, 5 main menu; PLAY LIVE SPLIT: 1 or 0\n";
+           "KIND: 1 radio, 4 personal radio, 5 playlist; N, AFTER: 1-based entries of the source's list;\n"
+           "browse trees: 0 library, 1 personal radios, 3 radios, 5 main menu; ROW: 0-based row shown;\n"
+           "PLAY LIVE SPLIT: 1 or 0; COLUMN: 0 list order, 1 artist, 2 title; BEGIN END: sample frames\n";
     return 2;
 }
 
 std::mutex outputLock;
+
+/** Argument `index` as a whole number: a stray word must not turn into 0 and pick the first tree or row. */
+juce::int64 number(const juce::StringArray& args, int index, const char* what)
+{
+    const auto text = args[index].trim();
+    if (text.isEmpty() || !text.containsOnly("0123456789") || text.length() > 18)
+        throw std::invalid_argument(juce::String(what).toStdString() + " must be a number, not \"" +
+                                    args[index].toStdString() + "\"");
+    return text.getLargeIntValue();
+}
 
 void printLine(const juce::String& line)
 {
@@ -88,22 +100,6 @@ juce::var nodeJson(const oc::OVNode& node)
     if (!children.isEmpty())
         object->setProperty("children", children);
     return juce::var(object);
-}
-
-/** A source object that names a stored row by kind and id; the library loads its list by these. */
-oc::OVTrackSource::Ptr sourceOf(int kind, juce::int64 id)
-{
-    oc::OVTrackSource::Ptr source;
-    if (kind == 1)
-        source = oc::Radio::New().get();
-    else if (kind == 4)
-        source = oc::OVPersonalRadio::New().get();
-    else if (kind == 5)
-        source = oc::OVPlaylist::New().get();
-    else
-        throw std::invalid_argument("the kind must be 1, 4 or 5");
-    source->setID(id);
-    return source;
 }
 
 class Driver
@@ -141,6 +137,35 @@ public:
         if (!event)
             throw std::runtime_error(("no " + name + " from the library").toStdString());
         return *event;
+    }
+
+    /** The stored source of that kind and id, as the library holds it: a blank object of the same kind and
+        id would stand in for it with no name, and would own the list the library loads for it. */
+    oc::OVTrackSource::Ptr sourceOf(int kind, juce::int64 id)
+    {
+        if (kind != 1 && kind != 4 && kind != 5)
+            throw std::invalid_argument("the kind must be 1, 4 or 5");
+        auto found = std::make_shared<std::promise<oc::OVTrackSource::Ptr>>();
+        auto answer = found->get_future();
+        library->getQueue().queuef(
+            [found, kind, id, lib = library]
+            {
+                try
+                {
+                    found->set_value(lib->getStoredSource(id, kind));
+                }
+                catch (...)
+                {
+                    found->set_exception(std::current_exception());
+                }
+            });
+        if (answer.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
+            throw std::runtime_error("the library did not answer");
+        auto source = answer.get();
+        if (source == nullptr)
+            throw std::invalid_argument(
+                ("no source of kind " + juce::String(kind) + " with id " + juce::String(id)).toStdString());
+        return source;
     }
 
     oc::TrackList::Ptr listOf(int kind, juce::int64 id)
@@ -260,15 +285,16 @@ oc::IOVNode::Ptr treeRoot(oc::LibraryImp& library, int tree)
 int browse(Driver& driver, const juce::StringArray& args)
 {
     DriverQueue gui;
+    const auto root = treeRoot(*driver.library, (int) number(args, 2, "TREE"));
     juce::ReferenceCountedObjectPtr<oc::OVListViewImp> view =
-        new oc::OVListViewImp(driver.library.get(), gui, treeRoot(*driver.library, args[2].getIntValue()), false);
+        new oc::OVListViewImp(driver.library.get(), gui, root, false);
     BrowseListener heard;
     view->addListener(&heard);
     int result = 0;
     printRows(*view);
     for (int i = 3; i < args.size(); ++i)
     {
-        const int row = args[i].getIntValue();
+        const auto row = (int) number(args, i, "ROW");
         if (row < 0 || row >= view->getEntryCount())
             throw std::invalid_argument(("no row " + args[i]).toStdString());
         heard = {};
@@ -292,7 +318,7 @@ int browse(Driver& driver, const juce::StringArray& args)
 
 int tracks(Driver& driver, const juce::StringArray& args)
 {
-    auto list = driver.listOf(args[2].getIntValue(), args[3].getLargeIntValue());
+    auto list = driver.listOf((int) number(args, 2, "KIND"), number(args, 3, "ID"));
     DriverQueue gui;
     juce::ReferenceCountedObjectPtr<oc::TrackViewImp> view = new oc::TrackViewImp(gui, nullptr, driver.library.get());
     struct Refreshed : oc::TrackView::Listener
@@ -302,7 +328,8 @@ int tracks(Driver& driver, const juce::StringArray& args)
     } refreshed;
     view->setListener(&refreshed);
     view->selectTrackList(list.get());
-    view->filterAndSort(args.size() > 4 ? args[4] : juce::String(), false, args.size() > 5 ? args[5].getIntValue() : 0,
+    const auto column = args.size() > 5 ? (int) number(args, 5, "COLUMN") : 0;
+    view->filterAndSort(args.size() > 4 ? args[4] : juce::String(), false, column,
                         !(args.size() > 6 && args[6] == "down"));
     // The first refresh came with setListener; the last rebuild's snapshot is the one to show.
     if (!gui.pumpUntil([&] { return refreshed.count >= 3; }))
@@ -355,8 +382,8 @@ int run(const juce::StringArray& args)
 
     Driver driver(juce::File::getCurrentWorkingDirectory().getChildFile(args[0]));
     auto& library = *driver.library;
-    const auto kind = args.size() > 2 ? args[2].getIntValue() : 0;
-    const auto id = args.size() > 3 ? args[3].getLargeIntValue() : 0;
+    const auto kind = [&] { return (int) number(args, 2, "KIND"); };
+    const auto id = [&] { return number(args, 3, "ID"); };
 
     if (command == "browse")
     {
@@ -371,12 +398,12 @@ int run(const juce::StringArray& args)
     if (command == "activate")
     {
         need(4);
-        library.setActive(id, kind, flag(args, 4, false), flag(args, 5, false), flag(args, 6, true));
+        library.setActive(id(), kind(), flag(args, 4, false), flag(args, 5, false), flag(args, 6, true));
     }
     else if (command == "activate-server")
     {
         need(3);
-        library.setActiveByServerID(args[2].getLargeIntValue(), 1, false, false, true);
+        library.setActiveByServerID(number(args, 2, "SERVER_ID"), 1, false, false, true);
     }
     else if (command == "resume")
     {
@@ -388,7 +415,7 @@ int run(const juce::StringArray& args)
     else if (command == "list")
     {
         need(4);
-        driver.listOf(kind, id);
+        driver.listOf(kind(), id());
     }
     else if (command == "add-playlist" || command == "add-personal-radio")
     {
@@ -403,8 +430,8 @@ int run(const juce::StringArray& args)
     else if (command == "append")
     {
         need(7);
-        auto from = driver.listOf(args[4].getIntValue(), args[5].getLargeIntValue());
-        auto target = driver.listOf(kind, id);
+        auto from = driver.listOf((int) number(args, 4, "FROM_KIND"), number(args, 5, "FROM_ID"));
+        auto target = driver.listOf(kind(), id());
         auto refs = Driver::entries(*from, args[6]);
         if (args.size() > 7 && args[7] == "ask")
             library.appendTracksAskOnDuplicates(refs, target->getOwner(), false);
@@ -414,22 +441,22 @@ int run(const juce::StringArray& args)
     else if (command == "insert")
     {
         need(8);
-        auto target = driver.listOf(kind, id);
+        auto target = driver.listOf(kind(), id());
         auto after = Driver::entries(*target, args[4]);
-        auto from = driver.listOf(args[5].getIntValue(), args[6].getLargeIntValue());
+        auto from = driver.listOf((int) number(args, 5, "FROM_KIND"), number(args, 6, "FROM_ID"));
         library.insertTracksAfter(Driver::entries(*from, args[7]), after[0], false, true);
     }
     else if (command == "remove")
     {
         need(5);
-        auto target = driver.listOf(kind, id);
+        auto target = driver.listOf(kind(), id());
         library.removeTrackRefsFromPlaylist(Driver::entries(*target, args[4]));
         driver.expect("onLibraryRemoveTrackRefs");
     }
     else if (command == "register")
     {
         need(7);
-        auto target = driver.listOf(kind, id);
+        auto target = driver.listOf(kind(), id());
         const juce::File source = juce::File::getCurrentWorkingDirectory().getChildFile(args[4]);
         if (!source.existsAsFile())
             throw std::invalid_argument("no such file: " + source.getFullPathName().toStdString());
@@ -447,7 +474,7 @@ int run(const juce::StringArray& args)
     else if (command == "finish" || command == "trim")
     {
         need(command == "finish" ? 5 : 7);
-        auto target = driver.listOf(kind, id);
+        auto target = driver.listOf(kind(), id());
         auto ref = Driver::entries(*target, args[4])[0];
         oc::TrackMedia::Ptr media = dynamic_cast<oc::TrackMedia*>(ref->getITrackMedia().get());
         if (media == nullptr)
@@ -455,7 +482,7 @@ int run(const juce::StringArray& args)
         if (command == "finish")
             library.finishTrackMedia(media, target);
         else
-            library.trimTrackMedia(media.get(), args[5].getLargeIntValue(), args[6].getLargeIntValue());
+            library.trimTrackMedia(media.get(), number(args, 5, "BEGIN"), number(args, 6, "END"));
     }
     else if (command == "purge")
     {

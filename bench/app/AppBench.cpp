@@ -1,7 +1,13 @@
-// The program as a user starts and ends it, on a real X display (xvfb-run -a), in a temp data folder
-// with no station directory (so no demo servers): from exec to the first painted window (goal: 1.5 s),
-// the resident memory once the window shows (goal: 150 MB), and from SIGTERM to the end of the process
-// while idle (goal: 1 s). Each run is a fresh process; the times are wall-clock.
+// The program as a user starts and ends it, on a real X display with a window manager (bench/app/run.sh:
+// Xvfb and openbox), in a temp data folder. With no station directory (so no demo servers): from exec to
+// the first painted window (goal: 1.5 s), the resident memory once the window shows (goal: 150 MB), and
+// from SIGTERM to the end of the process while idle (goal: 1 s). On the local demo: from SIGTERM to the
+// end while a station records (goal: 3 s). Each run is a fresh process; the times are wall-clock.
+#include <demo/LocalDemo.h>
+
+#include <oc_basics/settings/MemoryCredentialStore.h>
+#include <oc_basics/settings/Options.h>
+
 #include <juce_core/juce_core.h>
 
 #include <benchmark/benchmark.h>
@@ -23,7 +29,7 @@ struct Run
     juce::File probe;
 };
 
-Run start(const juce::File& folder)
+Run start(const juce::File& folder, const juce::StringArray& args = {})
 {
     Run run;
     run.probe = folder.getChildFile("probe.json");
@@ -41,8 +47,14 @@ Run start(const juce::File& folder)
         envp.push_back(e.data());
     envp.push_back(nullptr);
     std::string binary = ORVANE_APP_BINARY;
-    char* argv[] = {binary.data(), nullptr};
-    posix_spawn(&run.pid, binary.c_str(), nullptr, nullptr, argv, envp.data());
+    std::vector<std::string> words{binary};
+    for (const auto& arg : args)
+        words.push_back(arg.toStdString());
+    std::vector<char*> argv;
+    for (auto& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn(&run.pid, binary.c_str(), nullptr, nullptr, argv.data(), envp.data());
     return run;
 }
 
@@ -126,5 +138,83 @@ void BM_QuitWhileIdle(benchmark::State& state)
     folder.deleteRecursively();
 }
 BENCHMARK(BM_QuitWhileIdle)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+namespace
+{
+/** The demo's data folder set up as a user leaves it who records a demo station with "resume playback on
+    start-up" on: the next start records at once, with no welcome. Settings are written as the program
+    writes them, through its settings store. */
+void recordOnStart(const juce::File& demoFolder)
+{
+    const auto data = demoFolder.getChildFile("data");
+    data.createDirectory();
+    setenv("ORVANE_DATA_DIR", data.getFullPathName().toRawUTF8(), 1);
+    oc::Options::setCredentialStore(std::make_unique<oc::MemoryCredentialStore>(true));
+    oc::Options::Init("Orvane for Linux", "bench", "0");
+    oc::Options::UpgradeDB(11);
+    oc::Options::Load();
+    const auto station = orvane_demo::LocalDemo::addStationsToLibrary(oc::Options::DatabaseFile());
+    oc::Options::DidRunOnce(true);
+    oc::Options::ResumePlaybackOnStartup(true);
+    oc::Options::setCurrentTrackSource(station, 1, false, true); // a radio, record & split
+    oc::Options::Save();
+    oc::Options::Close();
+    unsetenv("ORVANE_DATA_DIR");
+}
+
+juce::Array<juce::File> recordings(const juce::File& demoFolder)
+{
+    return demoFolder.getChildFile("data/medias").findChildFiles(juce::File::findFiles, false, "*.mp3");
+}
+
+/** The size of the largest recording that was not among the earlier ones. */
+juce::int64 newlyRecordedBytes(const juce::File& demoFolder, const juce::Array<juce::File>& earlier)
+{
+    juce::int64 largest = 0;
+    for (const auto& file : recordings(demoFolder))
+        if (!earlier.contains(file))
+            largest = std::max(largest, file.getSize());
+    return largest;
+}
+} // namespace
+
+void BM_QuitWhileRecording(benchmark::State& state)
+{
+    juce::TemporaryFile temp("orvane-bench");
+    const auto folder = temp.getFile();
+    folder.createDirectory();
+    const auto demo = folder.getChildFile("demo");
+    recordOnStart(demo);
+    for (auto _ : state)
+    {
+        // Each run records into a new file.
+        const auto earlier = recordings(demo);
+        auto run = start(folder, {"--demo-folder", demo.getFullPathName()});
+        // The first start makes the demo's programme with ffmpeg first.
+        if (!waitFor([&] { return windowShown(run); }, 60) ||
+            !waitFor([&] { return newlyRecordedBytes(demo, earlier) > 0; }, 30))
+        {
+            state.SkipWithError("no recording began");
+            kill(run.pid, SIGKILL);
+            waitExit(run.pid);
+            break;
+        }
+        // Recording for a few seconds, mid-song, as a user quits.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        const auto recorded = newlyRecordedBytes(demo, earlier);
+        const auto began = std::chrono::steady_clock::now();
+        kill(run.pid, SIGTERM);
+        const auto status = waitExit(run.pid);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+        state.counters["recorded_kB"] = (double) recorded / 1024.0;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        {
+            state.SkipWithError("the program did not end with 0");
+            break;
+        }
+    }
+    folder.deleteRecursively();
+}
+BENCHMARK(BM_QuitWhileRecording)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

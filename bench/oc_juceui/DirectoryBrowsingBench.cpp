@@ -4,6 +4,8 @@
 //   counter, the wall time of each click);
 // - rebuilding and painting 1,000 gathered rows (goal: 30 ms; read the CPU column: the benchmark's thread
 //   is the message thread, and the wall time also holds the loop's idle waits).
+#include "StationDirectoryFile.h"
+
 #include <common/FixtureServer.h>
 #include <common/GuiTestSupport.h>
 #include <common/engine/CoreViewFixture.h>
@@ -36,22 +38,7 @@ public:
         juce::LookAndFeel::setDefaultLookAndFeel(&look);
         SetUp();
         oc::OCHttp::Init();
-        juce::Array<juce::var> stations;
-        for (int i = 1; i <= directorySize; ++i)
-        {
-            auto* station = new juce::DynamicObject();
-            station->setProperty("t", 1);
-            station->setProperty("id", 1000 + i);
-            station->setProperty("tx", "Station " + juce::String(i));
-            station->setProperty("st", "Pop");
-            station->setProperty("br", 128);
-            station->setProperty("ac", true);
-            stations.add(juce::var(station));
-        }
-        auto* data = new juce::DynamicObject();
-        data->setProperty("stations", stations);
-        auto file = temp.getChild("directory.json");
-        file.replaceWithText(juce::JSON::toString(juce::var(data)));
+        const auto file = orvane_bench::writeStationDirectory(temp.getChild("directory.json"), directorySize);
         server = std::make_unique<orvane_test::FixtureServer>(
             "webapi/webapi_server.py", juce::StringArray{"--data", file.getFullPathName()}, 3600.0);
         oc::Options::HomePageUrl(server->url(""));

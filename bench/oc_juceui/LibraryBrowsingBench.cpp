@@ -4,7 +4,7 @@
 // loop, so the figure to read is the CPU column: the benchmark's thread is the message thread, and the
 // wall time also holds the loop's idle waits.
 #include <common/GuiTestSupport.h>
-#include <common/engine/CoreViewFixture.h>
+#include "BenchCoreView.h"
 
 #include <oc_juceui/general/OVLookAndFeel.h>
 #include <oc_juceui/library/LibraryPickerPanel.h>
@@ -20,30 +20,20 @@
 
 namespace
 {
-/** The tests' core view on a seeded library, used outside a test run. */
-class BenchCore : public orvane_test::CoreViewFixture
+/** The tests' core view on a seeded library. */
+class BenchCore : public orvane_bench::BenchCoreView
 {
 public:
     BenchCore()
+        : BenchCoreView(
+              [](BenchCoreView& core)
+              {
+                  for (int i = 0; i < 40; ++i)
+                      core.seed().addRadio("Station " + juce::String(i), 100 + i);
+                  core.seed().db->ExecNonQuery("UPDATE Radio SET UserStarted=1, Favorite=1");
+              })
     {
-        juce::LookAndFeel::setDefaultLookAndFeel(&look);
-        SetUp();
-        for (int i = 0; i < 40; ++i)
-            seed().addRadio("Station " + juce::String(i), 100 + i);
-        seed().db->ExecNonQuery("UPDATE Radio SET UserStarted=1, Favorite=1");
-        lib = openCore();
     }
-    ~BenchCore() override
-    {
-        lib = nullptr;
-        TearDown();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-    }
-    void TestBody() override {}
-
-    oc::CoreView& view() { return *coreView; }
-    oc::OVLookAndFeel look;
-    oc::ILibrary::Ptr lib;
 };
 
 int rowsShown(juce::Component& tree)

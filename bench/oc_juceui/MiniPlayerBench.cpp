@@ -152,7 +152,7 @@ void BM_MiniPlayerHiddenDuringPlayback(benchmark::State& state)
             panel.paints = 0;
             const auto cpu = threadCpuSeconds();
             const auto wall = juce::Time::getMillisecondCounterHiRes();
-            orvane_test::pumpFor(10000);
+            orvane_test::idleFor(10000);
             share = (threadCpuSeconds() - cpu) / ((juce::Time::getMillisecondCounterHiRes() - wall) / 1000.0);
             paints = panel.paints;
         }

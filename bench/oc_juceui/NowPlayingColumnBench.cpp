@@ -1,9 +1,11 @@
 // The now-playing column on the message thread, on a real core with a library in a temp data folder and a
 // real X display (xvfb-run -a): the first paint of the column after a playlist of 1,000 tracks is
 // activated (goal: under 150 ms from the activation event), and an engine event (the mixer's play state)
-// until the column has painted the change (goal: under 50 ms). Figures are counters in milliseconds; the
-// wall-clock ones include what other processes on the machine take.
+// until the column has painted the change (goal: under 50 ms); and, while a track of the playlist plays, the
+// message thread's CPU share under the program's own loop (goal: under 1 % of a core). Figures are counters
+// in milliseconds; the wall-clock ones include what other processes on the machine take.
 #include <common/GuiTestSupport.h>
+#include <common/TempFolder.h>
 #include <common/engine/CoreViewFixture.h>
 
 #include <oc_juceui/general/OVLookAndFeel.h>
@@ -14,6 +16,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+
+#include <time.h>
 
 namespace
 {
@@ -194,4 +198,42 @@ void BM_EngineEventToVisibleChange(benchmark::State& state)
     state.counters["p99_ms"] = percentile(delays, 0.99);
 }
 BENCHMARK(BM_EngineEventToVisibleChange)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+/** CPU seconds the calling thread has used. */
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + 1e-9 * (double) t.tv_nsec;
+}
+
+void BM_ColumnIdleWhilePlaying(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    BenchColumn bench;
+    // Every track of the playlist plays the same file: a tone long enough for the whole measurement.
+    orvane_test::runProcess({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                             "aevalsrc=0.5*sin(2*PI*440*t):s=44100:d=40", "-ac", "2", "-c:a", "libmp3lame",
+                             oc::Options::StorageDirectory().getChildFile("medias/bench.mp3").getFullPathName()});
+    bench.lib->setActive(bench.bigID, 5, true, false, false);
+    auto& transport = bench.panel->getTransportPanel();
+    if (!orvane_test::pumpUntil([&] { return bench.panel->getPlaylist().getNumRows() == trackCount
+                                             && transport.isPlaying(); }, 30000))
+    {
+        state.SkipWithError("the playlist did not play");
+        return;
+    }
+    orvane_test::idleFor(1500);
+    double share = 0;
+    for (auto _ : state)
+    {
+        const auto cpu = threadCpuSeconds();
+        const auto wall = juce::Time::getMillisecondCounterHiRes();
+        orvane_test::idleFor(10000);
+        share = (threadCpuSeconds() - cpu) / ((juce::Time::getMillisecondCounterHiRes() - wall) / 1000.0);
+    }
+    state.counters["messageThreadCpuPercent"] = 100.0 * share;
+    bench.mixer().SetPlay(false);
+}
+BENCHMARK(BM_ColumnIdleWhilePlaying)->Unit(benchmark::kSecond)->Iterations(1);
 } // namespace

@@ -3,7 +3,7 @@
 // display (xvfb-run -a) with the core and library in a temp data folder; the popup's rows are made on the
 // message loop, so the figure to read is the CPU column.
 #include <common/GuiTestSupport.h>
-#include <common/engine/CoreViewFixture.h>
+#include "BenchCoreView.h"
 
 #include <oc_juceui/general/OVLookAndFeel.h>
 #include <oc_juceui/library/NavigationListEntry.h>
@@ -16,28 +16,7 @@
 
 namespace
 {
-/** The tests' core view on an empty library, used outside a test run. */
-class PopupBenchCore : public orvane_test::CoreViewFixture
-{
-public:
-    PopupBenchCore()
-    {
-        juce::LookAndFeel::setDefaultLookAndFeel(&look);
-        SetUp();
-        lib = openCore();
-    }
-    ~PopupBenchCore() override
-    {
-        lib = nullptr;
-        TearDown();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-    }
-    void TestBody() override {}
-
-    oc::CoreView& view() { return *coreView; }
-    oc::OVLookAndFeel look;
-    oc::ILibrary::Ptr lib;
-};
+using PopupBenchCore = orvane_bench::BenchCoreView;
 
 /** Tracks of a list whose recordings are being written. */
 std::vector<oc::ITrackRef::Ptr> selection(int count)

@@ -204,8 +204,8 @@ void BM_OpenAPlaylistOf10000TracksToFirstPaint(benchmark::State& state)
     BenchCore core;
     juce::Component host;
     orvane_test::OnScreen screen(host, 1280, 1024);
-    std::vector<double> opens;
-    for (auto _ : state)
+    // Opens the playlist and returns the milliseconds until its rows are painted.
+    const auto open = [&]
     {
         const auto start = (double) juce::Time::getHighResolutionTicks();
         oc::PlaylistPanel panel(core.view(), core.lib,
@@ -215,10 +215,17 @@ void BM_OpenAPlaylistOf10000TracksToFirstPaint(benchmark::State& state)
         host.addAndMakeVisible(panel);
         orvane_test::pumpUntil([&] { return panel.getTrackList().getNumRows() == trackCount; }, 20000);
         screen.getPeer().performAnyPendingRepaintsNow();
-        opens.push_back(millisecondsSince(start));
+        const double took = millisecondsSince(start);
         panel.aboutToClose();
         host.removeChildComponent(&panel);
-    }
+        return took;
+    };
+    // The program has painted its window, and so loaded the fonts and paged in the drawing code, before
+    // anyone opens a playlist; the first panel of this process pays for that once, outside the figures.
+    open();
+    std::vector<double> opens;
+    for (auto _ : state)
+        opens.push_back(open());
     percentiles(state, opens, "open_to_first_paint");
 }
 BENCHMARK(BM_OpenAPlaylistOf10000TracksToFirstPaint)->Iterations(20)->Unit(benchmark::kMillisecond);

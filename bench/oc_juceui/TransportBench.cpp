@@ -158,13 +158,11 @@ public:
     void paint(juce::Graphics& g) override
     {
         g.fillAll(juce::Colours::white);
-        ++paints;
         if (child != nullptr && !child->getBounds().contains(g.getClipBounds()))
             ++paintsOutsideTheBar;
     }
     juce::Component* child = nullptr;
     int paintsOutsideTheBar = 0;
-    int paints = 0;
 };
 
 void BM_SeekBarPaintsOverSixtySecondsOfPlayback(benchmark::State& state)
@@ -193,8 +191,9 @@ void BM_SeekBarPaintsOverSixtySecondsOfPlayback(benchmark::State& state)
 
         auto stream = playFile(core.view(), file);
         orvane_test::pumpUntil([&] { return bar.getLength() > 0 && bar.getPosition() > 0; }, 20000);
-        orvane_test::pumpUntil([&] { return holder.paints > 0; }, 5000); // the window's first exposure
-        orvane_test::pumpFor(300);
+        // The window's first showing is no paint of the bar's: on a loaded machine the server's exposure came
+        // after a fixed wait and was counted as a repaint reaching outside the bar.
+        screen.waitForExposure();
         const auto start = bar.getPosition();
         bar.paints = 0;
         holder.paintsOutsideTheBar = 0;
@@ -258,13 +257,13 @@ void BM_TransportIdleWhilePlaying(benchmark::State& state)
     if (state.range(0) != 0)
         shown = std::make_unique<ShownTransport>(core.view());
     auto stream = playFile(core.view(), file);
-    orvane_test::pumpFor(1500);
+    orvane_test::idleFor(1500);
     double share = 0.0;
     for (auto _ : state)
     {
         const double cpu = threadCpuSeconds();
         const auto wall = juce::Time::getMillisecondCounterHiRes();
-        orvane_test::pumpFor(10000);
+        orvane_test::idleFor(10000);
         share = (threadCpuSeconds() - cpu) / ((juce::Time::getMillisecondCounterHiRes() - wall) / 1000.0);
     }
     state.counters["messageThreadCpuPercent"] = 100.0 * share;

@@ -1,5 +1,7 @@
 #include "GuiTestSupport.h"
 
+#include "ServerPointer.h"
+
 namespace orvane_test
 {
 namespace
@@ -63,6 +65,30 @@ OnScreen::OnScreen(juce::Component& content, int width, int height)
     window.setVisible(true);
 }
 
+void OnScreen::Window::paint(juce::Graphics& g)
+{
+    if (g.getClipBounds() == getLocalBounds())
+        ++wholePaints;
+}
+
+void OnScreen::waitForExposure()
+{
+    pumpUntil([this] { return isViewableOnServer(window); }, 10000);
+    // JUCE reads its connection only when the server writes to it: an exposure that its own requests already
+    // took off the socket waits for the next event. A fresh exposure from the server wakes it; after its
+    // paint and a quiet spell, nothing of the showing is left to paint.
+    const auto beforeNudge = window.wholePaints;
+    exposeOnServer(window);
+    pumpUntil([&] { return window.wholePaints > beforeNudge; }, 5000);
+    for (int spells = 0; spells < 20; ++spells)
+    {
+        const auto before = window.wholePaints;
+        pumpFor(150);
+        if (window.wholePaints == before)
+            break;
+    }
+}
+
 OnScreen::~OnScreen()
 {
     moveAway();
@@ -88,15 +114,12 @@ void OnScreen::moveAway()
 
 void OnScreen::press(juce::Component& target)
 {
-    moveTo(target);
-    buttons = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
-    send(last, buttons);
+    pressAt(target, target.getLocalBounds().getCentre());
 }
 
 void OnScreen::release(juce::Component& target)
 {
-    buttons = juce::ModifierKeys();
-    send(window.getLocalPoint(&target, target.getLocalBounds().getCentre()).toFloat(), buttons);
+    releaseAt(target, target.getLocalBounds().getCentre());
 }
 
 void OnScreen::pressAt(juce::Component& target, juce::Point<int> local)
@@ -159,6 +182,30 @@ bool pumpUntil(const std::function<bool()>& condition, int milliseconds)
 void pumpFor(int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
+}
+
+} // namespace orvane_test
+
+namespace juce
+{
+// The program's loop (MessageManager::runDispatchLoop) is this call in a loop; it ends only on the quit
+// message, which JUCE cannot take back, so the tests call the step itself.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace orvane_test
+{
+void idleFor(int milliseconds)
+{
+    // The step sleeps until a message comes; the ticks of this timer end the wait in time.
+    struct Tick : juce::Timer
+    {
+        void timerCallback() override {}
+    } tick;
+    tick.startTimer(juce::jmin(milliseconds, 250));
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (juce::Time::getMillisecondCounter() < end)
+        juce::dispatchNextMessageOnSystemQueue(false);
 }
 
 bool isAnythingAnimating()

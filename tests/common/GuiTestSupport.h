@@ -15,6 +15,11 @@ public:
     ~OnScreen();
 
     juce::Component& getWindow() { return window; }
+
+    /** Returns once the X server shows the window and the exposure it sent for that has been painted. On a
+        loaded machine that exposure comes long after JUCE's own first paint; until it has, a paint of the
+        whole window may still arrive and be taken for the content's. */
+    void waitForExposure();
     juce::ComponentPeer& getPeer() { return *window.getPeer(); }
 
     /** Mouse events sent through the window's peer, as the X server's would arrive: JUCE's mouse input
@@ -51,7 +56,14 @@ public:
 private:
     void send(juce::Point<float> position, juce::ModifierKeys mods);
 
-    juce::Component window;
+    /** Counts its paints that cover it whole: a first showing, an exposure, never a child's repaint. */
+    struct Window : juce::Component
+    {
+        void paint(juce::Graphics& g) override;
+        int wholePaints = 0;
+    };
+
+    Window window;
     juce::Point<float> last;
     juce::ModifierKeys buttons;
     bool syncPointer = true;
@@ -128,6 +140,11 @@ bool pumpUntil(const std::function<bool()>& condition, int milliseconds = 5000);
 
 /** Runs the message loop for that long (for checks that something does NOT happen). */
 void pumpFor(int milliseconds);
+
+/** Runs the message loop for that long as the program's own loop runs it: asleep until the next message.
+    pumpFor wakes every millisecond to look for one, which alone costs a few per cent of a core; CPU shares
+    of the message thread are measured with this one. */
+void idleFor(int milliseconds);
 
 /** True while the desktop's animator moves any component. */
 bool isAnythingAnimating();

@@ -87,6 +87,27 @@ void ServerPointer::release()
     pumpUntil([] { return !juce::Desktop::getInstance().getMainMouseSource().isDragging(); }, 2000);
 }
 
+bool isViewableOnServer(juce::Component& topLevel)
+{
+    auto* peer = topLevel.getPeer();
+    if (peer == nullptr)
+        return false;
+    const auto window = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(serverDisplay(), window, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}
+
+void exposeOnServer(juce::Component& topLevel)
+{
+    auto* peer = topLevel.getPeer();
+    if (peer == nullptr)
+        return;
+    auto* display = serverDisplay();
+    XClearArea(display, (::Window) (juce::pointer_sized_uint) peer->getNativeHandle(), 0, 0, 0, 0, True);
+    XSync(display, False);
+}
+
 void dragAndDrop(juce::Component& source, juce::Point<int> from, juce::Component& target, juce::Point<int> to)
 {
     const auto start = source.localPointToGlobal(from);

@@ -31,4 +31,11 @@ private:
 void dragAndDrop(juce::Component& source, juce::Point<int> from, juce::Component& target,
                  juce::Point<int> to);
 void dragAndDrop(juce::Component& source, juce::Component& target);
+
+/** Whether the X server shows the top-level component's window (mapped and viewable), as the server
+    itself answers, not as JUCE last heard. */
+bool isViewableOnServer(juce::Component& topLevel);
+
+/** Has the server expose the whole window, as when it is uncovered: JUCE repaints it all. */
+void exposeOnServer(juce::Component& topLevel);
 } // namespace orvane_test

@@ -13,8 +13,13 @@ frame, as a station sends it). truth.json describes them:
 where [from, to] is the true boundary in seconds of the excerpt (the silence; a single point for back to
 back; the middle of a crossfade) and announced the second of the title change.
 
-Songs: the free music of the Debian packages nexuiz-music and asc-music (setup.sh installs them) and
-generated songs with drum entries, crescendos and quiet breaks inside them.
+Songs: the free music of Debian packages (setup.sh installs them) and generated songs with drum entries,
+crescendos and quiet breaks inside them. The detection's choices are made on the tuning set (nexuiz-music
+and asc-music) only; the held-out sets (singularity-music, ufoai-music, warzone2100-music,
+drascula-music) show how it does on music it was never tuned on.
+
+  make_programmes.py <folder>                          the tuning songs in two orders and generated songs
+  make_programmes.py <folder> --set NAME --seed N      one programme of a set's songs (see SETS) per form
 """
 
 import argparse
@@ -23,6 +28,7 @@ import os
 import subprocess
 import sys
 import zipfile
+import zlib
 from concurrent.futures import ThreadPoolExecutor
 
 import numpy as np
@@ -49,26 +55,62 @@ def trim(song, floor_db=-50.0):
     return song[loud[0] * block : (loud[-1] + 1) * block]
 
 
-def song_files(work):
-    """The free music's files, the Nexuiz songs unpacked into the work folder."""
-    songs = []
-    pk3 = "/usr/share/games/nexuiz/data/music.pk3"
-    if os.path.exists(pk3):
-        out = os.path.join(work, "nexuiz")
-        with zipfile.ZipFile(pk3) as z:
-            for name in sorted(z.namelist()):
-                if name.endswith(".ogg"):
-                    z.extract(name, out)
-                    songs.append(os.path.join(out, name))
-    asc = "/usr/share/games/asc/music"
-    if os.path.isdir(asc):
-        songs += [os.path.join(asc, f) for f in sorted(os.listdir(asc)) if f.endswith(".mp3")]
+def _unpacked(work, pk3, name):
+    """The .ogg files of a game's music archive, unpacked into the work folder."""
+    if not os.path.exists(pk3):
+        return []
+    out, songs = os.path.join(work, name), []
+    with zipfile.ZipFile(pk3) as z:
+        for member in sorted(z.namelist()):
+            if member.endswith(".ogg"):
+                target = os.path.join(out, member)
+                if not os.path.exists(target):
+                    z.extract(member, out)
+                songs.append(target)
     return songs
 
 
-def real_songs(work):
+def _folder(path, extensions=(".ogg", ".mp3", ".opus"), recursive=False):
+    if not os.path.isdir(path):
+        return []
+    found = []
+    for root, dirs, files in os.walk(path):
+        dirs.sort()
+        found += [os.path.join(root, f) for f in sorted(files) if f.endswith(extensions)]
+        if not recursive:
+            break
+    return found
+
+
+# The song collections, by set name: each a list of (package, files of the installed package).
+SETS = {
+    "tuning": [
+        ("nexuiz-music", lambda work: _unpacked(work, "/usr/share/games/nexuiz/data/music.pk3", "nexuiz")),
+        ("asc-music", lambda work: _folder("/usr/share/games/asc/music")),
+    ],
+    "singularity": [("singularity-music", lambda work: _folder("/usr/share/games/singularity/music"))],
+    "ufoai": [("ufoai-music", lambda work: _unpacked(work, "/usr/share/games/ufoai/base/0music.pk3", "ufoai"))],
+    "warzone2100": [("warzone2100-music",
+                     lambda work: _folder("/usr/share/games/warzone2100/music", recursive=True))],
+    # The language folders only link to the same tracks.
+    "drascula": [("drascula-music", lambda work: _folder("/usr/share/scummvm/drascula/audio"))],
+}
+HELD_OUT = ["singularity", "ufoai", "warzone2100", "drascula"]
+
+
+def song_files(work, set_name="tuning"):
+    """The free music's files of one set, game archives unpacked into the work folder."""
+    songs = []
+    for _package, files in SETS[set_name]:
+        songs += files(work)
+    return songs
+
+
+def real_songs(work, set_name="tuning", shortest=0.0):
+    """The ends of every song of a set; songs shorter than shortest seconds (jingles, stingers) left out."""
     with ThreadPoolExecutor(max_workers=4) as pool:
-        return list(pool.map(lambda s: ends(trim(decode(s))), song_files(work)))
+        songs = list(pool.map(lambda s: trim(decode(s)), song_files(work, set_name)))
+    return [ends(s) for s in songs if len(s) >= shortest * RATE]
 
 
 EDGE = 40 * RATE
@@ -146,14 +188,57 @@ def encode(audio, path):
                    input=pcm, check=True)
 
 
+def write_programmes(folder, sets, rnd):
+    """Every form of every song row in sets, encoded, with truth.json."""
+    os.makedirs(folder, exist_ok=True)
+    truth = {"programmes": []}
+    jobs = []
+    for name, songs in sets:
+        for form in ("silence", "back", "crossfade"):
+            entries = []
+            for i in range(len(songs) - 1):
+                audio, lo, hi = excerpt(songs[i], songs[i + 1], form, rnd)
+                file = os.path.join(folder, "%s_%s_%02d.mp3" % (name, form, i + 1))
+                jobs.append((audio, file))
+                announced = (lo + hi) / 2 + rnd.uniform(-2.0, 4.0)
+                entries.append({"file": file, "from": lo, "to": hi, "announced": announced})
+            truth["programmes"].append({"name": name, "form": form, "rate": RATE, "boundaries": entries})
+    with ThreadPoolExecutor(max_workers=4) as pool:
+        list(pool.map(lambda job: encode(*job), jobs))
+    with open(os.path.join(folder, "truth.json"), "w") as f:
+        json.dump(truth, f, indent=1)
+    print("%d excerpts in %s" % (len(jobs), folder), file=sys.stderr)
+
+
+# A programme of a set takes at most this many songs, so that a large collection does not outweigh the
+# others; each seed draws its own songs and order.
+SONGS_PER_PROGRAMME = 24
+# Stations play songs, not a game's stingers.
+SHORTEST_SONG = 30.0
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("folder")
     parser.add_argument("--seed", type=int, default=17)
+    parser.add_argument("--set", choices=sorted(SETS), help="one set's programmes, in <folder>/<set>/seed<N>")
+    parser.add_argument("--seeds", type=int, nargs="+", default=[1, 2, 3])
     args = parser.parse_args()
     os.makedirs(args.folder, exist_ok=True)
-    rnd = np.random.default_rng(args.seed)
 
+    if args.set:
+        real = real_songs(args.folder, args.set, SHORTEST_SONG)
+        if len(real) < 2:
+            sys.exit("set %s: fewer than two songs installed (run setup.sh)" % args.set)
+        for seed in args.seeds:
+            # The seed and the set's name together: every set gets its own draws for the same seed.
+            rnd = np.random.default_rng([seed, zlib.crc32(args.set.encode())])
+            order = rnd.permutation(len(real))[:SONGS_PER_PROGRAMME]
+            write_programmes(os.path.join(args.folder, args.set, "seed%d" % seed),
+                             [("%s-s%d" % (args.set, seed), [real[i] for i in order])], rnd)
+        return
+
+    rnd = np.random.default_rng(args.seed)
     sets = []
     real = real_songs(args.folder)
     if real:
@@ -163,24 +248,7 @@ def main():
     else:
         print("no free music installed (run setup.sh); generated songs only", file=sys.stderr)
     sets.append(("generated", [generated_song(rnd, rnd.uniform(60, 120)) for _ in range(12)]))
-
-    truth = {"programmes": []}
-    jobs = []
-    for name, songs in sets:
-        for form in ("silence", "back", "crossfade"):
-            entries = []
-            for i in range(len(songs) - 1):
-                audio, lo, hi = excerpt(songs[i], songs[i + 1], form, rnd)
-                file = os.path.join(args.folder, "%s_%s_%02d.mp3" % (name, form, i + 1))
-                jobs.append((audio, file))
-                announced = (lo + hi) / 2 + rnd.uniform(-2.0, 4.0)
-                entries.append({"file": file, "from": lo, "to": hi, "announced": announced})
-            truth["programmes"].append({"name": name, "form": form, "rate": RATE, "boundaries": entries})
-    with ThreadPoolExecutor(max_workers=4) as pool:
-        list(pool.map(lambda job: encode(*job), jobs))
-    with open(os.path.join(args.folder, "truth.json"), "w") as f:
-        json.dump(truth, f, indent=1)
-    print("%d excerpts in %s" % (len(jobs), args.folder), file=sys.stderr)
+    write_programmes(args.folder, sets, rnd)
 
 
 if __name__ == "__main__":

@@ -9,6 +9,10 @@ Each cut is searched as the recorder searches it: the title change arrives at a 
 inside a separating silence counts as 0; a crossfade's boundary is its middle.
 
   run_cuts.py <folder with truth.json> <orvane-endpoint-offset> [--method boundary|loudness ...]
+  run_cuts.py <folder of sets> <orvane-endpoint-offset> [--method ...]
+
+A folder of sets holds <set>/seed<N>/truth.json (make_programmes.py --set); the report then gives the
+tuning set and the held-out sets apart, pooled over their seeds, and each held-out set on its own line.
 """
 
 import argparse
@@ -47,6 +51,18 @@ def frame_offsets(path):
 
 def seconds_at_frame(k, rate):
     return (k * SAMPLES_PER_FRAME - DELAY) / rate
+
+
+class Cut:
+    """One cut: where it fell (t, seconds of the excerpt), its distance from the true boundary (err) and
+    that distance signed (negative: early), whether the detection gave nothing (fallback)."""
+
+    def __init__(self, name, form, t, err, fallback, late, file, signed, boundary):
+        self.name, self.form, self.t, self.err, self.fallback, self.late = name, form, t, err, fallback, late
+        self.file, self.signed, self.boundary = file, signed, boundary
+
+    def __iter__(self):
+        return iter((self.name, self.form, self.t, self.err, self.fallback, self.late))
 
 
 def detect(tool, method, file, begin, end):
@@ -93,7 +109,8 @@ def evaluate(folder, tool, method, form="", rnd_seed=5):
             print("%-40s cut %7.3f boundary %7.3f-%7.3f announced %7.3f error %+.3f" % (
                 os.path.basename(b["file"]), t, b["from"], b["to"], b["announced"],
                 -err if t < b["from"] else err))
-        return programme["name"], programme["form"], t, err, fallback, (t > b["to"])
+        return Cut(programme["name"], programme["form"], t, err, fallback, t > b["to"], b["file"],
+                   t - b["from"] if t < b["from"] else (t - b["to"] if t > b["to"] else 0.0), b)
 
     with ThreadPoolExecutor(max_workers=6) as pool:
         results = list(pool.map(run, jobs))
@@ -130,8 +147,66 @@ def summarise(results):
             "wrong_mean": sum(wrong) / len(wrong),
             "wrong_max": max(wrong),
             "no_endpoint": sum(1 for r in rows if r[3]),
+            "median": sorted(errs)[len(errs) // 2],
+            "over_2.5s": sum(1 for e in errs if e > 2.5),
         }
+        worst = max((c for c in results if c.form == form), key=lambda c: c.err)
+        table[form]["worst"] = "%s %+.2fs" % (os.path.basename(worst.file), worst.signed)
     return table
+
+
+def seeded_folders(root):
+    """(set, seed, folder) of every <set>/seed<N>/truth.json under root, in set and seed order."""
+    found = []
+    for set_name in sorted(os.listdir(root)):
+        path = os.path.join(root, set_name)
+        if not os.path.isdir(path):
+            continue
+        for seed in sorted(os.listdir(path)):
+            if seed.startswith("seed") and os.path.exists(os.path.join(path, seed, "truth.json")):
+                found.append((set_name, int(seed[4:]), os.path.join(path, seed)))
+    return found
+
+
+def print_rows(label, method, results):
+    table = summarise(results)
+    for form in ("silence", "back", "crossfade"):
+        if form in table:
+            r = table[form]
+            print("%-9s %-22s %-10s %5d %7.3fs %7.3fs %7.3fs %5d %5d  %s" % (
+                method, label, form, r["cuts"], r["mean"], r["median"], r["max"], r["over_2.5s"],
+                r["no_endpoint"], r["worst"]))
+
+
+def report_sets(root, tool, methods, form, by_seed, save):
+    folders = seeded_folders(root)
+    print("%-9s %-22s %-10s %5s %8s %8s %8s %5s %5s  %s" % ("method", "set", "form", "cuts", "mean|e|", "median",
+                                                          "max|e|", ">2.5s", "none", "worst cut"))
+    saved = []
+    for method in methods:
+        per_set = {}
+        for set_name, seed, folder in folders:
+            results = evaluate(folder, tool, method, form, rnd_seed=seed)
+            per_set.setdefault(set_name, []).append((seed, results))
+            saved += [dict(method=method, set=set_name, seed=seed, file=os.path.basename(c.file), form=c.form,
+                           cut=c.t, signed=c.signed, err=c.err, none=c.fallback, boundary=[c.boundary["from"], c.boundary["to"]],
+                           announced=c.boundary["announced"]) for c in results]
+        tuning = [c for _seed, rs in per_set.get("tuning", []) for c in rs]
+        held = [c for name, runs in per_set.items() if name != "tuning" for _seed, rs in runs for c in rs]
+        if tuning:
+            print_rows("tuning", method, tuning)
+        if held:
+            print_rows("held-out", method, held)
+        for name, runs in per_set.items():
+            if name != "tuning":
+                print_rows("  " + name, method, [c for _seed, rs in runs for c in rs])
+            if by_seed:
+                for seed, rs in runs:
+                    print_rows("    %s seed %d" % (name, seed), method, rs)
+        sys.stdout.flush()
+    if save:
+        with open(save, "w") as f:
+            json.dump(saved, f, indent=0)
 
 
 def main():
@@ -142,13 +217,18 @@ def main():
     parser.add_argument("--only", default="", help="programme name prefix")
     parser.add_argument("--form", default="", help="only this form")
     parser.add_argument("--verbose", action="store_true", help="every cut with its signed error")
+    parser.add_argument("--by-seed", action="store_true", help="a folder of sets: also each seed on its own")
+    parser.add_argument("--save", default="", help="a folder of sets: every cut as JSON into this file")
     args = parser.parse_args()
     methods = args.method or ["loudness", "boundary"]
+    global VERBOSE
+    VERBOSE = args.verbose
+    if not os.path.exists(os.path.join(args.folder, "truth.json")):
+        report_sets(args.folder, args.tool, methods, args.form, args.by_seed, args.save)
+        return
     print("%-10s %-10s %5s %9s %9s %8s %11s %11s %5s" % ("method", "form", "cuts", "mean |e|", "max |e|",
                                                           "<=0.5 s", "wrong mean", "wrong max", "none"))
     for method in methods:
-        global VERBOSE
-        VERBOSE = args.verbose
         results = evaluate(args.folder, args.tool, method, args.form)
         if args.only:
             results = [r for r in results if r[0].startswith(args.only)]

@@ -1,7 +1,9 @@
 #!/bin/bash
-# Installs the free music the cut benchmark builds its programmes from (Debian packages only).
+# Installs what the cut benchmark builds its programmes with (numpy) and the free music it builds them
+# from (Debian packages only): the tuning set (nexuiz-music, asc-music) and the held-out sets no choice of
+# the detection was made on (singularity-music, ufoai-music, warzone2100-music, drascula-music).
 set -e
-packages="nexuiz-music asc-music"
+packages="python3-numpy nexuiz-music asc-music singularity-music ufoai-music warzone2100-music drascula-music"
 missing=""
 for p in $packages; do
     dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"

@@ -52,10 +52,11 @@ size_t OCHttpRequestFile::ReadImpl(void*, size_t, size_t)
 bool OCHttpRequestFile::openTemporaryFile()
 {
     // Created exclusively and never through a link: the folder may be shared with other writers.
+    // One generator per thread: downloads run in parallel, and the shared one is not thread-safe.
+    thread_local juce::Random random;
     for (int attempt = 0; attempt < 16; ++attempt)
     {
-        const auto name =
-            "temp_" + juce::String::toHexString((int) juce::Random::getSystemRandom().nextInt());
+        const auto name = "temp_" + juce::String::toHexString((int) random.nextInt());
         temporary = target.getSiblingFile(name);
         outputFd = ::open(temporary.getFullPathName().toRawUTF8(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);

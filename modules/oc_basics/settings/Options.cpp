@@ -477,6 +477,20 @@ void Options::Save()
     transaction.commit();
 }
 
+bool Options::TrySave()
+{
+    try
+    {
+        Save();
+        return true;
+    }
+    catch (const std::exception& e)
+    {
+        CTracer::Instance().Write(CTracer::WARNING, "The settings could not be saved: %s", e.what());
+        return false;
+    }
+}
+
 void Options::setCurrentTrackSource(long long id, int kind, bool live, bool splitStream)
 {
     const auto self = impl();

@@ -55,6 +55,9 @@ public:
     static void Load();
     /** Writes every persisted setting, in one transaction. [[ message_thread ]] */
     static void Save();
+    /** Save() for the window's callers: a failure (a database busy past its timeout, a full disk) is
+        logged and told by false, the values stay in memory for the next save. [[ message_thread ]] */
+    static bool TrySave();
     /** Deletes the store and its connection without saving; later calls meet a fresh store. */
     static void Close();
     /** False from Close() until the next Init(): the values read in between are defaults, not the user's,

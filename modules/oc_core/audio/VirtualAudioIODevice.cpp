@@ -100,9 +100,16 @@ bool VirtualAudioIODevice::renderBlocks(int n, int timeoutMs)
     return true;
 }
 
+int VirtualAudioIODevice::getNumCapturedFrames() const
+{
+    // A forgotten capture reads as empty at once, not only from the render thread's next block on: a
+    // test that clears and then waits for new frames would otherwise see the old ones.
+    return clearPending.load() ? 0 : capturedFrames.load(std::memory_order_acquire);
+}
+
 juce::AudioBuffer<float> VirtualAudioIODevice::getCapture() const
 {
-    const int frames = capturedFrames.load(std::memory_order_acquire);
+    const int frames = getNumCapturedFrames();
     // Raw samples only: the buffer's own "is clear" flag is the render thread's to write.
     juce::AudioBuffer<float> copy(capture.getNumChannels(), frames);
     for (int c = 0; c < capture.getNumChannels(); ++c)
@@ -134,8 +141,12 @@ void VirtualAudioIODevice::injectSampleRateChange(double newRate)
 
 void VirtualAudioIODevice::handleRequests()
 {
-    if (clearPending.exchange(false))
+    // The count is reset before the request is taken down, so a reader never sees the old count after it.
+    if (clearPending.load())
+    {
         capturedFrames = 0;
+        clearPending = false;
+    }
     if (!requestPending.exchange(false))
         return;
     juce::StringArray errors;

@@ -75,12 +75,13 @@ public:
     bool renderBlocks(int n, int timeoutMs = 10000);
     /** [[ any_thread ]] Blocks rendered since the device started. */
     juce::int64 getBlocksRendered() const { return blocksRendered.load(); }
-    /** [[ any_thread ]] Frames captured so far (at most the capture capacity). */
-    int getNumCapturedFrames() const { return capturedFrames.load(); }
+    /** [[ any_thread ]] Frames captured so far (at most the capture capacity); none once cleared. */
+    int getNumCapturedFrames() const;
     /** [[ any_thread ]] A copy of the captured output. Safe while rendering: only frames already written
         are copied. */
     juce::AudioBuffer<float> getCapture() const;
-    /** [[ any_thread ]] Forgets the captured output before the next block. */
+    /** [[ any_thread ]] Forgets the captured output: it reads as empty at once, and a running device
+        captures again from its next block. */
     void clearCapture();
 
     /** [[ any_thread ]] Before the next block, the callback hears audioDeviceError(message). */

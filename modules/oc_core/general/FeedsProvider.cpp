@@ -4,7 +4,6 @@
 #include <oc_core/general/FeedEntryPlaylist.h>
 #include <oc_core/general/FeedEntryRadio.h>
 #include <oc_core/providers/VoteProvider.h>
-#include <oc_core/radiosources/StationRadioSource.h>
 #include <oc_core/webservices/WebAPI.h>
 
 #include <oc_basics/resources/Resources.h>
@@ -105,24 +104,13 @@ void FeedsProvider::toggleFavoriteSynchronous(ITrackSource::Ptr source)
     insertOrUpdateSynchronous(source);
 }
 
-Radio::Ptr FeedsProvider::storedStation(const Radio::Ptr& radio)
-{
-    if (radio->getID() != 0)
-        if (auto stored = radioDB.getByID(radio->getID()))
-            return stored;
-    // A station of a directory page has no local id: its server id names the stored row, if any.
-    if (radio->getServerID() != 0)
-        return radioDB.getByServerID(radio->getServerID());
-    return nullptr;
-}
-
 void FeedsProvider::ToggleFavoriteSynchronous(Radio::Ptr radio)
 {
     Radio::Ptr station;
     bool wasFavourite = false;
     {
         const juce::ScopedLock lock(repositoryLock);
-        station = storedStation(radio);
+        station = radioDB.getStored(*radio);
         wasFavourite = station != nullptr ? radioDB.IsFavorite(station->getID()) : radio->getFavorite();
     }
     if (station == nullptr)
@@ -140,16 +128,9 @@ void FeedsProvider::ToggleFavoriteSynchronous(Radio::Ptr radio)
         radio->setID(station->getID());
         wrapper = trackSourceDB.getPersonalRadioByRadioSource(station->getID(), IRadioSource::eRadio);
     }
+    // The next toggle and a switch to the station find this one instead of making another.
     if (wrapper == nullptr)
-    {
-        // The hidden personal radio plays this one station: it is linked to it, so the next toggle and a
-        // switch to the station find it instead of making another.
-        wrapper = new PersonalRadio();
-        wrapper->title(station->getName());
-        wrapper->subtitle(station->getGenres());
-        wrapper->addSource(new StationRadioSource(station));
-        insertOrUpdateSynchronous(wrapper);
-    }
+        insertOrUpdateSynchronous(PersonalRadio::forStation(station));
 }
 
 //==================================================================================================
@@ -190,43 +171,35 @@ void FeedsProvider::appendSourceEntries(const std::vector<juce::ReferenceCounted
     }
 }
 
-FeedsProvider::Entries FeedsProvider::recentsList()
+FeedsProvider::Entries FeedsProvider::mixedList(bool favourites)
 {
     TrackSourceRepository::PersonalRadios personal;
     TrackSourceRepository::PersonalPlaylists playlists;
     RadioRepository::RadioList stations;
     {
         const juce::ScopedLock lock(repositoryLock);
-        trackSourceDB.getRecents(personal);
-        trackSourceDB.getRecents(playlists);
-        radioDB.getRecents(stations);
+        if (favourites)
+        {
+            trackSourceDB.getFavorites(personal);
+            trackSourceDB.getFavorites(playlists);
+            radioDB.getFavorites(stations);
+        }
+        else
+        {
+            trackSourceDB.getRecents(personal);
+            trackSourceDB.getRecents(playlists);
+            radioDB.getRecents(stations);
+        }
     }
     Entries entries;
     appendSourceEntries(personal, entries);
     auto stationRows = stationEntries(stations);
     entries.insert(entries.end(), stationRows.begin(), stationRows.end());
     appendSourceEntries(playlists, entries);
-    std::sort(entries.begin(), entries.end(), FeedsByLastFeedActivity());
-    return entries;
-}
-
-FeedsProvider::Entries FeedsProvider::favoritesList()
-{
-    TrackSourceRepository::PersonalRadios personal;
-    TrackSourceRepository::PersonalPlaylists playlists;
-    RadioRepository::RadioList stations;
-    {
-        const juce::ScopedLock lock(repositoryLock);
-        trackSourceDB.getFavorites(personal);
-        trackSourceDB.getFavorites(playlists);
-        radioDB.getFavorites(stations);
-    }
-    Entries entries;
-    appendSourceEntries(personal, entries);
-    auto stationRows = stationEntries(stations);
-    entries.insert(entries.end(), stationRows.begin(), stationRows.end());
-    appendSourceEntries(playlists, entries);
-    std::sort(entries.begin(), entries.end(), FeedsByText());
+    if (favourites)
+        std::sort(entries.begin(), entries.end(), FeedsByText());
+    else
+        std::sort(entries.begin(), entries.end(), FeedsByLastFeedActivity());
     return entries;
 }
 
@@ -329,48 +302,51 @@ bool FeedsProvider::workLoop()
     }
 }
 
-bool FeedsProvider::sendList(FeedsNavigation::EFeedsNavigationAction header, FeedSearchType::ESearchType type,
-                             const char* titleKey, Entries entries)
+std::optional<FeedsProvider::LocalList> FeedsProvider::localList(FeedSearchType::ESearchType type)
 {
-    listeners.queue(&Listener::OnFeedListSearchFinished, FeedsNavigationNode::Entry(header), type,
-                    Resources::Translate(titleKey), std::move(entries));
+    switch (type)
+    {
+        case FeedSearchType::eFavorites:
+            return LocalList{FeedsNavigation::eFavorites, "Favorites", mixedList(true)};
+        case FeedSearchType::eFavoriteStations:
+            return LocalList{FeedsNavigation::eFavoriteStations, "Favorites", stationFavoritesList()};
+        case FeedSearchType::eRecents:
+            return LocalList{FeedsNavigation::eRecents, "Recently Played", mixedList(false)};
+        case FeedSearchType::ePersonalRadios:
+            return LocalList{FeedsNavigation::ePersonalRadios, "Personal Radios", DoGetPersonalRadios()};
+        case FeedSearchType::ePlaylists:
+            return LocalList{FeedsNavigation::ePlaylists, "Playlists", DoGetPlaylists()};
+        default:
+            return std::nullopt;
+    }
+}
+
+bool FeedsProvider::sendList(FeedSearchType::ESearchType type, LocalList list)
+{
+    listeners.queue(&Listener::OnFeedListSearchFinished, FeedsNavigationNode::Entry(list.header), type,
+                    Resources::Translate(list.titleKey), std::move(list.entries));
     return thread.interruptionPoint();
 }
 
 bool FeedsProvider::showLookup(const FeedEntryLookup::Ptr& lookup)
 {
-    switch (lookup->SearchType())
+    const auto type = (FeedSearchType::ESearchType) lookup->SearchType();
+    switch (type)
     {
         case FeedSearchType::eStart:
         {
-            if (auto recents = recentsList(); !recents.empty())
-                return sendList(FeedsNavigation::eRecents, FeedSearchType::eRecents, "Recently Played",
-                                recents);
-            if (auto favourites = favoritesList(); !favourites.empty())
-                return sendList(FeedsNavigation::eFavorites, FeedSearchType::eFavorites, "Favorites",
-                                favourites);
+            for (const auto kind : {FeedSearchType::eRecents, FeedSearchType::eFavorites})
+                if (auto list = localList(kind); !list->entries.empty())
+                    return sendList(kind, std::move(*list));
             return ProcessRadioImpl(FeedsNavigationNode::Entry(FeedsNavigation::ePopular)->clone());
         }
-        case FeedSearchType::eFavorites:
-            return sendList(FeedsNavigation::eFavorites, FeedSearchType::eFavorites, "Favorites",
-                            favoritesList());
-        case FeedSearchType::eFavoriteStations:
-            return sendList(FeedsNavigation::eFavoriteStations, FeedSearchType::eFavoriteStations,
-                            "Favorites", stationFavoritesList());
-        case FeedSearchType::eRecents:
-            return sendList(FeedsNavigation::eRecents, FeedSearchType::eRecents, "Recently Played",
-                            recentsList());
-        case FeedSearchType::ePersonalRadios:
-            return sendList(FeedsNavigation::ePersonalRadios, FeedSearchType::ePersonalRadios,
-                            "Personal Radios", DoGetPersonalRadios());
-        case FeedSearchType::ePlaylists:
-            return sendList(FeedsNavigation::ePlaylists, FeedSearchType::ePlaylists, "Playlists",
-                            DoGetPlaylists());
         case FeedSearchType::eDirectory:
         case FeedSearchType::eByGenre:
         case FeedSearchType::eSearch:
             return ProcessRadioImpl(lookup);
         default:
+            if (auto list = localList(type))
+                return sendList(type, std::move(*list));
             return false;
     }
 }
@@ -405,7 +381,7 @@ bool FeedsProvider::ProcessRadioImpl(const FeedEntryLookup::Ptr& lookup)
                     const juce::ScopedLock lock(repositoryLock);
                     // The directory knows the station by its server id; the favourite flag is the stored
                     // row's.
-                    if (auto stored = storedStation(radio))
+                    if (auto stored = radioDB.getStored(*radio))
                     {
                         radio->setID(stored->getID());
                         radio->setFavorite(radioDB.IsFavorite(stored->getID()));
@@ -432,27 +408,7 @@ bool FeedsProvider::ProcessRadioImpl(const FeedEntryLookup::Ptr& lookup)
 
 void FeedsProvider::RefreshImpl(FeedEntryLookup::Ptr lookup)
 {
-    Entries entries;
-    switch (lookup->SearchType())
-    {
-        case FeedSearchType::eFavorites:
-            entries = favoritesList();
-            break;
-        case FeedSearchType::eFavoriteStations:
-            entries = stationFavoritesList();
-            break;
-        case FeedSearchType::eRecents:
-            entries = recentsList();
-            break;
-        case FeedSearchType::ePersonalRadios:
-            entries = DoGetPersonalRadios();
-            break;
-        case FeedSearchType::ePlaylists:
-            entries = DoGetPlaylists();
-            break;
-        default:
-            break;
-    }
-    listeners.queue(&Listener::OnFeedListUpdated, entries);
+    auto list = localList((FeedSearchType::ESearchType) lookup->SearchType());
+    listeners.queue(&Listener::OnFeedListUpdated, list ? std::move(list->entries) : Entries());
 }
 } // namespace oc

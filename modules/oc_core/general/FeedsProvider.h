@@ -10,6 +10,7 @@
 #include <oc_data/radio/RadioRepository.h>
 
 #include <deque>
+#include <optional>
 
 namespace oc
 {
@@ -90,23 +91,30 @@ protected:
     void onCurrentPersonalRadioChanged(PersonalRadio::Ptr) override {}
 
 private:
+    /** A list built from the database, with the navigation entry and the title it is shown under. */
+    struct LocalList
+    {
+        FeedsNavigation::EFeedsNavigationAction header;
+        const char* titleKey;
+        Entries entries;
+    };
+
     bool workLoop();
     bool showLookup(const FeedEntryLookup::Ptr& lookup);
-    bool sendList(FeedsNavigation::EFeedsNavigationAction header, FeedSearchType::ESearchType type,
-                  const char* titleKey, Entries entries);
+    /** The local list of that kind; none for the kinds the web API answers. */
+    std::optional<LocalList> localList(FeedSearchType::ESearchType type);
+    bool sendList(FeedSearchType::ESearchType type, LocalList list);
     bool ProcessRadioImpl(const FeedEntryLookup::Ptr& lookup);
     void RefreshImpl(FeedEntryLookup::Ptr lookup);
     void deleteTrackSourceImpl(ITrackSource::Ptr source);
 
-    Entries recentsList();
-    Entries favoritesList();
+    /** Personal radios, stations and playlists together: the favourites by text, else the recently played
+        newest first. */
+    Entries mixedList(bool favourites);
     Entries stationFavoritesList();
     Entries stationEntries(const RadioRepository::RadioList& radios);
     template <class Kind>
     void appendSourceEntries(const std::vector<juce::ReferenceCountedObjectPtr<Kind>>& sources, Entries& out);
-    /** The stored station for a station object, by its local id or else its server id; null when none.
-        [[ under repositoryLock ]] */
-    Radio::Ptr storedStation(const Radio::Ptr& radio);
 
     VoteProvider& vote;
     kt::ThreadWithCallQueue thread{"Feeds Provider"};

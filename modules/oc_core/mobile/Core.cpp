@@ -3,7 +3,6 @@
 #include <oc_core/general/FeedEntryPersonalRadio.h>
 #include <oc_core/general/FeedEntryPlaylist.h>
 #include <oc_core/general/FeedEntryRadio.h>
-#include <oc_core/radiosources/StationRadioSource.h>
 
 #include <oc_basics/settings/Options.h>
 
@@ -183,12 +182,7 @@ void Core::deleteFeedEntry(FeedEntry::Ptr entry)
 
 Radio::Ptr Core::storedStation(const Radio::Ptr& radio)
 {
-    Radio::Ptr stored;
-    if (radio->getID() != 0)
-        stored = radioRepository.getByID(radio->getID());
-    // A station of a directory page has no local id: its directory id names the stored row, if any.
-    if (stored == nullptr && radio->getServerID() != 0)
-        stored = radioRepository.getByServerID(radio->getServerID());
+    auto stored = radioRepository.getStored(*radio);
     if (stored == nullptr)
     {
         stored = radio;
@@ -210,11 +204,7 @@ void Core::switchTrackSourceRadioImpl(Radio::Ptr radio, bool play)
         trackSourceRepository.getPersonalRadioByRadioSource(station->getID(), IRadioSource::eRadio);
     if (wrapper == nullptr)
     {
-        // The hidden personal radio plays this one station; linked to it, the next start finds it again.
-        wrapper = new PersonalRadio();
-        wrapper->title(station->getName());
-        wrapper->subtitle(station->getGenres());
-        wrapper->addSource(new StationRadioSource(station));
+        wrapper = PersonalRadio::forStation(station);
         addRadioImpl(wrapper);
     }
     else if (auto current = sharedState.get().personalRadio;

@@ -11,8 +11,9 @@
 namespace oc
 {
 /** A front-end object that answers messages by name, as the mobile front ends' own objects do. Arguments
-    are values (flags, integers, enumerations, the float) or the address of a copy the sender holds until
-    `perform` returns: a reference-counted pointer, a text, a vector or a playlist entry. */
+    are values (flags, integers, enumerations, the float, an opaque context pointer) or the address of a
+    copy the sender holds until `perform` returns: a reference-counted pointer, a text, a vector or a
+    playlist entry. */
 class IDelegate
 {
 public:
@@ -55,6 +56,8 @@ private:
             return (juce::int64) value;
         else if constexpr (std::is_floating_point_v<T>)
             return (double) value;
+        else if constexpr (std::is_pointer_v<T>)
+            return static_cast<void*>(value); // an opaque context goes back to its owner as it is
         else
             return static_cast<void*>(&value);
     }

@@ -5,6 +5,7 @@
 #include <oc_core/general/ICore.h>
 #include <oc_core/mobile/ArtistImageProvider.h>
 #include <oc_core/mobile/DelegateBridge.h>
+#include <oc_core/mobile/DropboxListenerBridge.h>
 #include <oc_core/mobile/PlaylistController.h>
 #include <oc_core/mobile/SlideshowController.h>
 #include <oc_core/tracksources/IPersonalRadio.h>

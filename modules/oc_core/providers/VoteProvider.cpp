@@ -1,5 +1,7 @@
 #include <oc_core/providers/VoteProvider.h>
 
+#include <kt_concurrent/threads/InterruptibleThread.h>
+
 #include <oc_core/webservices/WebAPI.h>
 
 #include <oc_basics/http/HttpHelper.h>
@@ -197,6 +199,8 @@ void VoteProvider::threadExit()
 
 bool VoteProvider::waitUntil(juce::int64 dueMs)
 {
+    // A call pushed to the queue (the shut-down's among them) wakes the wait at once, not at the next poll.
+    auto* self = kt::InterruptibleThread::getCurrentThread();
     for (;;)
     {
         if (worker.interruptionPoint())
@@ -204,7 +208,14 @@ bool VoteProvider::waitUntil(juce::int64 dueMs)
         const auto left = dueMs - nowMs();
         if (left <= 0)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(juce::jmin<juce::int64>(left, schedule.pollMs)));
+        const auto step = (int) juce::jmin<juce::int64>(left, schedule.pollMs);
+        if (self != nullptr)
+        {
+            if (self->wait(step))
+                return true;
+        }
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(step));
     }
 }
 

@@ -29,6 +29,9 @@ Media::Ptr StationRadioSource::nextMedia()
 
 void StationRadioSource::addListener(IRadioSource::Listener* listener, kt::CallQueue& callQueue)
 {
+    // A personal radio adds itself again each time it resumes its sources and removes itself once when it
+    // stops: one entry per listener, or the ones left over would call a radio that is gone.
+    listeners.remove(listener);
     listeners.add(listener, callQueue);
 }
 

@@ -30,6 +30,7 @@ public:
     eType typeID() const override { return eRadio; }
     /** Takes the oldest queued media out of the queue; null when the queue is empty. */
     Media::Ptr nextMedia() override;
+    /** A listener added again replaces its entry (and takes the new queue). */
     void addListener(IRadioSource::Listener* listener, kt::CallQueue& queue) override;
     void removeListener(IRadioSource::Listener* listener) override;
     void start() override { running = true; }

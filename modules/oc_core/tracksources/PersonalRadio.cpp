@@ -1,6 +1,7 @@
 #include <oc_core/tracksources/PersonalRadio.h>
 
 #include <oc_core/audio/IAudioMixer.h>
+#include <oc_core/radiosources/StationRadioSource.h>
 #include <oc_core/tracksources/TrackSourceRepository.h>
 
 #include <oc_basics/tracer/CTracer.h>
@@ -47,6 +48,15 @@ PersonalRadio::Decision PersonalRadio::decide(const Conditions& c)
 }
 
 PersonalRadio::PersonalRadio() = default;
+
+PersonalRadio::Ptr PersonalRadio::forStation(Radio::Ptr station)
+{
+    Ptr radio = new PersonalRadio();
+    radio->title(station->getName());
+    radio->subtitle(station->getGenres());
+    radio->addSource(new StationRadioSource(station));
+    return radio;
+}
 
 PersonalRadio::~PersonalRadio()
 {

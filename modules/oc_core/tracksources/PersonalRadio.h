@@ -6,6 +6,7 @@
 #include <oc_basics/notifiers/IEnvironmentTracker.h>
 #include <oc_basics/notifiers/INetworkReachabilityProvider.h>
 #include <oc_basics/settings/Options.h>
+#include <oc_data/radio/Radio.h>
 
 namespace oc
 {
@@ -64,6 +65,10 @@ public:
 
     PersonalRadio();
     ~PersonalRadio() override;
+
+    /** The hidden personal radio that plays one station alone, not stored yet: linked to the station, it is
+        found again by the next look-up by that station instead of being made twice. */
+    static Ptr forStation(Radio::Ptr station);
 
     void setNetworkReachabilityService(INetworkReachabilityProvider* provider) { reachability = provider; }
     void setEnvironmentTracker(IEnvironmentTracker* tracker) { environment = tracker; }

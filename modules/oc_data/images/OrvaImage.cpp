@@ -43,8 +43,9 @@ bool OrvaImage::ResizeImage(juce::Image& image, const juce::File& target, int wi
     if (!folder.isDirectory())
         folder.createDirectory();
 
-    const juce::String tempName =
-        "temp_" + juce::String::toHexString(juce::Random::getSystemRandom().nextInt()) + ".jpg";
+    // One generator per thread: images are written from several workers, and the shared one is not thread-safe.
+    thread_local juce::Random random;
+    const juce::String tempName = "temp_" + juce::String::toHexString(random.nextInt()) + ".jpg";
     const juce::File temp = folder.getChildFile(tempName);
     temp.deleteFile();
 

@@ -79,6 +79,14 @@ void RadioRepository::loadChildren(Radio& radio)
                        [this](sqlite3_stmt* row) { return RadioStream::FromDB(DB(), row); }));
 }
 
+Radio::Ptr RadioRepository::getStored(const Radio& radio)
+{
+    if (radio.getID() != 0)
+        if (auto stored = getByID(radio.getID()))
+            return stored;
+    return radio.getServerID() != 0 ? getByServerID(radio.getServerID()) : nullptr;
+}
+
 Radio::Ptr RadioRepository::getByServerID(juce::int64 serverID)
 {
     juce::int64 id = 0;
@@ -321,6 +329,12 @@ void RadioRepository::Delete(juce::int64 id)
     execWithID("DELETE FROM Radio WHERE RadioID = ?", id);
     transaction.commit();
     cache.erase(id);
+}
+
+void RadioRepository::forget(const Radio::Ptr& radio)
+{
+    if (auto found = cache.find(radio->getID()); found != cache.end() && found->second == radio)
+        cache.erase(found);
 }
 
 void RadioRepository::Clear()

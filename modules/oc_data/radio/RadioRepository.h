@@ -26,6 +26,9 @@ public:
     Radio::Ptr getByID(juce::int64 id);
     /** The first station stored with that server ID; null when there is none. */
     Radio::Ptr getByServerID(juce::int64 serverID);
+    /** The stored row of a station object: by its local ID, else by its server ID (a station of a directory
+        page has no local ID); null when neither names a row. */
+    Radio::Ptr getStored(const Radio& radio);
     /** Appends the user's favourite stations, ordered by name. */
     void getFavorites(RadioList& out);
     /** Appends the stations the user has started, in database order. */
@@ -47,6 +50,8 @@ public:
     /** Deletes the station with its children; the ID leaves the cache. */
     void Delete(Radio::Ptr radio);
     void Delete(juce::int64 id);
+    /** Takes a station out of the cache whose insertion a surrounding transaction rolled back. */
+    void forget(const Radio::Ptr& radio);
     /** Deletes every station with its children; the cache is left as it is. */
     void Clear();
 

@@ -90,6 +90,8 @@ void TransportImpl::close()
         oldNext = std::move(nextStream);
         currentStream = nullptr;
         nextStream = nullptr;
+        requestedStream = nullptr;
+        requestPending = false;
     }
     // The streams are released outside the lock: their destructors join workers.
 }
@@ -97,6 +99,22 @@ void TransportImpl::close()
 IAudioStream2::Ptr TransportImpl::newStream(ITrackRef::Ptr ref)
 {
     return IAudioStream2::New(ref, pool.getPool(), reportInterval);
+}
+
+void TransportImpl::handToMixer(IAudioSource::Ptr source, float fadeIn, float fadeOut)
+{
+    {
+        const kt::ReadWriteMutex::ScopedWriteLock lock(mutex);
+        requestedStream = source != nullptr ? source->getStream() : nullptr;
+        requestPending = true;
+    }
+    mixer.SetCurrentSource(source, fadeIn, fadeOut);
+}
+
+IAudioStream2::Ptr TransportImpl::getComingStream()
+{
+    const kt::ReadWriteMutex::ScopedReadLock lock(mutex);
+    return requestPending ? requestedStream : currentStream;
 }
 
 IAudioSource::Ptr TransportImpl::newSource(IAudioStream2::Ptr stream)
@@ -124,7 +142,7 @@ void TransportImpl::setCurrentTrackRef(ITrackRef::Ptr ref, float fadeIn, float f
     IAudioSource::Ptr source;
     if (ref != nullptr)
         source = newSource(newStream(ref));
-    mixer.SetCurrentSource(source, fadeIn, fadeOut);
+    handToMixer(source, fadeIn, fadeOut);
     if (ref != nullptr && play)
         mixer.SetPlay(true);
 }
@@ -133,7 +151,7 @@ void TransportImpl::playNext(bool wrap)
 {
     if (auto next = getNextStream())
     {
-        mixer.SetCurrentSource(newSource(next), pickFadeIn, pickFadeOut);
+        handToMixer(newSource(next), pickFadeIn, pickFadeOut);
         mixer.SetPlay(true);
         return;
     }
@@ -268,7 +286,7 @@ void TransportImpl::onLibraryTrackSourceActivated(IOVNode::Ptr, OVTrackSource::P
             playSource = newSource(stream);
         }
     }
-    mixer.SetCurrentSource(playSource, pickFadeIn, pickFadeOut);
+    handToMixer(playSource, pickFadeIn, pickFadeOut);
     mixer.SetPlay(play);
 }
 
@@ -278,7 +296,7 @@ void TransportImpl::onLibraryRemoveTrackSource(OVTrackSource::Ptr source)
         return;
     currentTrackSource = nullptr;
     currentTrackList = nullptr;
-    mixer.SetCurrentSource(nullptr, pickFadeIn, pickFadeOut);
+    handToMixer(nullptr, pickFadeIn, pickFadeOut);
     mixer.SetPlay(playbackOnPlay);
     library.setActive(IOVNode::Ptr(), false, false, false);
 }
@@ -288,10 +306,12 @@ void TransportImpl::onLibraryAddTrackRef(ITrackRef::Ptr ref)
     if (ref == nullptr || currentTrackList == nullptr || ref->getITrackList().get() != currentTrackList.get())
         return;
     refreshNextStreamImpl();
-    if (getCurrentStream() == nullptr && hasMedium(ref))
+    // What the transport has handed the mixer counts before the mixer reports it: a track picked a moment
+    // ago must not give way to the recording.
+    if (getComingStream() == nullptr && hasMedium(ref))
     {
         // A station's first recording plays as soon as the recorder has added it.
-        mixer.SetCurrentSource(newSource(newStream(ref)), pickFadeIn, pickFadeOut);
+        handToMixer(newSource(newStream(ref)), pickFadeIn, pickFadeOut);
         mixer.SetPlay(playbackOnPlay);
     }
 }
@@ -339,6 +359,11 @@ void TransportImpl::OnCurrentStreamChanged(IAudioStream2::Ptr stream)
         const kt::ReadWriteMutex::ScopedWriteLock lock(mutex);
         old = std::move(currentStream);
         currentStream = stream;
+        if (requestPending && stream == requestedStream)
+        {
+            requestPending = false;
+            requestedStream = nullptr;
+        }
     }
     if (stream != nullptr)
     {

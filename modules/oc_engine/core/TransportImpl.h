@@ -78,6 +78,10 @@ private:
 
     IAudioStream2::Ptr newStream(ITrackRef::Ptr ref);
     IAudioSource::Ptr newSource(IAudioStream2::Ptr stream);
+    /** Gives the mixer its new current source and notes the stream until the mixer reports it. */
+    void handToMixer(IAudioSource::Ptr source, float fadeIn, float fadeOut);
+    /** The stream the mixer will report as current once it has caught up with what it was handed. */
+    IAudioStream2::Ptr getComingStream();
     void refreshNextStreamImpl();
     void updateCurrentlyPlaying(juce::int64 frame);
     void unwatch();
@@ -102,5 +106,7 @@ private:
 
     kt::ReadWriteMutex mutex;
     IAudioStream2::Ptr currentStream, nextStream;
+    IAudioStream2::Ptr requestedStream; // handed to the mixer, not yet reported by it
+    bool requestPending = false;
 };
 } // namespace oc

@@ -438,36 +438,63 @@ void LibraryImp::doSyncRadioState(void* context, IOVNode::Ptr node, IOVNode::Ptr
     for (auto& child : results->getChildren())
         children.push_back(const_cast<OVNode*>(&child));
 
-    for (const auto& child : children)
+    // The page's stations are stored in one transaction: one commit, and its disk syncs, instead of one per
+    // station, which took most of a page's time on a busy disk. Personal radios follow after the commit.
+    std::vector<std::pair<OVNode::Ptr, OVPersonalRadio*>> personalRadios;
+    std::vector<std::pair<Radio::Ptr, juce::int64>> inserted; // with the ID each had before
+    try
     {
-        auto payload = child->getOVNodeData();
-        const int kind = payload != nullptr ? payload->getKind() : -1;
-        if (kind != Radio::nodeKind && kind != OVPersonalRadio::nodeKind)
-            continue;
-
-        auto* source = dynamic_cast<OVTrackSource*>(payload.get());
-        juce::String problem;
-        if (source == nullptr)
-            problem = "kind " + juce::String(kind) + " without a station";
-        else if (source->getServerID() <= 0)
-            problem = "\"" + source->getName() + "\" has no server id";
-        if (problem.isNotEmpty())
+        auto transaction = radioRepository.transactionUnlessActive();
+        for (const auto& child : children)
         {
-            skipMalformed(kind == Radio::nodeKind ? "station" : "personal radio", problem);
-            results->removeChild(child);
-            continue;
-        }
+            auto payload = child->getOVNodeData();
+            const int kind = payload != nullptr ? payload->getKind() : -1;
+            if (kind != Radio::nodeKind && kind != OVPersonalRadio::nodeKind)
+                continue;
 
-        if (auto* radio = dynamic_cast<Radio*>(payload.get()))
-            child->setOVNodeData(doSyncStation(radio).get());
-        else if (auto* personalRadio = dynamic_cast<OVPersonalRadio*>(payload.get()))
-            child->setOVNodeData(doSyncPersonalRadio(personalRadio).get());
-        else
-        {
-            skipMalformed("entry", "kind " + juce::String(kind) + " of another class");
-            results->removeChild(child);
+            auto* source = dynamic_cast<OVTrackSource*>(payload.get());
+            juce::String problem;
+            if (source == nullptr)
+                problem = "kind " + juce::String(kind) + " without a station";
+            else if (source->getServerID() <= 0)
+                problem = "\"" + source->getName() + "\" has no server id";
+            if (problem.isNotEmpty())
+            {
+                skipMalformed(kind == Radio::nodeKind ? "station" : "personal radio", problem);
+                results->removeChild(child);
+                continue;
+            }
+
+            if (auto* radio = dynamic_cast<Radio*>(payload.get()))
+            {
+                const auto previousID = radio->getID();
+                auto stored = doSyncStation(radio);
+                if (stored.get() == radio)
+                    inserted.emplace_back(stored, previousID);
+                child->setOVNodeData(stored.get());
+            }
+            else if (auto* personalRadio = dynamic_cast<OVPersonalRadio*>(payload.get()))
+                personalRadios.emplace_back(child, personalRadio);
+            else
+            {
+                skipMalformed("entry", "kind " + juce::String(kind) + " of another class");
+                results->removeChild(child);
+            }
         }
+        transaction.commit();
     }
+    catch (...)
+    {
+        // Rolled back: no station of the page may stay in the cache under an ID that was never stored.
+        for (const auto& [radio, previousID] : inserted)
+        {
+            radioRepository.forget(radio);
+            radio->setID(previousID);
+        }
+        throw;
+    }
+    for (const auto& [child, personalRadio] : personalRadios)
+        child->setOVNodeData(doSyncPersonalRadio(personalRadio).get());
     listeners.queue(&Listener::onLibraryNodePrepared, context, node, serverNode);
 }
 } // namespace oc

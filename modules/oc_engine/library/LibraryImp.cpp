@@ -283,24 +283,21 @@ void LibraryImp::doSetActive(IOVNode::Ptr node, bool play, IAudioSource::Ptr aud
     makeActive(node, source, list, play, audioSource, live, splitStream);
 }
 
+OVTrackSource::Ptr LibraryImp::getStoredSource(juce::int64 id, int kind)
+{
+    switch (kind)
+    {
+        case kindPlaylist: return playlistRepository.getPlaylistByID(id).get();
+        case kindPersonalRadio: return personalRadioRepository.getPersonalRadioByID(id).get();
+        case kindRadio: return radioRepository.getByID(id).get();
+        default: return nullptr;
+    }
+}
+
 OVTrackSource::Ptr LibraryImp::doLoadAndSetActive(juce::int64 id, int kind, bool play, bool live,
                                                   bool splitStream)
 {
-    OVTrackSource::Ptr source;
-    switch (kind)
-    {
-        case kindPlaylist:
-            source = playlistRepository.getPlaylistByID(id).get();
-            break;
-        case kindPersonalRadio:
-            source = personalRadioRepository.getPersonalRadioByID(id).get();
-            break;
-        case kindRadio:
-            source = radioRepository.getByID(id).get();
-            break;
-        default:
-            break;
-    }
+    auto source = getStoredSource(id, kind);
 
     TrackList::Ptr list;
     if (source != nullptr)

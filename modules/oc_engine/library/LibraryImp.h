@@ -143,6 +143,9 @@ public:
 
     /** The library's own queue (its thread's); tests queue work there to run beside the library's. */
     kt::CallQueue& getQueue() { return thread; }
+    /** [[ library_thread ]] The stored playlist, personal radio or radio of that kind and id; null when there
+        is none. */
+    OVTrackSource::Ptr getStoredSource(juce::int64 id, int kind);
     MusicBrainzProvider& getMusicBrainzProvider() { return musicBrainz; }
     AlbumArtProvider& getAlbumArtProvider() { return albumArt; }
 

@@ -46,6 +46,7 @@ OCHttpShoutcastRecorder::OCHttpShoutcastRecorder(kt::ThreadWithCallQueue* thread
       folder(path.isNotEmpty() ? juce::File(path) : juce::File()),
       listeners(streamerListeners)
 {
+    batching.watch(Session());
     const auto now = juce::Time::getCurrentTime();
     artist = StringUtils::CleanedArtistTitleString(radio != nullptr ? radio->getName() : juce::String());
     title = StringUtils::getDateTimeString(now, Options::Lang());
@@ -135,6 +136,8 @@ bool OCHttpShoutcastRecorder::ParsedConnectedImpl()
         return false;
     }
 
+    // Only the connection is batched: the headers, a redirect or an error page arrive as they come.
+    batching.start(Session(), (int) Bytes(readBatchMs, IcyBr()));
     listeners.queue(&IShoutcastStreamer::Listener::onShoutcastStreamerConnected, Url(), IcyName(), IcyUrl(),
                     IcyGenre(), IcyBr(), (int) IcyMetaint());
     message("Connection successful");
@@ -152,6 +155,7 @@ void OCHttpShoutcastRecorder::registerMedia(Recording& recording, int primeFrame
 
 bool OCHttpShoutcastRecorder::ParsedWriteImpl(void* data, size_t n)
 {
+    batching.received();
     if (n == 0 || current.media == nullptr)
         return true;
     if (!current.write(data, n) || !previous.write(data, n))
@@ -330,6 +334,13 @@ void OCHttpShoutcastRecorder::finish(Recording& recording)
     library->finishTrackMedia(recording.media, trackList);
     listeners.queue(&IShoutcastStreamer::Listener::onShoutcastStreamerMediaFinished, Url(), recording.media);
     recording = {};
+}
+
+int OCHttpShoutcastRecorder::ProgressImpl(double downloadTotal, double downloaded, double uploadTotal,
+                                          double uploaded)
+{
+    batching.idle();
+    return OCHttpShoutcast::ProgressImpl(downloadTotal, downloaded, uploadTotal, uploaded);
 }
 
 void OCHttpShoutcastRecorder::ParsedFinishedImpl()

@@ -3,6 +3,7 @@
 #include <oc_engine/public/ILibrary.h>
 #include <oc_engine/recording/IShoutcastStreamer.h>
 
+#include <oc_basics/http/ReceiveBatching.h>
 #include <oc_core/radiosources/OCHttpShoutcast.h>
 #include <oc_data/radio/RadioStream.h>
 
@@ -41,6 +42,9 @@ public:
     /** Stream bytes of ms milliseconds at icy-br kbit/s, counting a kbit as 1024 bits; a bitrate below 1
         counts as 128. */
     static juce::int64 Bytes(int ms, int icyBr);
+    /** The stream is read in batches of this much audio: a station sends a frame at a time, and waking
+        for each one cost more than everything else the recorder does. */
+    static constexpr int readBatchMs = 500;
     juce::int64 SearchWindowBytes(int br) const { return Bytes(searchWindowLength, br); }
     juce::int64 SearchOffsetBytes(int br) const { return Bytes(searchWindowOffset, br); }
     juce::int64 PrePaddingBytes(int br) const { return Bytes(prePadding, br); }
@@ -52,6 +56,7 @@ protected:
     bool ParsedWriteImpl(void* data, size_t n) override;
     bool ParsedMetadataReceivedImpl() override;
     void ParsedFinishedImpl() override;
+    int ProgressImpl(double downloadTotal, double downloaded, double uploadTotal, double uploaded) override;
 
 private:
     /** One medium being written, with its writer and the bytes it holds. */
@@ -92,6 +97,7 @@ private:
     int loudnessFrameWindowSize = RadioStream::defaultLoudnessFrameWindowSize;
     int loudnessAnalyzeWindowSize = RadioStream::defaultLoudnessAnalyzeWindowSize;
 
+    ReceiveBatching batching;
     Recording current, previous;
     juce::uint64 totalBytes = 0;
     bool waitingForFirstMetadata = true;

@@ -1,6 +1,7 @@
 #include "MediaFolderMover.h"
 
 #include <oc_basics/tracer/CTracer.h>
+#include <oc_engine/storage/FileCopy.h>
 #include <oc_engine/storage/FolderAccess.h>
 
 #include <filesystem>
@@ -158,16 +159,21 @@ MediaFolderMover::Result MediaFolderMover::run(const ProgressCallback& progress)
         bool ok = !target.exists() && target.getParentDirectory().createDirectory().wasOk();
         if (ok)
         {
-            std::error_code error;
-            const fs::path source(file.getFullPathName().toStdString());
-            const fs::path destination(target.getFullPathName().toStdString());
             if (renaming)
-                fs::rename(source, destination, error);
+            {
+                std::error_code error;
+                fs::rename(fs::path(file.getFullPathName().toStdString()),
+                           fs::path(target.getFullPathName().toStdString()), error);
+                ok = !error;
+            }
             else
-                fs::copy_file(source, destination, fs::copy_options::none, error);
-            ok = !error;
-            if (!ok && !renaming)
-                target.deleteFile(); // a half-written copy
+            {
+                juce::String error;
+                ok = FileCopy::copy(file, target, error); // a half-written copy is removed by it
+                if (!ok)
+                    CTracer::Instance().Write(CTracer::ERROR, "Media folder move: %s: %s",
+                                              relative.toRawUTF8(), error.toRawUTF8());
+            }
         }
         if (!ok)
         {
@@ -178,6 +184,18 @@ MediaFolderMover::Result MediaFolderMover::run(const ProgressCallback& progress)
         bytesDone += renaming ? file.getSize() : target.getSize();
         if (progress)
             progress(status, totalBytes > 0 ? (double) bytesDone / (double) totalBytes : 1.0);
+    }
+
+    // The originals go only once their copies are on the disk, written out in one go rather than per file.
+    if (!renaming && result.filesLeft.isEmpty())
+    {
+        juce::String error;
+        if (!FileCopy::syncFileSystem(newFolder, error))
+        {
+            CTracer::Instance().Write(CTracer::ERROR, "Media folder move: %s", error.toRawUTF8());
+            for (const auto& placement : placed)
+                result.filesLeft.add(placement.from.getRelativePathFrom(oldFolder));
+        }
     }
 
     if (!result.filesLeft.isEmpty())

@@ -1,5 +1,6 @@
 #include <oc_juceui/dialogs/OVPreferencesPanel.h>
 
+#include <oc_juceui/dialogs/DialogLauncher.h>
 #include <oc_juceui/dialogs/SettingsGeneralPanel.h>
 #include <oc_juceui/dialogs/SettingsRecordingAndStoragePanel.h>
 #include <oc_juceui/export/SettingsExportPanel.h>
@@ -91,16 +92,9 @@ void OVPreferencesPanel::setButtonSize(int size)
 
 juce::DialogWindow* OVPreferencesPanel::launch(bool trayAvailable)
 {
-    juce::DialogWindow::LaunchOptions options;
     auto panel = std::make_unique<OVPreferencesPanel>(trayAvailable);
-    if (auto* theme = dynamic_cast<OVLookAndFeelBase*>(&panel->getLookAndFeel()))
-        options.dialogBackgroundColour = theme->getDialogBackgroundColour();
-    options.content.setOwned(panel.release());
-    options.dialogTitle = Resources::Translate("Settings");
-    options.escapeKeyTriggersCloseButton = false;
-    options.useNativeTitleBar = true;
-    options.resizable = false;
-    return options.launchAsync();
+    auto& look = panel->getLookAndFeel();
+    return DialogLauncher::launch(std::move(panel), Resources::Translate("Settings"), nullptr, &look);
 }
 
 void OVPreferencesPanel::buttonClicked(juce::Button* button)

@@ -1,6 +1,7 @@
 #include <oc_juceui/dialogs/SettingsRecordingAndStoragePanel.h>
 
 #include <oc_juceui/general/OVLookAndFeelBase.h>
+#include <oc_juceui/general/RestartRequest.h>
 
 #include <oc_basics/native/DesktopLauncher.h>
 #include <oc_basics/resources/Resources.h>
@@ -63,11 +64,8 @@ SettingsRecordingAndStoragePanel::SettingsRecordingAndStoragePanel()
 {
     storage->openButton.onClick = [this] { openStorageFolder(); };
     storage->moveButton.onClick = [this] { confirmMove(); };
-    onQuitRequested = []
-    {
-        if (auto* app = juce::JUCEApplicationBase::getInstance())
-            app->systemRequestedQuit();
-    };
+    // The next start carries out the move, before the library holds its files open.
+    onQuitRequested = [] { RestartRequest::requestAndQuit(); };
 
     addSection("Storage");
     storage->setSize(400, 16 + 22 + 4 + 24 + 8 + 56 + 16);
@@ -147,7 +145,7 @@ void SettingsRecordingAndStoragePanel::confirmMove()
                                          return;
                                      Options::MoveStorage(true);
                                      // Stored now: the quit may end the program before the usual save.
-                                     Options::Save();
+                                     Options::TrySave();
                                      if (self != nullptr && self->onQuitRequested)
                                          self->onQuitRequested();
                                  });

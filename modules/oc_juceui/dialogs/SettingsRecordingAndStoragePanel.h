@@ -8,14 +8,14 @@ namespace oc
 {
 /** The "Recording" settings page: the media folder (open it, or move it at the next start) and what
     happens to recorded tracks. "Move" asks first; on "Yes" it sets the move request and asks the
-    program to quit, so that the next start asks for the new folder. [[ message_thread ]] */
+    program to restart, so that the new start asks for the new folder. [[ message_thread ]] */
 class SettingsRecordingAndStoragePanel : public SettingsPage
 {
 public:
     SettingsRecordingAndStoragePanel();
     ~SettingsRecordingAndStoragePanel() override;
 
-    /** Called after the user confirmed the move; the program's quit request unless replaced. */
+    /** Called after the user confirmed the move; the program's restart unless replaced. */
     std::function<void()> onQuitRequested;
 
 private:

@@ -1,6 +1,7 @@
 #include <oc_juceui/dialogs/SleepTimerPanel.h>
 
 #include <oc_juceui/general/OVLookAndFeelBase.h>
+#include <oc_juceui/library/CallOutLauncher.h>
 
 #include <oc_engine/core/CoreView.h>
 
@@ -40,9 +41,7 @@ void SleepTimerPanel::launchAsync(CoreView& coreView, juce::Component& opener)
 {
     auto panel = std::make_unique<SleepTimerPanel>(coreView);
     panel->setSize(200, 340);
-    auto* top = opener.getTopLevelComponent();
-    const auto area = top->getLocalArea(&opener, opener.getLocalBounds());
-    juce::CallOutBox::launchAsynchronously(std::move(panel), area, top);
+    CallOutLauncher::launch(std::move(panel), opener, {});
 }
 
 juce::Button* SleepTimerPanel::findButton(const juce::String& name)

@@ -4,6 +4,7 @@
 #include <oc_juceui/general/OVIcons.h>
 #include <oc_juceui/general/OVLookAndFeel.h>
 #include <oc_juceui/general/OVLookAndFeelBase.h>
+#include <oc_juceui/library/CallOutLauncher.h>
 
 #include <oc_basics/resources/Resources.h>
 #include <oc_basics/settings/Options.h>
@@ -72,9 +73,7 @@ void StatusPanel::launchAsync(CoreView& coreView, int state, juce::Component& op
     auto panel = std::make_unique<StatusPanel>(coreView, state);
     panel->setSize(320, 100);
     panel->resized(); // grows to fit its texts
-    auto* top = opener.getTopLevelComponent();
-    const auto area = top->getLocalArea(&opener, opener.getLocalBounds());
-    juce::CallOutBox::launchAsynchronously(std::move(panel), area, top);
+    CallOutLauncher::launch(std::move(panel), opener, {});
 }
 
 void StatusPanel::configureButtonForState(AnimatedButton& button, int s, juce::Colour normal,

@@ -1,7 +1,7 @@
 #include <oc_juceui/dialogs/UpdateDialogLauncher.h>
 
 #include <oc_juceui/dialogs/AppUpdaterPanel.h>
-#include <oc_juceui/general/OVLookAndFeelBase.h>
+#include <oc_juceui/dialogs/DialogLauncher.h>
 
 #include <oc_engine/core/CoreView.h>
 #include <oc_engine/updater/AppUpdater.h>
@@ -42,15 +42,7 @@ void UpdateDialogLauncher::onAppUpdaterStatusChanged(IAppUpdater::State state, j
         return;
     auto panel = std::make_unique<AppUpdaterPanel>(coreView);
     panel->setSize(620, 200);
-    juce::DialogWindow::LaunchOptions options;
-    options.content.setOwned(panel.release());
-    options.dialogTitle = Resources::Translate("Update Orvane?");
-    options.useNativeTitleBar = true;
-    options.resizable = false;
-    options.escapeKeyTriggersCloseButton = false;
-    if (auto* look = dynamic_cast<OVLookAndFeelBase*>(&juce::LookAndFeel::getDefaultLookAndFeel()))
-        options.dialogBackgroundColour = look->getDialogBackgroundColour();
-    options.launchAsync();
+    DialogLauncher::launch(std::move(panel), Resources::Translate("Update Orvane?"));
     Options::LastUpdateCheckTime(juce::Time::getCurrentTime());
 }
 

@@ -132,7 +132,7 @@ bool SettingsExportPanel::useExportFolder(const juce::File& folder)
         return false;
     }
     Options::ExportDirectory(folder);
-    Options::Save();
+    Options::TrySave();
     updateExportFolderLabel();
     return true;
 }

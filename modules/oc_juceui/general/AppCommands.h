@@ -31,7 +31,7 @@ enum : juce::CommandID
 };
 
 /** Fills the info of a command of the table above: category "General", no visual feedback, the translated
-    name and description and its default keys (Ctrl stands for the design's Cmd). False for other ids. */
+    name and description and its default keys (Ctrl where a Mac would use Cmd). False for other ids. */
 bool describe(juce::CommandID id, juce::ApplicationCommandInfo& info);
 } // namespace AppCommands
 } // namespace oc

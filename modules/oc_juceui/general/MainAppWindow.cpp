@@ -1,5 +1,6 @@
 #include <oc_juceui/general/MainAppWindow.h>
 
+#include <oc_juceui/dialogs/QuickStartPanel.h>
 #include <oc_juceui/general/AppCommands.h>
 #include <oc_juceui/general/OVLookAndFeelBase.h>
 
@@ -42,12 +43,14 @@ MainAppWindow::MainAppWindow(juce::ApplicationCommandManager& commandManager, Co
     setBounds(restoredBounds(state, workArea));
     restoring = false;
     updates = std::make_unique<UpdateDialogLauncher>(coreView);
+    updateTrayIcon();
 }
 
 MainAppWindow::~MainAppWindow()
 {
     aboutToClose();
     clearContentComponent();
+    trayIcon.reset();
 }
 
 juce::Rectangle<int> MainAppWindow::restoredBounds(const juce::String& state, juce::Rectangle<int> workArea)
@@ -82,21 +85,42 @@ void MainAppWindow::aboutToClose()
     Options::removeListener(this);
     if (updates != nullptr)
         updates->aboutToClose();
+    if (trayIcon != nullptr)
+        trayIcon->aboutToClose();
     mainPanel->aboutToClose();
     coreView.flush();
 }
 
+void MainAppWindow::showQuickstart()
+{
+    coreView.queuef(
+        [window = juce::Component::SafePointer<MainAppWindow>(this)]
+        {
+            if (window != nullptr && !window->closed)
+                window->commands.invokeDirectly(AppCommands::personalRadioQuickstart, false);
+        });
+}
+
 void MainAppWindow::closeButtonPressed()
 {
-    // Hiding needs a docked tray icon to come back from; there is none, so closing quits.
+    // A hidden window comes back through the tray icon; without a docked one closing quits.
+    if (trayIcon != nullptr && trayIcon->isDocked())
+    {
+        setVisible(false);
+        return;
+    }
     if (auto* app = juce::JUCEApplicationBase::getInstance())
         app->systemRequestedQuit();
 }
 
 void MainAppWindow::activeWindowStatusChanged()
 {
+    // Leaving the window takes the keyboard from the child that had it, without asking the X server for the
+    // focus back: that would take it from the window that just got it (another program's, or a box of ours
+    // that JUCE then brings forward again, and the two fight).
     if (!isActiveWindow())
-        grabKeyboardFocus();
+        if (auto* focused = getCurrentlyFocusedComponent(); focused != nullptr && isParentOf(focused))
+            focused->giveAwayKeyboardFocus();
     foreground.focusChanged();
     repaint();
 }
@@ -142,7 +166,7 @@ void MainAppWindow::StateSaver::timerCallback()
         return;
     window.statePending = false;
     Options::WindowState(stateOf(window.getBounds()));
-    Options::Save();
+    Options::TrySave();
 }
 
 juce::ApplicationCommandTarget* MainAppWindow::getNextCommandTarget()
@@ -201,6 +225,9 @@ bool MainAppWindow::perform(const InvocationInfo& invocation)
                                library->addPlaylist(name, {}, true);
                        });
             return true;
+        case AppCommands::personalRadioQuickstart:
+            QuickStartPanel::launchAsync(coreView, this);
+            return true;
         case AppCommands::showWindow:
             setVisible(true);
             setMinimised(false);
@@ -213,6 +240,35 @@ bool MainAppWindow::perform(const InvocationInfo& invocation)
 
 void MainAppWindow::onOptionsChanged()
 {
+    updateTrayIcon();
     mainPanel->onOptionsChanged();
+}
+
+void MainAppWindow::updateTrayIcon()
+{
+    if (closed)
+        return;
+    const bool wanted = Options::ShowTrayIcon();
+    if (wanted == (trayIcon != nullptr))
+        return;
+    if (!wanted)
+    {
+        trayIcon->aboutToClose();
+        trayIcon.reset();
+        trayIconDockChanged(false);
+        return;
+    }
+    trayIcon = OVTrayIconComponent::New(*this, coreView);
+    trayIcon->onDockedChanged = [this](bool docked) { trayIconDockChanged(docked); };
+}
+
+void MainAppWindow::trayIconDockChanged(bool docked)
+{
+    // The tray went while the window was hidden: nothing else would bring it back.
+    if (!docked && !closed && !isVisible() && !restoring)
+    {
+        setVisible(true);
+        toFront(true);
+    }
 }
 } // namespace oc

@@ -26,6 +26,13 @@ MainPanel::MainPanel(CoreView& view)
     coreView.getCore().addListener(this, coreView);
 }
 
+juce::ApplicationCommandTarget* MainPanel::getFirstCommandTarget()
+{
+    if (auto* transport = MainPanelContent::nowPlayingCommandTarget(*nowPlaying, &topPanel))
+        return transport;
+    return &topPanel;
+}
+
 MainPanel::~MainPanel()
 {
     aboutToClose();

@@ -41,6 +41,8 @@ public:
     void colourChanged() override { repaint(); }
 
     TopPanel& getTopPanel() { return topPanel; }
+    /** Where the command manager starts: the transport panel (the playback commands), then the top panel. */
+    juce::ApplicationCommandTarget* getFirstCommandTarget();
     juce::Component& getNowPlayingColumn() { return *nowPlaying; }
     ListeningComponent* getContent() const { return content.get(); }
     OVListView::Ptr getRootListView() const { return rootListView; }

@@ -45,6 +45,16 @@ std::unique_ptr<juce::Component> MainPanelContent::createNowPlayingColumn(CoreVi
     return column;
 }
 
+juce::ApplicationCommandTarget* MainPanelContent::nowPlayingCommandTarget(juce::Component& column,
+                                                                         juce::ApplicationCommandTarget* next)
+{
+    auto* panel = dynamic_cast<NowPlayingPanel*>(&column);
+    if (panel == nullptr)
+        return nullptr;
+    panel->getTransportPanel().setNextCommandTarget(next);
+    return &panel->getTransportPanel();
+}
+
 void MainPanelContent::nowPlayingLibraryLoaded(juce::Component& column, ILibrary::Ptr library)
 {
     if (auto* panel = dynamic_cast<NowPlayingPanel*>(&column))

@@ -30,6 +30,10 @@ public:
     static void nowPlayingLibraryLoaded(juce::Component& column, ILibrary::Ptr library);
     static void nowPlayingOptionsChanged(juce::Component& column);
     static void nowPlayingAboutToClose(juce::Component& column);
+    /** The column's transport panel, which performs the playback commands, with the next target after it;
+        null for a column without one. */
+    static juce::ApplicationCommandTarget* nowPlayingCommandTarget(juce::Component& column,
+                                                                   juce::ApplicationCommandTarget* next);
 
     MainPanelContent() = delete;
 };

@@ -122,7 +122,7 @@ public:
         return getBackgroundColour2().brighter(0.05f).withAlpha(0.5f);
     }
     bool getCapitalizeTableHeaders() const override { return false; }
-    /** The lighter shade of the design's black arrow, which would vanish on the dark header. */
+    /** A light arrow in place of the usual black one, which would vanish on the dark header. */
     juce::Colour getTableHeaderSortArrowColour() const override
     {
         return juce::Colours::white.withAlpha((juce::uint8) 153);
@@ -195,7 +195,7 @@ protected:
 private:
     /** Every list row of the dark palette, in every state, is this translucent mint. */
     static juce::Colour rowMint() { return juce::Colour((juce::uint8) 151, 255, 199, (juce::uint8) 54); }
-    /** The green of selections, a darker shade of the design's 79,158,93, so the light row text reads on
+    /** The green of selections, a darker shade of the brand's 79,158,93, so the light row text reads on
         it at 4.5:1. */
     static juce::Colour highlight() { return juce::Colour(54, 108, 64); }
     /** Outlines of editors and combo boxes: the sand of the dialogs, darkened. */

@@ -125,7 +125,7 @@ juce::Colour OVLookAndFeelBase::getPrimaryButtonTextColour() const
     return juce::Colours::white;
 }
 
-// The primary button's greens are darker shades of the design's (63,180,135 and its kin), so its white
+// The primary button's greens are darker shades of the brand greens (63,180,135 and its kin), so its white
 // text reads at 4.5:1 in every state.
 juce::Colour OVLookAndFeelBase::getPrimaryButtonFillColour() const
 {

@@ -139,7 +139,7 @@ public:
     /** The text colour of editors. */
     juce::Colour getTextEditorTextColour() const { return getPrimaryTextColor(); }
 
-    /** The green accent, a darker shade of the design's 63,180,135: white text on it reads at 4.5:1 and
+    /** The green accent, a darker shade of the brand's 63,180,135: white text on it reads at 4.5:1 and
         its lightened outline (the search field's) still stands out 3:1 on white. */
     static juce::Colour accent() { return juce::Colour(42, 120, 90); }
     /** Boundaries of controls on white (editor and combo box outlines, the scroll-bar thumb): a darker

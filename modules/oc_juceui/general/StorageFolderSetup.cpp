@@ -59,28 +59,28 @@ void StorageFolderSetup::setFolderChooser(FolderChooser chooser)
 void StorageFolderSetup::askForFolder(const juce::String& title, const juce::String& message, bool allowKeep,
                                       std::function<void(int, const juce::File&)> answered)
 {
-    auto options = juce::MessageBoxOptions()
-                       .withIconType(juce::MessageBoxIconType::QuestionIcon)
-                       .withTitle(title)
-                       .withMessage(message)
-                       .withButton(Resources::Translate("Select folder"))
-                       .withButton(Resources::Translate("Reset to default"));
+    // Built by hand rather than from MessageBoxOptions: JUCE numbers two buttons 1 and 0, so "Reset to
+    // default" would read as the box being closed. Here 0 is only ever "keep" or closed.
+    auto* box = new juce::AlertWindow(title, message, juce::MessageBoxIconType::QuestionIcon);
+    box->addButton(Resources::Translate("Select folder"), selectFolder);
+    box->addButton(Resources::Translate("Reset to default"), resetToDefault);
     if (allowKeep)
-        options = options.withButton(Resources::Translate("Keep existing"));
-    juce::AlertWindow::showAsync(
-        options,
-        [title, answered](int button)
-        {
-            // Buttons count from 1 in the order added; 0 is the window closed.
-            if (button == 1)
-                chooseFolder(title, Options::StorageDirectory(),
-                             [answered](const juce::File& folder)
-                             { answered(folder.exists() ? selectFolder : keepExisting, folder); });
-            else if (button == 2)
-                answered(resetToDefault, Options::AppDataDirectory());
-            else
-                answered(keepExisting, {});
-        });
+        box->addButton(Resources::Translate("Keep existing"), keepExisting, juce::KeyPress(juce::KeyPress::escapeKey));
+    box->enterModalState(
+        true,
+        juce::ModalCallbackFunction::create(
+            [title, answered](int button)
+            {
+                if (button == selectFolder)
+                    chooseFolder(title, Options::StorageDirectory(),
+                                 [answered](const juce::File& folder)
+                                 { answered(folder.exists() ? selectFolder : keepExisting, folder); });
+                else if (button == resetToDefault)
+                    answered(resetToDefault, Options::AppDataDirectory());
+                else
+                    answered(keepExisting, {});
+            }),
+        true);
 }
 
 void StorageFolderSetup::secureStorageFolder(std::function<void(bool)> done)
@@ -102,7 +102,7 @@ void StorageFolderSetup::secureStorageFolder(std::function<void(bool)> done)
                          return;
                      }
                      Options::StorageDirectory(folder);
-                     Options::Save();
+                     Options::TrySave();
                      moveIfRequested(true, done);
                  });
 }
@@ -116,7 +116,7 @@ void StorageFolderSetup::moveIfRequested(bool currentUsable, std::function<void(
     }
     // The request is used up by this start, whatever the user answers.
     Options::MoveStorage(false);
-    Options::Save();
+    Options::TrySave();
     askForFolder(Resources::Translate("Select new media folder"),
                  Resources::Translate("Select new media folder desc"), true,
                  [currentUsable, done](int answer, const juce::File& chosen)
@@ -138,7 +138,7 @@ void StorageFolderSetup::moveIfRequested(bool currentUsable, std::function<void(
                      {
                          // Nothing to move from: the new folder is simply used.
                          Options::StorageDirectory(chosen);
-                         Options::Save();
+                         Options::TrySave();
                          warn("Can't access the old media folder",
                               Resources::Translate("Can't access the old media folder desc"),
                               [done] { done(true); });
@@ -152,7 +152,7 @@ void StorageFolderSetup::moveIfRequested(bool currentUsable, std::function<void(
                                                       if (result.succeeded())
                                                       {
                                                           Options::StorageDirectory(chosen);
-                                                          Options::Save();
+                                                          Options::TrySave();
                                                       }
                                                       done(true);
                                                   });
@@ -166,7 +166,7 @@ juce::File StorageFolderSetup::secureExportFolder()
     if (folder != juce::File() && folder != Options::ExportDirectory())
     {
         Options::ExportDirectory(folder);
-        Options::Save();
+        Options::TrySave();
     }
     return folder;
 }

@@ -1,6 +1,7 @@
 #include <oc_juceui/general/TopPanel.h>
 
 #include <oc_juceui/dialogs/AboutPanel.h>
+#include <oc_juceui/dialogs/DialogLauncher.h>
 #include <oc_juceui/dialogs/GiveFeedbackPanel.h>
 #include <oc_juceui/dialogs/OVPreferencesPanel.h>
 #include <oc_juceui/dialogs/SleepTimerPanel.h>
@@ -9,7 +10,9 @@
 #include <oc_juceui/general/NodeKind.h>
 #include <oc_juceui/general/OVIcons.h>
 #include <oc_juceui/general/OVLookAndFeelBase.h>
+#include <oc_juceui/library/CallOutLauncher.h>
 #include <oc_juceui/library/LibraryPickerPanel.h>
+#include <oc_juceui/tray/OVTrayIconComponent.h>
 
 #include <oc_engine/views/ViewFactory.h>
 
@@ -261,9 +264,7 @@ bool TopPanel::perform(const InvocationInfo& invocation)
         {
             auto about = std::make_unique<AboutPanel>(coreView);
             about->setSize(500, 560);
-            auto* window = getTopLevelComponent();
-            juce::CallOutBox::launchAsynchronously(
-                std::move(about), window->getLocalArea(nullptr, helpButton.getScreenBounds()), window);
+            CallOutLauncher::launch(std::move(about), helpButton, {});
             return true;
         }
         case AppCommands::giveFeedback:
@@ -273,8 +274,8 @@ bool TopPanel::perform(const InvocationInfo& invocation)
             launchFormDialog(std::make_unique<SuggestRadioPanel>(&coreView), 520, 560, "Suggest Radio");
             return true;
         case AppCommands::settings:
-            // No tray icon exists yet: the preferences keep the window reachable from the taskbar.
-            OVPreferencesPanel::launch(false);
+            // Without a running tray the icon's toggle is disabled: it could not bring the window back.
+            OVPreferencesPanel::launch(OVTrayIconComponent::isTrayAvailable());
             return true;
         case AppCommands::sleepTimer:
             SleepTimerPanel::launchAsync(coreView, sleepTimerButton);
@@ -288,16 +289,8 @@ void TopPanel::launchFormDialog(std::unique_ptr<juce::Component> form, int width
                                 const juce::String& titleKey)
 {
     form->setSize(width, height);
-    juce::DialogWindow::LaunchOptions options;
-    options.content.setOwned(form.release());
-    options.dialogTitle = Resources::Translate(titleKey);
-    options.componentToCentreAround = getTopLevelComponent();
-    options.useNativeTitleBar = true;
-    options.resizable = false;
-    options.escapeKeyTriggersCloseButton = false;
-    if (auto* look = lookOf(*this))
-        options.dialogBackgroundColour = look->getDialogBackgroundColour();
-    options.launchAsync();
+    DialogLauncher::launch(std::move(form), Resources::Translate(titleKey), getTopLevelComponent(),
+                           &getLookAndFeel());
 }
 
 void TopPanel::buttonClicked(juce::Button* button)
@@ -349,11 +342,7 @@ void TopPanel::performOnOVListViewPrepareFinished(IOVNode::Ptr selected, IOVNode
         picker = std::make_unique<PlaylistsBrowsePanel>(coreView, library, listView);
     picker->setSize(320, 400);
     auto* entry = getMenuEntry(rootListView->findIndexOfNode(selected));
-    // A parented call-out (it can draw its arrow and take the keys without a compositor) points at an area
-    // of its parent.
-    auto* top = getTopLevelComponent();
-    const juce::Component& anchor = entry != nullptr ? static_cast<juce::Component&>(*entry) : *this;
-    juce::CallOutBox::launchAsynchronously(std::move(picker),
-                                           top->getLocalArea(&anchor, anchor.getLocalBounds()), top);
+    juce::Component& anchor = entry != nullptr ? static_cast<juce::Component&>(*entry) : *this;
+    CallOutLauncher::launch(std::move(picker), anchor, {});
 }
 } // namespace oc

@@ -7,14 +7,17 @@
 
 #include <oc_basics/resources/Resources.h>
 #include <oc_data/nodes/OVNode.h>
+#include <oc_data/personal/OVPersonalRadio.h>
+#include <oc_data/personal/OVPlaylist.h>
+#include <oc_data/radio/Radio.h>
 
 namespace oc
 {
 namespace
 {
-constexpr int radioKind = 1;
-constexpr int personalRadioKind = 4;
-constexpr int playlistKind = 5;
+constexpr int radioKind = Radio::nodeKind;
+constexpr int personalRadioKind = OVPersonalRadio::nodeKind;
+constexpr int playlistKind = OVPlaylist::nodeKind;
 constexpr int personalRadioSelectionKind = 20;
 } // namespace
 

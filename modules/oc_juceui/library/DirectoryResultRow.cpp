@@ -3,6 +3,8 @@
 #include <oc_juceui/general/CurrentSource.h>
 #include <oc_juceui/general/OVLookAndFeelBase.h>
 
+#include <oc_data/personal/OVPersonalRadio.h>
+
 #include <oc_basics/resources/Resources.h>
 
 #include <map>
@@ -11,7 +13,7 @@ namespace oc
 {
 namespace
 {
-constexpr int kindPersonalRadio = 4;
+constexpr int kindPersonalRadio = OVPersonalRadio::nodeKind;
 }
 
 DirectoryResultRow::DirectoryResultRow(DirectoryResultsPanel& p, const OVListView::Entry& e,

@@ -9,6 +9,20 @@
 
 namespace oc
 {
+namespace
+{
+struct Column
+{
+    int id;
+    const char* key; ///< the translation key of its header
+    int width;
+};
+constexpr Column columns[] = {{TrackListBox::tracksColumn, "Tracks", 180},
+                              {TrackListBox::lengthColumn, "Length", 50},
+                              {TrackListBox::artistColumn, "Artist", 120},
+                              {TrackListBox::feedColumn, "Feed", 180}};
+} // namespace
+
 TrackListBox::TrackListBox(CoreView& view, ILibrary::Ptr lib, TrackList::Ptr list)
     : juce::TableListBox("TrackListBox", this),
       coreView(view),
@@ -22,12 +36,8 @@ TrackListBox::TrackListBox(CoreView& view, ILibrary::Ptr lib, TrackList::Ptr lis
     getHeader().setStretchToFitActive(true);
     // No sorting by header: the columns carry no sortable flag.
     const int flags = juce::TableHeaderComponent::visible | juce::TableHeaderComponent::resizable;
-    const std::pair<int, std::pair<const char*, int>> columns[] = {{tracksColumn, {"Tracks", 180}},
-                                                                   {lengthColumn, {"Length", 50}},
-                                                                   {artistColumn, {"Artist", 120}},
-                                                                   {feedColumn, {"Feed", 180}}};
-    for (const auto& [id, column] : columns)
-        getHeader().addColumn(Resources::Translate(column.first), id, column.second, 30, -1, flags);
+    for (const auto& column : columns)
+        getHeader().addColumn(Resources::Translate(column.key), column.id, column.width, 30, -1, flags);
     setMultipleSelectionEnabled(true);
     tracksHeader.getSyncButton().addListener(this);
     tracksHeader.getSearchButton().addListener(this);
@@ -60,17 +70,11 @@ void TrackListBox::lookAndFeelChanged()
         getHeader().setSize(getHeader().getWidth(), lf->getTableHeaderHeight());
         setHeaderHeight(lf->getTableHeaderHeight());
         setRowHeight(lf->getTableRowHeight());
-        for (int i = 0; i < getHeader().getNumColumns(true); ++i)
+        for (const auto& column : columns)
         {
-            const int id = getHeader().getColumnIdOfIndex(i, true);
-            auto name = getHeader().getColumnName(id);
-            const juce::String keys[] = {"Tracks", "Length", "Artist", "Feed"};
-            const int ids[] = {tracksColumn, lengthColumn, artistColumn, feedColumn};
-            for (int k = 0; k < 4; ++k)
-                if (ids[k] == id)
-                    name = Resources::Translate(keys[k]);
-            getHeader().setColumnName(id, lf->getCapitalizeTableHeaders() ? StringUtils::toUpperCase(name)
-                                                                          : name);
+            const auto name = Resources::Translate(column.key);
+            getHeader().setColumnName(
+                column.id, lf->getCapitalizeTableHeaders() ? StringUtils::toUpperCase(name) : name);
         }
     }
     updateContent();

@@ -9,6 +9,8 @@
 #include <oc_engine/core/CoreView.h>
 #include <oc_engine/views/ViewFactory.h>
 
+#include <oc_data/personal/OVPlaylist.h>
+
 #include <oc_basics/resources/Resources.h>
 
 namespace oc
@@ -16,9 +18,7 @@ namespace oc
 namespace
 {
 constexpr int fadeMilliseconds = 175;
-constexpr int playlistKind = 5;
-constexpr IStreamManager::State undecided = (IStreamManager::State) 6;
-constexpr IStreamManager::State buffering = (IStreamManager::State) 5;
+constexpr int playlistKind = OVPlaylist::nodeKind;
 
 OVLookAndFeelBase& theme(const juce::Component& c)
 {
@@ -183,8 +183,9 @@ void MiniPlayerPanel::updateView()
 
 void MiniPlayerPanel::updateStreamingStateButtonVisibility()
 {
-    streamingStateButton.setVisible(progressWheel == nullptr && streamingState != undecided &&
-                                    trackSource != nullptr && trackSource->getKind() != playlistKind);
+    streamingStateButton.setVisible(progressWheel == nullptr &&
+                                    streamingState != IStreamManager::eUndecided && trackSource != nullptr &&
+                                    trackSource->getKind() != playlistKind);
 }
 
 void MiniPlayerPanel::showProgressWheel(bool show)
@@ -306,13 +307,13 @@ void MiniPlayerPanel::onStreamManagerStreamingStateChanged(OVTrackSource::Ptr, I
     if (state == streamingState)
         return;
     streamingState = state;
-    if (state == buffering)
+    if (state == IStreamManager::eStreamBuffering)
         showProgressWheel(true);
     else
     {
         progressWheel.reset();
         updateStreamingStateButtonVisibility();
-        if (state != undecided)
+        if (state != IStreamManager::eUndecided)
         {
             const auto c = theme(*this).getTitlebarButtonNormalFillColour();
             StatusPanel::configureButtonForState(streamingStateButton, state, c, c, c);

@@ -87,7 +87,7 @@ private:
     AnimatedButton switchButton{"Switch"};
     AnimatedButton closeButton{"Close"};
     AnimatedButton streamingStateButton{"Streaming State"};
-    IStreamManager::State streamingState = (IStreamManager::State) 6;
+    IStreamManager::State streamingState = IStreamManager::eUndecided;
     bool listeningToLibrary = false;
     bool listeningToStreamManager = false;
     bool listeningToCore = false;

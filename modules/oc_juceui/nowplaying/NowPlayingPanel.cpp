@@ -7,6 +7,8 @@
 
 #include <oc_engine/core/INavigation.h>
 
+#include <oc_data/personal/OVPlaylist.h>
+
 #include <oc_basics/resources/Resources.h>
 #include <oc_basics/settings/Options.h>
 
@@ -24,7 +26,7 @@ constexpr int transportTop = 60;
 constexpr int transportHeight = 200;
 constexpr int headerHeight = 30;
 constexpr int searchPanelHeight = 75;
-constexpr int playlistKind = 5;
+constexpr int playlistKind = OVPlaylist::nodeKind;
 
 OVLookAndFeelBase& theme(juce::Component& c)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <oc_juceui/general/AppCommands.h>
 
 namespace oc
 {
@@ -8,12 +8,12 @@ namespace oc
     transport and the Controls menu trigger them through the command manager. */
 enum TransportCommand : juce::CommandID
 {
-    playPauseCommand = 0x202000,
-    stopCommand = 0x202010,
-    nextCommand = 0x202020,
-    previousCommand = 0x202030,
-    showCurrentTrackCommand = 0x202040,
-    increaseVolumeCommand = 0x202050,
-    decreaseVolumeCommand = 0x202060
+    playPauseCommand = AppCommands::playPause,
+    stopCommand = AppCommands::stop,
+    nextCommand = AppCommands::next,
+    previousCommand = AppCommands::previous,
+    showCurrentTrackCommand = AppCommands::showCurrentTrack,
+    increaseVolumeCommand = AppCommands::volumeUp,
+    decreaseVolumeCommand = AppCommands::volumeDown
 };
 } // namespace oc

@@ -158,46 +158,11 @@ void TransportPanel::getAllCommands(juce::Array<juce::CommandID>& commands)
 
 void TransportPanel::getCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info)
 {
-    const auto set = [&](const char* name, const char* description)
-    {
-        info.setInfo(Resources::Translate(name), Resources::Translate(description), "General",
+    // Names and keys as every menu lists them; the media play key never comes through JUCE's X11 layer,
+    // media keys arrive through MPRIS. Play/pause names what a press would do now.
+    if (AppCommands::describe(id, info) && id == playPauseCommand && playing)
+        info.setInfo(Resources::Translate("Pause"), Resources::Translate("Pause Desc"), "General",
                      juce::ApplicationCommandInfo::dontTriggerVisualFeedback);
-    };
-    const auto command = juce::ModifierKeys::commandModifier; // Ctrl on Linux
-    switch (id)
-    {
-        case playPauseCommand:
-            set(playing ? "Pause" : "Play", playing ? "Pause Desc" : "Play Desc");
-            // The media play key is never produced by JUCE's X11 layer; media keys arrive through MPRIS.
-            info.addDefaultKeypress(juce::KeyPress::spaceKey, juce::ModifierKeys::noModifiers);
-            break;
-        case stopCommand:
-            set("Stop Menu", "Stop Menu Desc");
-            info.addDefaultKeypress('.', command);
-            break;
-        case nextCommand:
-            set("Next", "Next Track");
-            info.addDefaultKeypress(juce::KeyPress::rightKey, command);
-            break;
-        case previousCommand:
-            set("Previous", "Previous Track");
-            info.addDefaultKeypress(juce::KeyPress::leftKey, command);
-            break;
-        case showCurrentTrackCommand:
-            set("Show current Track", "Show the currently playing track");
-            info.addDefaultKeypress('l', command | juce::ModifierKeys::shiftModifier);
-            break;
-        case increaseVolumeCommand:
-            set("Increase volume", "Increase the audio playback volume");
-            info.addDefaultKeypress(juce::KeyPress::upKey, command);
-            break;
-        case decreaseVolumeCommand:
-            set("Decrease volume", "Decrease the audio playback volume");
-            info.addDefaultKeypress(juce::KeyPress::downKey, command);
-            break;
-        default:
-            break;
-    }
 }
 
 bool TransportPanel::perform(const InvocationInfo& info)

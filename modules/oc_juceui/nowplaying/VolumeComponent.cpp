@@ -4,6 +4,7 @@
 #include <oc_juceui/general/OVIcons.h>
 #include <oc_juceui/general/OVLookAndFeel.h>
 #include <oc_juceui/general/OVLookAndFeelBase.h>
+#include <oc_juceui/library/CallOutLauncher.h>
 
 #include <oc_engine/core/CoreView.h>
 
@@ -117,9 +118,7 @@ void VolumeComponent::buttonClicked(juce::Button* button)
     {
         auto panel = std::make_unique<RoutingPanel>(coreView);
         panel->setSize(400, 120);
-        auto* top = getTopLevelComponent();
-        const auto area = top->getLocalArea(&outputButton, outputButton.getLocalBounds());
-        juce::CallOutBox::launchAsynchronously(std::move(panel), area, top);
+        CallOutLauncher::launch(std::move(panel), outputButton, {});
     }
 }
 

@@ -64,6 +64,16 @@ TrimPanel::TrimPanel(CoreView& cv, ITrackRef::Ptr ref) : coreView(cv), trackRef(
         }
     }
 
+    // The main mixer tells a new listener its volume and mute state at once, but through the message
+    // thread's queue: the preview stays silent until that state arrives, or a muted output would sound
+    // for the first blocks.
+    if (auto* mainMixer = core.getIMixer())
+    {
+        trimMixer->SetVolume(Options::Volume(), true);
+        mainMixer->AddListener(this, &coreView);
+        listeningToMainMixer = true;
+    }
+
     stream = IAudioStream2::New(trackRef, coreView.getBufferPool()->getPool(), 0.0f);
     source = IAudioSource::New(stream, nullptr);
     thumbnail = WaveFormThumbnail::New(trackRef, waveformThread, framesPerRecord);
@@ -151,6 +161,13 @@ TrimPanel::TrimPanel(CoreView& cv, ITrackRef::Ptr ref) : coreView(cv), trackRef(
 
 TrimPanel::~TrimPanel()
 {
+    if (listeningToMainMixer)
+    {
+        if (auto* mainMixer = coreView.getCore().getIMixer())
+            mainMixer->RemoveListener(this);
+        listeningToMainMixer = false;
+        coreView.flush();
+    }
     failureWatch.reset();
     // Every slice of the waveform work is short and checks for this request, so the thread ends at once;
     // it is waited for, never killed inside a decoder.
@@ -179,6 +196,12 @@ TrimPanel::~TrimPanel()
     source = nullptr;
     stream = nullptr;
     thumbnail = nullptr;
+}
+
+void TrimPanel::OnVolumeChanged(float volume, bool mute)
+{
+    if (trimMixer != nullptr)
+        trimMixer->SetVolume(volume, mute);
 }
 
 void TrimPanel::saveMainOutput()

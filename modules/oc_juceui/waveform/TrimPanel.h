@@ -7,6 +7,7 @@
 #include <oc_juceui/waveform/WaveFormThumbnail.h>
 
 #include <oc_core/audio/IAudioMixer.h>
+#include <oc_core/audio/IAudioMixerListener.h>
 #include <oc_core/audio/IAudioSource.h>
 #include <oc_core/audio/IAudioStream2.h>
 #include <oc_engine/public/ILibrary.h>
@@ -24,7 +25,10 @@ class CoreView;
     preview mixer of the dialog's own; the main playback pauses meanwhile and goes on afterwards, on the
     same output with the same active data sources. Apply hands the exact new frames on, and nothing when the
     user moved nothing. [[ message_thread ]] */
-class TrimPanel : public juce::Component, public juce::Button::Listener, public juce::Slider::Listener
+class TrimPanel : public juce::Component,
+                  public juce::Button::Listener,
+                  public juce::Slider::Listener,
+                  private IAudioMixerListener
 {
 public:
     TrimPanel(CoreView& coreView, ITrackRef::Ptr trackRef);
@@ -59,6 +63,8 @@ public:
     void resized() override;
 
 private:
+    /** The preview sounds as loud as the main output and stays silent while that is muted. */
+    void OnVolumeChanged(float volume, bool mute) override;
     void saveMainOutput();
     void restoreMainOutput();
     void updateApply();
@@ -71,6 +77,7 @@ private:
     juce::ApplicationCommandTarget* savedCommandTarget = nullptr;
     bool wasPlaying = false;
     bool hasMainDevice = false;
+    bool listeningToMainMixer = false;
     juce::AudioDeviceManager::AudioDeviceSetup savedSetup;
     juce::Array<unsigned int> savedActiveSources;
     juce::Label headerLabel, zoomLabel, messageLabel;

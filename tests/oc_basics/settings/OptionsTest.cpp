@@ -326,6 +326,25 @@ TEST_F(OptionsTest, CurrentTrackSourceIsWrittenAtOnce)
     EXPECT_EQ(Options::CurrentTrackSourceID(), 42);
 }
 
+TEST_F(OptionsTest, TrySaveTellsAFailureInsteadOfThrowingAndTheValuesReachTheNextSave)
+{
+    {
+        Peek peek(dbFile());
+        peek.exec("CREATE TRIGGER NoWindowState BEFORE INSERT ON Property WHEN NEW.KeyName = 'WindowState' "
+                  "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    }
+    Options::Lang("de");
+    EXPECT_FALSE(Options::TrySave());
+    {
+        Peek peek(dbFile());
+        EXPECT_EQ(peek.column("SELECT COUNT(*) FROM Property WHERE KeyName='Lang'"), "0");
+        peek.exec("DROP TRIGGER NoWindowState");
+    }
+    EXPECT_TRUE(Options::TrySave());
+    Peek peek(dbFile());
+    EXPECT_EQ(peek.column("SELECT StringValue FROM Property WHERE KeyName='Lang'"), "de");
+}
+
 TEST_F(OptionsTest, SaveRunsInOneTransaction)
 {
     {

@@ -71,6 +71,13 @@ TEST(VirtualDevice, RunsTheCallbackStepByStepCapturesItAndActsOutFaults)
     EXPECT_EQ(capture.getSample(0, 700), 0.25f);
     EXPECT_EQ(capture.getSample(1, 700), 0.5f);
 
+    // A cleared capture reads as empty at once, not only after the device's next block.
+    device->clearCapture();
+    EXPECT_EQ(device->getNumCapturedFrames(), 0);
+    EXPECT_EQ(device->getCapture().getNumSamples(), 0);
+    ASSERT_TRUE(device->renderBlocks(1));
+    EXPECT_EQ(device->getNumCapturedFrames(), 256);
+
     device->injectError("lost");
     device->injectSampleRateChange(48000.0);
     ASSERT_TRUE(device->renderBlocks(1));

@@ -67,6 +67,36 @@ TEST(SongBoundary, WeighsQuietnessChangeOfSoundAndTheAnnouncement)
     }
 }
 
+TEST(SongBoundary, AnnouncedSpanIsFlatAndFadesBeyond)
+{
+    // A boundary up to 4.5 s before the announcement or 2.5 s after it is as likely as one right at it.
+    for (const double seconds : {-4.5, -2.0, 0.0, 2.5})
+        EXPECT_DOUBLE_EQ(SongBoundary::Closeness(800.0 + seconds * wps, 800.0, wps), 1.0) << seconds;
+    EXPECT_NEAR(SongBoundary::Closeness(800.0 - 5.5 * wps, 800.0, wps), std::exp(-0.5), 1e-9);
+    EXPECT_NEAR(SongBoundary::Closeness(800.0 + 3.5 * wps, 800.0, wps), std::exp(-0.5), 1e-9);
+    EXPECT_LT(SongBoundary::Closeness(800.0 - 8.0 * wps, 800.0, wps), 0.01);
+}
+
+TEST(SongBoundary, SoundChangeLeavesOutPausesAndFades)
+{
+    // Song A, a silent break of a second at 200, song A again, and song B from 600 on.
+    Programme p;
+    p.add(200, -20, 1);
+    p.add(50, -120, 1);
+    p.add(350, -20, 1);
+    p.add(400, -20, 2);
+    const auto across = SongBoundary::SoundChange(p.f.shape, p.f.loudnessDb, 25, 200, 50);
+    EXPECT_DOUBLE_EQ(across[600], 1.0);
+    // The break has the same song on both sides: no change, where the plain comparison of the seconds
+    // before and after sees one as large as the change of song.
+    EXPECT_LT(across[225], 0.05);
+    const auto plain = SongBoundary::Novelty(p.f.shape, 50, 10);
+    EXPECT_GT(plain[200], 0.5);
+    // Too few windows with sound on one side: nothing claimed.
+    EXPECT_DOUBLE_EQ(across[10], 0.0);
+    EXPECT_TRUE(SongBoundary::SoundChange({}, {}, 25, 200, 50).empty());
+}
+
 TEST(SongBoundary, QuietnessAndNoveltyOnPlainNumbers)
 {
     // 30 dB below the surroundings, or silence, counts fully; steady loudness not at all.

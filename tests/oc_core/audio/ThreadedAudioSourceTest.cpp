@@ -338,10 +338,11 @@ TEST(ThreadedAudioSourceConcurrency, ReadWhileRefillingAndSeeking)
             }
         });
 
+    // Reads until 200 blocks have come, however slow the build: the time limit only catches a stall.
     OrvaAudioBlock block(2, 1184);
     juce::int64 delivered = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (std::chrono::steady_clock::now() < end)
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (delivered < 200 && std::chrono::steady_clock::now() < end)
     {
         source.Read(block);
         if (block.Fill() > 0)
@@ -354,7 +355,7 @@ TEST(ThreadedAudioSourceConcurrency, ReadWhileRefillingAndSeeking)
     stop = true;
     seeker.join();
     worker.setDecodingAhead(false);
-    EXPECT_GT(delivered, 100);
+    EXPECT_EQ(delivered, 200) << "blocks keep coming while the worker seeks and refills";
     worker.run([&]
                { EXPECT_EQ(source.getNumFilled() + source.getNumFree(), ThreadedAudioSource::numBlocks); });
 }

@@ -304,6 +304,58 @@ TEST_F(Feeds, RecentsHoldEachSourceOnceNewestFirstAndRefreshOfADirectoryIsEmpty)
     EXPECT_TRUE(events.updated[1].empty());
 }
 
+TEST_F(Feeds, EachLocalListComesUnderItsOwnEntryAndTitleAndRefreshesAlike)
+{
+    oc::TrackSourceRepository sources(data.db);
+    oc::PersonalRadio::Ptr mix = new oc::PersonalRadio();
+    mix->title("Mix");
+    mix->isUserCreated(true);
+    mix->favorite(true);
+    mix->lastActivity(juce::Time(1000000000000));
+    sources.insert(*mix);
+    auto playlist = oc::PersonalPlaylist::create();
+    playlist->title("Songs");
+    playlist->isUserCreated(true);
+    playlist->lastActivity(juce::Time(3000000000000));
+    sources.insert(*playlist);
+    auto station = storedStation(radios, "Invented FM", 9001);
+    station->setFavorite(true);
+    station->setUserStarted(true);
+    station->setLastFeedActivity(juce::Time(2000000000000));
+    radios.Update(station);
+
+    struct Case
+    {
+        int type;
+        FeedsNavigation::EFeedsNavigationAction header;
+        const char* title;
+        std::vector<juce::String> texts;
+    };
+    const Case cases[] = {
+        {1, FeedsNavigation::eFavorites, "Favorites", {"Invented FM", "Mix"}},
+        {2, FeedsNavigation::eRecents, "Recently Played", {"Songs", "Invented FM", "Mix"}},
+        {6, FeedsNavigation::eFavoriteStations, "Favorites", {"Invented FM"}},
+        {7, FeedsNavigation::ePersonalRadios, "Personal Radios", {"Mix"}},
+        {8, FeedsNavigation::ePlaylists, "Playlists", {"Songs"}},
+    };
+    feeds->start();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        events.finished.clear();
+        events.updated.clear();
+        feeds->Show(lookupOf(c.type));
+        feeds->Refresh(lookupOf(c.type));
+        ASSERT_TRUE(until([&] { return !events.finished.empty() && !events.updated.empty(); }));
+        const auto& shown = events.finished[0];
+        EXPECT_EQ(shown.type, c.type);
+        EXPECT_EQ(shown.lookup.get(), FeedsNavigationNode::Entry(c.header).get());
+        EXPECT_EQ(shown.title, oc::Resources::Translate(c.title));
+        EXPECT_EQ(texts(shown.entries), c.texts);
+        EXPECT_EQ(texts(events.updated[0]), c.texts);
+    }
+}
+
 TEST_F(Feeds, TogglingADirectoryStationTwiceKeepsOneRowAndOneHiddenRadio)
 {
     auto fromPage = [&]

@@ -1,4 +1,5 @@
 #include "../tracksources/TrackSourceFakes.h"
+#include "common/RecordingDelegate.h"
 
 #include <oc_core/mobile/MobileListenerBridges.h>
 
@@ -8,28 +9,7 @@
 
 namespace
 {
-/** A delegate that answers the messages it is told to and records every message it receives. */
-class RecordingDelegate : public oc::IDelegate
-{
-public:
-    bool respondsToSelector(const juce::String& selector) override
-    {
-        asked.add(selector);
-        return answersAll;
-    }
-    void perform(const juce::String& selector, const std::vector<Argument>& arguments) override
-    {
-        performed.add(selector);
-        lastArguments = arguments;
-        if (onPerform)
-            onPerform(arguments);
-    }
-
-    bool answersAll = true;
-    juce::StringArray asked, performed;
-    std::vector<Argument> lastArguments;
-    std::function<void(const std::vector<Argument>&)> onPerform;
-};
+using orvane_test::RecordingDelegate;
 
 struct Row
 {
@@ -119,6 +99,14 @@ std::vector<Row> mobileAdapterTable()
          [](IDelegate* d) { SlideshowControllerListenerBridge(d).OnNewImage(aMedia(), new ArtistImage()); }},
         {"onImageLoadFinished:", false, 1,
          [](IDelegate* d) { SlideshowControllerListenerBridge(d).OnImageLoadFinished(aMedia()); }},
+        {"onDropboxNeedsAuthorize:", false, 1,
+         [](IDelegate* d) { DropboxListenerBridge(d).OnDropboxNeedsAuthorize("http://x"); }},
+        {"onDropboxAuthorizeFinished", false, 0,
+         [](IDelegate* d) { DropboxListenerBridge(d).OnDropboxAuthorizeFinished(); }},
+        {"onDropboxBadToken", false, 0, [](IDelegate* d) { DropboxListenerBridge(d).OnDropboxBadToken(); }},
+        {"onDropboxError:", false, 1, [](IDelegate* d) { DropboxListenerBridge(d).OnDropboxError(""); }},
+        {"onDropboxStateChanged", false, 0,
+         [](IDelegate* d) { DropboxListenerBridge(d).OnDropboxStateChanged(); }},
         {"onSoundCloudNeedsAuthorize:", false, 1,
          [](IDelegate* d) { SoundCloudListenerBridge(d).OnSoundCloudNeedsAuthorize("http://x"); }},
         {"onSoundCloudAuthorizeFinished", false, 0,
@@ -178,7 +166,7 @@ TEST(MobileListenerBridges, ValuesGoByValueAndObjectsAsCopiesHeldOnlyDuringTheMe
     const int held = stream->getReferenceCount();
     RecordingDelegate delegate;
     int duringMessage = 0;
-    delegate.onPerform = [&](const std::vector<oc::IDelegate::Argument>& arguments)
+    delegate.onPerform = [&](const juce::String&, const std::vector<oc::IDelegate::Argument>& arguments)
     {
         auto* copy = static_cast<oc::IAudioStream2::Ptr*>(std::get<void*>(arguments[0]));
         EXPECT_EQ(stream.get(), copy->get());
@@ -189,10 +177,10 @@ TEST(MobileListenerBridges, ValuesGoByValueAndObjectsAsCopiesHeldOnlyDuringTheMe
     EXPECT_EQ(held + 1, duringMessage);
     EXPECT_EQ(held, stream->getReferenceCount());
 
-    delegate.onPerform = [&](const std::vector<oc::IDelegate::Argument>& arguments)
+    delegate.onPerform = [&](const juce::String&, const std::vector<oc::IDelegate::Argument>& arguments)
     { EXPECT_EQ(juce::String("gone"), *static_cast<juce::String*>(std::get<void*>(arguments[0]))); };
     oc::MixerListenerBridge(&delegate).OnAudioMixerDeviceError("gone");
-    delegate.onPerform = [&](const std::vector<oc::IDelegate::Argument>& arguments)
+    delegate.onPerform = [&](const juce::String&, const std::vector<oc::IDelegate::Argument>& arguments)
     { EXPECT_DOUBLE_EQ(0.25, std::get<double>(arguments[0])); };
     oc::MixerListenerBridge(&delegate).OnVolumeChanged(0.25f);
 }

@@ -144,6 +144,34 @@ TEST_F(RunningRadio, AddingTheSameStationTwiceKeepsOneSourceAndOneLink)
     radios.Close();
 }
 
+TEST(StationRadioSource, ARadioThatRegistersOnEveryResumeIsHeardOnceAndGoneAfterOneRemoval)
+{
+    // A personal radio adds itself to its sources each time it resumes them and removes itself once when
+    // it stops: a second entry would outlive the radio and call it after it is gone.
+    struct Heard : oc::IRadioSource::Listener
+    {
+        int newMedia = 0;
+        void OnRadioSourceNewMedia(oc::IRadioSource::Ptr) override { ++newMedia; }
+        void OnRadioSourceMediaFinished(oc::Media::Ptr) override {}
+        void OnRadioSourceStateChanged(oc::IRadioSource::Ptr, oc::IRadioSource::eState,
+                                       oc::IRadioSource::eState) override
+        {
+        }
+    } radio;
+    TestQueue queue;
+    oc::StationRadioSource::Ptr source = new oc::StationRadioSource(oc::Radio::New());
+    source->addListener(&radio, queue);
+    source->addListener(&radio, queue); // resumed after a pause
+    source->mediaQueued();
+    queue.synchronize();
+    EXPECT_EQ(radio.newMedia, 1);
+
+    source->removeListener(&radio);
+    source->mediaQueued();
+    queue.synchronize();
+    EXPECT_EQ(radio.newMedia, 1) << "the stopped radio is still called";
+}
+
 TEST_F(RunningRadio, AStoredRadioKeepsItsStationsWhenReloadedStartedAndStopped)
 {
     oc::RadioRepository radios;
@@ -237,6 +265,7 @@ TEST_F(RunningRadio, ARadioReleasedWithoutStopLeavesEveryService)
         ASSERT_TRUE(until([&] { return source->running.load(); }));
         ASSERT_EQ(mixer->listenerCount.load(), 1);
         ASSERT_EQ(environment->listenerCount.load(), 1);
+        ASSERT_EQ(source->listenerCount(), 1u);
         radio->removeListener(&events);
         radio->removePersonalRadioListener(&events);
         queue.synchronize();
@@ -245,14 +274,14 @@ TEST_F(RunningRadio, ARadioReleasedWithoutStopLeavesEveryService)
     EXPECT_EQ(mixer->listenerCount.load(), 0);
     EXPECT_EQ(environment->listenerCount.load(), 0);
     EXPECT_FALSE(source->running);
+    EXPECT_EQ(source->listenerCount(), 0u) << "the source still holds the released radio";
 
-    // Nothing calls into the released radio any more.
+    // Nothing calls into the released radio any more (under the sanitizers a call would be caught here).
     source->wake();
     environment->setForeground(false);
     monitor->change(oc::IReachabilityMonitor::eNotReachable);
     oc::Options::raiseOptionsChanged();
     mixer->reportStream(nullptr);
-    SUCCEED();
 }
 
 TEST_F(RunningRadio, PurgeKeepsHistoryPinnedUnfinishedAndTheCurrentEntry)

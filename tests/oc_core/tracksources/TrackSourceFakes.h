@@ -19,6 +19,7 @@
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <set>
 
 namespace orvane_test
 {
@@ -179,8 +180,21 @@ public:
         listeners.remove(listener);
         listeners.add(listener, queue);
         ++listenerAdds;
+        std::lock_guard<std::mutex> lock(mutex);
+        registered.insert(listener);
     }
-    void removeListener(Listener* listener) override { listeners.remove(listener); }
+    void removeListener(Listener* listener) override
+    {
+        listeners.remove(listener);
+        std::lock_guard<std::mutex> lock(mutex);
+        registered.erase(listener);
+    }
+    /** How many listeners are registered now. */
+    size_t listenerCount()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return registered.size();
+    }
     void start() override { running = true; }
     void stop() override { running = false; }
 
@@ -204,6 +218,7 @@ private:
     std::mutex mutex;
     std::deque<oc::Media::Ptr> media;
     kt::Listeners<Listener> listeners;
+    std::set<Listener*> registered;
 };
 
 /** Stores a station row with a distinct server id and returns it. */

@@ -200,3 +200,32 @@ TEST_F(RadioRepositoryTest, ListsFavouritesAndLocalState)
     EXPECT_EQ(some, (RadioRepository::RadioList{a, b}));
     repository.Close();
 }
+
+namespace
+{
+TEST_F(RadioRepositoryTest, AStationObjectFindsItsRowByLocalIDElseByServerID)
+{
+    auto stored = station("Stored FM", 4242);
+    repository.Insert(stored);
+    struct Case
+    {
+        const char* what;
+        juce::int64 id, serverID;
+        bool found;
+    };
+    const Case cases[] = {
+        {"its own ID", stored->getID(), 0, true},
+        {"a directory page's copy, known by its server ID", 0, 4242, true},
+        {"an ID gone from the table, the server ID still known", stored->getID() + 100, 4242, true},
+        {"a station never stored", 0, 777, false},
+        {"nothing to go by", 0, 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        auto probe = station("Probe", c.serverID);
+        probe->setID(c.id);
+        const auto found = repository.getStored(*probe);
+        EXPECT_EQ(found, c.found ? stored : Radio::Ptr()) << c.what;
+    }
+}
+} // namespace

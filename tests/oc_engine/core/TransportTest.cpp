@@ -234,6 +234,43 @@ TEST_F(TransportTest, ANewRecordingStartsAtOnceWhenNothingPlays)
     EXPECT_TRUE(calls[1].play); // the mixer's play state
 }
 
+TEST_F(TransportTest, APickedTrackIsNotReplacedByARecordingAddedBeforeTheMixerReportedIt)
+{
+    ScriptedList list(2);
+    // The user picks an entry of a source that is not active: the library activates it with the pick.
+    transport->setCurrentTrackRef(list.ref(1), 0.0f, 0.0f, true);
+    auto requests = library->take();
+    ASSERT_FALSE(requests.empty());
+    ASSERT_NE(requests.back().audioSource, nullptr);
+    library->listener->onLibraryTrackSourceActivated(nullptr, list.source, list.list, true,
+                                                     requests.back().audioSource, false, true);
+    mixer.listener->OnPlayChanged(true);
+
+    // The recorder adds a recording before the mixer has reported the picked stream.
+    oc::Track::Ptr track = new oc::Track();
+    auto added = list.list->addTrack(
+        track, oc::TrackMedia::New(oc::Radio::Ptr(dynamic_cast<oc::Radio*>(list.source.get())),
+                                   "medias/new.mp3", "audio/mpeg"));
+    library->listener->onLibraryAddTrackRef(oc::ITrackRef::Ptr(added.get()));
+
+    auto stream = playReported();
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->getITrackRef(), list.ref(1));
+    EXPECT_EQ(transport->getCurrentStream(), stream);
+
+    // When that stream has ended with nothing after it, the next recording starts at once again.
+    mixer.listener->OnCurrentStreamChanged(nullptr);
+    mixer.take();
+    auto later = list.list->addTrack(
+        track, oc::TrackMedia::New(oc::Radio::Ptr(dynamic_cast<oc::Radio*>(list.source.get())),
+                                   "medias/later.mp3", "audio/mpeg"));
+    library->listener->onLibraryAddTrackRef(oc::ITrackRef::Ptr(later.get()));
+    auto calls = mixer.take();
+    ASSERT_FALSE(calls.empty());
+    ASSERT_NE(calls[0].source, nullptr);
+    EXPECT_EQ(calls[0].source->getStream()->getITrackRef(), oc::ITrackRef::Ptr(later.get()));
+}
+
 TEST_F(TransportTest, StopDeactivatesThroughTheLibraryWithPlaySet)
 {
     transport->stop();

@@ -220,3 +220,34 @@ TEST_F(LibrarySyncTest, InsertOrUpdateAnnouncesOnceUnchangedAndTwiceChanged)
     library->insertOrUpdateRadioStation(serverStation(10, "New"));
     EXPECT_EQ(expectEvent("onLibraryDataAdded").data->getName(), "New");
 }
+
+TEST_F(LibrarySyncTest, APageIsStoredWholeOrNotAtAllAndARefusedPageLeavesNoStationBehind)
+{
+    // The database refuses one station of the page, as a full disk would refuse the commit.
+    seed().db->ExecNonQuery("CREATE TRIGGER refuse BEFORE INSERT ON Radio WHEN NEW.Name = 'Refused' "
+                            "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    openLibrary();
+
+    auto first = serverStation(300, "First"), refused = serverStation(301, "Refused");
+    recorder->clear();
+    int context = 0;
+    oc::IOVNode::Ptr requested = oc::OVNode::New(oc::OVNodeData::New(11, "query", {}, {}, {})).get();
+    library->syncRadioState(&context, requested, resultNode({first.get(), refused.get()}).get());
+    expectEvent("onLibraryRequestFailed");
+    auto answer = expectEvent("onLibraryNodePrepared");
+    EXPECT_EQ(answer.prepared, nullptr);
+    settle();
+    // The station stored before the refused one went with the rollback and claims no row.
+    EXPECT_EQ(first->getID(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Radio WHERE ServerID IN (300, 301)"), 0);
+
+    // The next answer stores it afresh.
+    auto again = resultNode({serverStation(300, "First").get()});
+    sync(again);
+    auto stored = dynamic_cast<oc::Radio*>(payloadsOf(again)[0].get());
+    ASSERT_NE(stored, nullptr);
+    EXPECT_GT(stored->getID(), 0);
+    closeLibrary();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Radio WHERE ServerID=300 AND RadioID=" + juce::String(stored->getID())),
+              1);
+}

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
 using oc::OCHttpShoutcastRecorder;
 using orvane_test::makeProgramme;
 using orvane_test::RecordingLibrary;
@@ -262,12 +265,69 @@ TEST(OCHttpShoutcastRecorder, FaultsKeepEverythingReceived)
     {
         SCOPED_TRACE("an error answer labelled audio is not recorded");
         const auto audio = makeProgramme(folder, "error", {{300, 3, 0.5, 0}});
+        // A storage folder of its own: the partial media of the cases above are removed only while the
+        // settings are open, and an earlier test of the same run may have closed them.
+        orvane_test::TempFolder storage;
+        orvane_test::CaptureSettings errorSettings(storage.getFile());
         orvane_test::IcyTestServer server(streamRoute(audio, {}, 0, "HTTP/1.0 503 Service Unavailable"));
         Connection c;
         c.run(server.url("/stream"));
         EXPECT_FALSE(c.headersReceived);
         EXPECT_TRUE(c.library->calls().empty());
         EXPECT_EQ(c.events.count("connected"), 0);
-        EXPECT_EQ(folder.getChild("medias").getNumberOfChildFiles(juce::File::findFiles), 0);
+        EXPECT_EQ(storage.getChild("medias").getNumberOfChildFiles(juce::File::findFiles), 0);
     }
+}
+
+// A station sends a frame at a time; the recorder takes the stream in batches of half a second (a few
+// wake-ups a second, not forty), and when the station pauses it still writes what came before the pause.
+TEST(OCHttpShoutcastRecorder, ReadsAStationInBatchesAndTakesEverythingBeforeAPause)
+{
+    orvane_test::TempFolder folder;
+    orvane_test::CaptureSettings settings(folder.getFile());
+    const auto audio = makeProgramme(folder, "paced", {{300, 10, 0.5, 0}});
+    // Pure audio (no metadata), so body bytes are file bytes: 6.25 s at the station's pace in pieces of
+    // one frame, then a pause of 5 s.
+    constexpr juce::int64 pauseAt = 100000;
+    auto config = streamRoute(audio, {}, 0);
+    auto* route = config["routes"]["/stream"].getDynamicObject();
+    route->setProperty("rate", bytesPerSecond);
+    route->setProperty("chunk", 418);
+    auto* stall = new juce::DynamicObject();
+    stall->setProperty("at", pauseAt);
+    stall->setProperty("seconds", 5.0);
+    route->setProperty("stalls", juce::Array<juce::var>{juce::var(stall)});
+    orvane_test::IcyTestServer server(config);
+
+    Connection c;
+    std::thread capture([&] { c.run(server.url("/stream")); });
+    const auto recordingSize = [&]
+    {
+        juce::Array<juce::File> files;
+        folder.getFile().findChildFiles(files, juce::File::findFiles, true, "*.mp3");
+        files.removeAllInstancesOf(audio);
+        return files.size() == 1 ? files[0].getSize() : 0;
+    };
+    std::vector<juce::int64> steps;
+    juce::int64 last = 0;
+    juce::int64 firstAtPause = 0;
+    for (int i = 0; i < 1000 && firstAtPause == 0; ++i)
+    {
+        const auto size = recordingSize();
+        if (size >= pauseAt)
+            firstAtPause = size;
+        else if (size > last)
+            steps.push_back(size - last);
+        last = std::max(last, size);
+        juce::Thread::sleep(20);
+    }
+    capture.join();
+
+    ASSERT_GT(steps.size(), 4u);
+    std::sort(steps.begin(), steps.end());
+    EXPECT_GE(steps[steps.size() / 2], 4096) << "the recorder wakes up for every piece the station sends";
+    EXPECT_EQ(firstAtPause, pauseAt) << "the bytes before the pause waited for the stream to go on";
+    const auto media = c.media();
+    ASSERT_EQ(media.size(), 1u);
+    EXPECT_EQ(media[0]->getFile().getSize(), audio.getSize());
 }

@@ -291,8 +291,8 @@ TEST(RecordProcess, ExportingLeavesTheLibrarysRecordingsInPlace)
     EXPECT_EQ(exported.size(), 3) << output;
 }
 
-// The library driver creates playlists and personal radios, and its usage names every command's
-// arguments.
+// The library driver creates playlists and personal radios, lists them under their stored names, refuses
+// what names no source, tree or row, and its usage names every command's arguments.
 TEST(RecordProcess, TheLibraryDriverCreatesSourcesAndNamesItsArguments)
 {
     orvane_test::TempFolder folder;
@@ -311,8 +311,8 @@ TEST(RecordProcess, TheLibraryDriverCreatesSourcesAndNamesItsArguments)
         const char* kind;
         const char* expected;
     } cases[] = {
-        {"5", "\"source\": {\"kind\": 5, \"id\": 1"},
-        {"4", "\"source\": {\"kind\": 4, \"id\": 1"},
+        {"5", "\"source\": {\"kind\": 5, \"id\": 1, \"name\": \"Evening Mix\"}"},
+        {"4", "\"source\": {\"kind\": 4, \"id\": 1, \"name\": \"My Jazz\"}"},
     };
     for (const auto& c : cases)
     {
@@ -321,9 +321,29 @@ TEST(RecordProcess, TheLibraryDriverCreatesSourcesAndNamesItsArguments)
         EXPECT_TRUE(output.contains(c.expected)) << output;
     }
 
+    struct Refused
+    {
+        juce::StringArray args;
+        const char* error;
+    } refused[] = {
+        {{"list", "5", "7"}, "no source of kind 5 with id 7"},
+        {{"list", "playlist", "1"}, "KIND must be a number"},
+        {{"tracks", "4", "one"}, "ID must be a number"},
+        {{"browse", "library"}, "TREE must be a number"},
+        {{"browse", "5", "first"}, "ROW must be a number"},
+    };
+    for (const auto& r : refused)
+    {
+        juce::StringArray args{driver, data.getFullPathName()};
+        args.addArray(r.args);
+        EXPECT_EQ(orvane_test::runProcess(args, &output), 1) << r.args.joinIntoString(" ") << "\n" << output;
+        EXPECT_TRUE(output.contains(r.error)) << r.args.joinIntoString(" ") << "\n" << output;
+    }
+
     EXPECT_EQ(orvane_test::runProcess({driver}, &output), 2);
     for (const char* usage :
          {"nodes main|library|radios|personal", "browse 0|1|3|5 [ROW...]", "list KIND ID",
-          "add-playlist NAME", "add-personal-radio NAME", "KIND: 1 radio, 4 personal radio, 5 playlist"})
+          "tracks KIND ID [TEXT [COLUMN [down]]]", "add-playlist NAME", "add-personal-radio NAME",
+          "KIND: 1 radio, 4 personal radio, 5 playlist", "COLUMN: 0 list order, 1 artist, 2 title"})
         EXPECT_TRUE(output.contains(usage)) << usage << "\n" << output;
 }

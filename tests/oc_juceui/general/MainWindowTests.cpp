@@ -1,8 +1,11 @@
 #include "../support/LightTheme.h"
 
+#include <common/FixtureServer.h>
 #include <common/GuiTestSupport.h>
+#include <common/TempFolder.h>
 #include <common/engine/CoreViewFixture.h>
 
+#include <oc_juceui/general/AppCommands.h>
 #include <oc_juceui/general/ForegroundDebouncer.h>
 #include <oc_juceui/general/MainAppWindow.h>
 #include <oc_juceui/general/MainPanel.h>
@@ -13,6 +16,8 @@
 
 #include <oc_data/nodes/OVNode.h>
 #include <oc_data/radio/Radio.h>
+
+#include <oc_basics/resources/Resources.h>
 
 #include <atomic>
 
@@ -214,6 +219,119 @@ TEST_F(MainWindowPanels, TheDuplicatesQuestionIsAskedWithoutBlockingTheEngineEve
     EXPECT_TRUE(returned) << "the handler returned while the question is open";
     EXPECT_TRUE(pumpUntil([&] { return laterEventRan; })) << "later engine events still reach the panels";
     orvane_test::writeScreenshot(*box, "duplicates-question-light");
+}
+
+TEST_F(MainWindowPanels, TheFormCommandsOpenTheirDialogOverTheWindowInTheDialogBackground)
+{
+    orvane_test::OnScreen screen(*panel, 1100, 700);
+    auto& top = panel->getTopPanel();
+    for (const auto& [command, title] : {std::pair{oc::AppCommands::giveFeedback, "Give Feedback"},
+                                         std::pair{oc::AppCommands::suggestRadio, "Suggest Radio"}})
+    {
+        SCOPED_TRACE(title);
+        ASSERT_TRUE(top.perform(juce::ApplicationCommandTarget::InvocationInfo(command)));
+        juce::DialogWindow* dialog = nullptr;
+        ASSERT_TRUE(pumpUntil(
+            [&]
+            {
+                return (dialog = orvane_test::findShown<juce::DialogWindow>(
+                            oc::Resources::Translate(title))) != nullptr;
+            }));
+        EXPECT_TRUE(dialog->isCurrentlyModal(false));
+        EXPECT_TRUE(dialog->isUsingNativeTitleBar());
+        EXPECT_FALSE(dialog->isResizable());
+        EXPECT_EQ(dialog->getBackgroundColour(), orvane_test::lightTheme().getDialogBackgroundColour());
+        EXPECT_EQ(dialog->getScreenBounds().getCentre(), screen.getWindow().getScreenBounds().getCentre())
+            << "centred over the window";
+        EXPECT_FALSE(dialog->escapeKeyPressed()) << "the form closes by its own buttons";
+        dialog->exitModalState(0);
+        delete dialog;
+        pumpFor(50);
+    }
+}
+
+/** The program's window on the web API stand-in's directory, so no error box comes up by itself. */
+class MainWindowOnScreen : public orvane_test::CoreViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        CoreViewFixture::SetUp();
+        orvane_test::lightTheme();
+        server = std::make_unique<orvane_test::FixtureServer>(
+            "webapi/webapi_server.py",
+            juce::StringArray{"--data",
+                              orvane_test::fixturesDir().getChildFile("webapi/stations.json").getFullPathName()},
+            300.0);
+        ASSERT_TRUE(server->isRunning());
+        oc::Options::HomePageUrl(server->url(""));
+        library = openCore();
+        ASSERT_NE(library, nullptr);
+    }
+    void TearDown() override
+    {
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        pumpFor(100);
+        library = nullptr;
+        CoreViewFixture::TearDown();
+        server.reset();
+    }
+
+    std::unique_ptr<orvane_test::FixtureServer> server;
+    oc::ILibrary::Ptr library;
+};
+
+TEST_F(MainWindowOnScreen, TheWindowLeftForAnotherDoesNotTakeTheFocusBack)
+{
+    // Leaving the window must not ask the X server for the focus again: the window that took it (another
+    // program's, or a box of this one that JUCE keeps in front) would lose it, and the two fight.
+    oc::MainAppWindow window(commands, *coreView);
+    window.setVisible(true);
+    pumpFor(1000); // the directory's first page in
+    ASSERT_EQ(juce::Component::getNumCurrentlyModalComponents(), 0) << "no box came up by itself";
+    window.toFront(true);
+    ASSERT_TRUE(pumpUntil([&] { return window.isActiveWindow(); }));
+    const struct
+    {
+        const char* name;
+        bool modal;
+    } cases[] = {{"another window", false}, {"a box over the window", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto* other = new juce::AlertWindow(c.name, "Here now", juce::MessageBoxIconType::InfoIcon,
+                                            c.modal ? &window : nullptr);
+        juce::Component::SafePointer<juce::AlertWindow> kept(other);
+        other->addButton("OK", 1);
+        if (c.modal)
+            other->enterModalState(true, nullptr, true);
+        else
+        {
+            other->setAlwaysOnTop(false);
+            other->addToDesktop(juce::ComponentPeer::windowHasTitleBar);
+            other->setVisible(true);
+            other->toFront(true);
+        }
+        ASSERT_TRUE(pumpUntil([&] { return other->isActiveWindow(); })) << "it gets the focus";
+        int lost = 0;
+        const auto end = juce::Time::getMillisecondCounter() + 600;
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            pumpFor(10);
+            if (!other->isActiveWindow())
+                ++lost;
+        }
+        EXPECT_EQ(lost, 0) << "the main window took the focus back";
+        EXPECT_FALSE(window.isActiveWindow());
+        if (c.modal)
+            other->exitModalState(0);
+        else
+            delete other;
+        pumpUntil([&] { return kept == nullptr; }, 1000);
+        window.toFront(true);
+        pumpUntil([&] { return window.isActiveWindow(); });
+    }
+    window.aboutToClose();
 }
 
 TEST(ModalDismissal, QuitDismissesDialogsButLeavesProgressWindowsToTheirThreads)

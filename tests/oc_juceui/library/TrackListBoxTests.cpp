@@ -7,6 +7,7 @@
 
 #include <oc_engine/views/ViewFactory.h>
 
+#include <oc_basics/resources/Resources.h>
 #include <oc_basics/settings/Options.h>
 #include <oc_data/media/TrackMedia.h>
 
@@ -284,6 +285,13 @@ TEST_F(TrackListTest, EachRecordingStateShowsItsIndicators)
     {
         backdrop->setLookAndFeel(palette);
         const juce::String suffix = palette == nullptr ? "-light" : "-dark";
+        for (const auto& [column, key] : {std::pair{oc::TrackListBox::tracksColumn, "Tracks"},
+                                          std::pair{oc::TrackListBox::feedColumn, "Feed"}})
+        {
+            const auto name = oc::Resources::Translate(key);
+            EXPECT_EQ(box->getHeader().getColumnName(column), palette == nullptr ? name.toUpperCase() : name)
+                << "the header follows the palette's case" << suffix;
+        }
         screenshot(*backdrop, "track-list-states" + suffix);
         for (int row = 0; row < (int) std::size(cases); ++row)
         {

@@ -204,3 +204,45 @@ TEST_F(SeekBarTest, TheLineSpansTheKeptPartAndTheElapsedTimeCountsFromTheInPoint
     EXPECT_EQ(scripted->seeks[0], click);
     bar.OnCurrentStreamChanged(nullptr);
 }
+
+TEST_F(SeekBarTest, PlaybackRepaintsOnlyTheBarOncePerWholeSecond)
+{
+    // The bar lets its parent show through, so each of its repaints paints the parent, clipped to the bar.
+    struct Parent : juce::Component
+    {
+        explicit Parent(oc::CoreView& view) : bar(view) { addAndMakeVisible(bar); }
+        ~Parent() override { bar.aboutToClose(); }
+        void paint(juce::Graphics& g) override
+        {
+            g.fillAll(juce::Colours::white);
+            ++paints;
+            if (!bar.getBounds().contains(g.getClipBounds()))
+                ++outsideTheBar;
+        }
+        oc::SeekBar bar;
+        int paints = 0, outsideTheBar = 0;
+    } parent(*coreView);
+    OnScreen screen(parent, 346, 60);
+    parent.bar.setBounds(0, 15, 346, 30);
+    coreView->flush(); // what the mixer told the new bar
+    ScriptedStream::Ptr scripted(new ScriptedStream(0, 100 * rate, 100 * rate, (long) rate));
+    parent.bar.OnCurrentStreamChanged(scripted.get());
+    ASSERT_TRUE(waitFor([&] { return parent.bar.getLength() == 100 * rate; }));
+    screen.waitForExposure();
+    pumpFor(50);
+    parent.paints = parent.outsideTheBar = 0;
+
+    // A minute of playback reported four times a second, each report given time to paint: the start and
+    // every whole second repaint, the bar alone.
+    for (juce::int64 frame = rate / 4; frame <= 60 * rate; frame += rate / 4)
+    {
+        scripted->announcePosition(frame);
+        coreView->flush();
+        pumpFor(20);
+    }
+    EXPECT_EQ(parent.bar.getElapsedText(), "01:00");
+    EXPECT_EQ(parent.outsideTheBar, 0);
+    EXPECT_GE(parent.paints, 55);
+    EXPECT_LE(parent.paints, 61);
+    parent.bar.OnCurrentStreamChanged(nullptr);
+}

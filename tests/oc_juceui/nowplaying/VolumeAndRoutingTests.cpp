@@ -171,7 +171,8 @@ TEST_F(VolumeTest, TheOutputIsSilentWhileMutedAndTheSliderEndsAreLimited)
         return device->getCapture();
     };
     pumpFor(500); // past the fade-in
-    EXPECT_GT(peak(captureAfterNextReport()), 0.3f) << "the tone plays";
+    // By then the stream's loudness control has turned the tone down: about 0.22 at volume 0.75.
+    EXPECT_GT(peak(captureAfterNextReport()), 0.1f) << "the tone plays";
     shown.screen.click(control.getMuteButton());
     ASSERT_TRUE(waitFor([&] { return control.isMuted(); }));
     EXPECT_EQ(peak(captureAfterNextReport()), 0.0f) << "muted output is silent";

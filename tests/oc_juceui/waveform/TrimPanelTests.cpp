@@ -92,7 +92,14 @@ protected:
                                        juce::String(media->getTrackMediaID()));
     }
 
-    oc::AudioDeviceTypeRegistry::ScopedVirtualOnly virtualOnly{oc::VirtualAudioIODevice::Setup{}};
+    static oc::VirtualAudioIODevice::Setup capturing()
+    {
+        oc::VirtualAudioIODevice::Setup setup;
+        setup.captureCapacityFrames = 10 * 44100;
+        return setup;
+    }
+
+    oc::AudioDeviceTypeRegistry::ScopedVirtualOnly virtualOnly{capturing()};
     juce::ApplicationCommandManager commands;
     std::unique_ptr<oc::CoreView> core;
     oc::LibraryEventRecorder::Event activated;
@@ -216,6 +223,57 @@ TEST_F(TrimPanelTest, MainOutputPausesWhileOpenAndKeepsItsActiveDataSources)
     auto* restored = dynamic_cast<oc::VirtualAudioIODevice*>(dm->getCurrentAudioDevice());
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(restored->getFacts().selectedOutputSources, juce::Array<unsigned int>({2}));
+}
+
+TEST_F(TrimPanelTest, ThePreviewFollowsTheMainOutputsMute)
+{
+    // The range starts at the burst at 45 s, so the preview's first blocks hold it, and ends a second after
+    // the burst at 55 s, so the replay of the last 3 s holds that one.
+    const juce::int64 second = 44100;
+    library->trimTrackMedia(media.get(), 45 * second, 56 * second);
+    expectEvent("onLibraryTrackMediaUpdated");
+    settle();
+    auto* mainMixer = core->getCore().getIMixer();
+    mainMixer->SetVolume(0.8f, true);
+    const auto peakOf = [](const juce::AudioBuffer<float>& capture)
+    {
+        float peak = 0;
+        for (int c = 0; c < capture.getNumChannels(); ++c)
+            peak = std::max(peak, capture.getMagnitude(c, 0, capture.getNumSamples()));
+        return peak;
+    };
+    {
+        // The message thread is held up right after the dialog is built, as on a loaded machine: the main
+        // mixer's state has not reached the dialog yet while the preview starts.
+        oc::TrimPanel panel(*core, ref);
+        auto* device = dynamic_cast<oc::VirtualAudioIODevice*>(
+            panel.getTrimMixer().getDeviceManager()->getCurrentAudioDevice());
+        ASSERT_NE(device, nullptr);
+        juce::Thread::sleep(1500);
+        EXPECT_GT(device->getNumCapturedFrames(), second);
+        EXPECT_EQ(peakOf(device->getCapture()), 0.0f) << "the preview is silent from its first block";
+    }
+    Open open(*this);
+    auto* preview = dynamic_cast<oc::VirtualAudioIODevice*>(
+        open.panel.getTrimMixer().getDeviceManager()->getCurrentAudioDevice());
+    ASSERT_NE(preview, nullptr);
+    const auto peakOfAReplay = [&]
+    {
+        pumpFor(200); // the main mixer's state has reached the dialog
+        auto& bar = open.markers().getEndMarker();
+        open.screen.press(bar);
+        open.screen.release(bar);
+        preview->clearCapture();
+        // The replay stops at the range's end, 3 s on (the burst comes 2 s in); the device may go on
+        // capturing silence after it.
+        pumpUntil([&] { return preview->getNumCapturedFrames() >= 5 * second; }, 8000);
+        EXPECT_GE(preview->getNumCapturedFrames(), 3 * second);
+        return peakOf(preview->getCapture());
+    };
+    EXPECT_EQ(peakOfAReplay(), 0.0f) << "the preview keeps the main output's mute";
+    mainMixer->SetVolume(0.8f, false);
+    EXPECT_GT(peakOfAReplay(), 0.1f) << "unmuted while open, the preview is heard again";
+    open.screen.click(open.panel.getCancelButton());
 }
 
 TEST_F(TrimPanelTest, ScreenshotsShowTheBurstsBrighterThanTheSilence)

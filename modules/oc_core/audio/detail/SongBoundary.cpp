@@ -47,6 +47,30 @@ std::vector<double> Smoothed(const std::vector<double>& values, size_t reach)
     return out;
 }
 
+/** Distance between the mean vectors over [b0, b1) and [a0, a1), on prefix sums of dims-long vectors; nb
+    and na are the numbers of windows each mean is taken over. */
+double meanDistance(const std::vector<double>& prefix, size_t dims, size_t b0, size_t b1, double nb, size_t a0,
+                    size_t a1, double na)
+{
+    double sum = 0.0;
+    for (size_t d = 0; d < dims; ++d)
+    {
+        const double before = (prefix[b1 * dims + d] - prefix[b0 * dims + d]) / nb;
+        const double after = (prefix[a1 * dims + d] - prefix[a0 * dims + d]) / na;
+        sum += (before - after) * (before - after);
+    }
+    return std::isfinite(sum) ? std::sqrt(sum) : 0.0;
+}
+
+/** Scales values so that the largest is 1; all 0 stay 0. */
+void scaleToLargest(std::vector<double>& values)
+{
+    const double largest = values.empty() ? 0.0 : *std::max_element(values.begin(), values.end());
+    if (largest > 0.0)
+        for (auto& v : values)
+            v /= largest;
+}
+
 /** Band powers of a range prepared for fitting crossfades: each band relative to its mean over the range,
     smoothed over a quarter of a second so that single notes and beats weigh less than the songs, with
     prefix sums for the mean and spread of any stretch. */
@@ -240,25 +264,46 @@ std::vector<double> SongBoundary::Novelty(const std::vector<std::vector<float>>&
             prefix[(i + 1) * dims + d] =
                 prefix[i * dims + d] + (d < vectors[i].size() ? (double) vectors[i][d] : 0.0);
 
-    double largest = 0.0;
     for (size_t k = 0; k < n; ++k)
     {
         const size_t w = std::min({halfWidth, k, n - k});
         if (w < std::max<size_t>(minWidth, 1))
             continue;
-        double sum = 0.0;
-        for (size_t d = 0; d < dims; ++d)
-        {
-            const double before = (prefix[k * dims + d] - prefix[(k - w) * dims + d]) / (double) w;
-            const double after = (prefix[(k + w) * dims + d] - prefix[k * dims + d]) / (double) w;
-            sum += (before - after) * (before - after);
-        }
-        out[k] = std::isfinite(sum) ? std::sqrt(sum) : 0.0;
-        largest = std::max(largest, out[k]);
+        out[k] = meanDistance(prefix, dims, k - w, k, (double) w, k, k + w, (double) w);
     }
-    if (largest > 0.0)
-        for (auto& v : out)
-            v /= largest;
+    scaleToLargest(out);
+    return out;
+}
+
+std::vector<double> SongBoundary::SoundChange(const std::vector<std::vector<float>>& vectors,
+                                              const std::vector<double>& loudnessDb, size_t gap, size_t width,
+                                              size_t minWidth)
+{
+    const size_t n = vectors.size();
+    std::vector<double> out(n, 0.0);
+    if (n == 0 || vectors.front().empty() || loudnessDb.size() != n)
+        return out;
+    const size_t dims = vectors.front().size();
+    // Prefix sums over the windows with sound only: a pause or a silent break says nothing of the songs.
+    std::vector<double> prefix((n + 1) * dims, 0.0), count(n + 1, 0.0);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const bool sound = clampedDb(loudnessDb[i]) > silenceDb;
+        count[i + 1] = count[i] + (sound ? 1.0 : 0.0);
+        for (size_t d = 0; d < dims; ++d)
+            prefix[(i + 1) * dims + d] =
+                prefix[i * dims + d] + (sound && d < vectors[i].size() ? (double) vectors[i][d] : 0.0);
+    }
+    for (size_t k = 0; k < n; ++k)
+    {
+        const size_t b1 = k > gap ? k - gap : 0, b0 = b1 > width ? b1 - width : 0;
+        const size_t a0 = std::min(n, k + gap), a1 = std::min(n, a0 + width);
+        const double nb = count[b1] - count[b0], na = count[a1] - count[a0];
+        if (nb < (double) std::max<size_t>(minWidth, 1) || na < (double) std::max<size_t>(minWidth, 1))
+            continue;
+        out[k] = meanDistance(prefix, dims, b0, b1, nb, a0, a1, na);
+    }
+    scaleToLargest(out);
     return out;
 }
 
@@ -335,6 +380,16 @@ std::optional<size_t> SongBoundary::CrossfadeMiddle(const Features& f, size_t ar
     return (size_t) middle;
 }
 
+double SongBoundary::Closeness(double k, double announced, double wps)
+{
+    // Stations announce a title up to a few seconds before the songs change and more often after it; over
+    // that span every window is as likely. Beyond it the weight fades, so that a clear boundary further
+    // away still wins over nothing in particular near the announcement.
+    const double from = announced - announcedLateS * wps, to = announced + announcedEarlyS * wps;
+    const double d = k < from ? (from - k) / (fadeS * wps) : k > to ? (k - to) / (fadeS * wps) : 0.0;
+    return std::exp(-0.5 * d * d);
+}
+
 size_t SongBoundary::Choose(const Features& f, double announced, double windowsPerSecond)
 {
     const size_t n = f.loudnessDb.size();
@@ -354,6 +409,15 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
         for (size_t k = 0; k < n; ++k)
             change[k] += 0.25 * (shape[k] + harmony[k]);
     }
+    // The songs either side of a pause or a crossfade, the pause or fade itself left out: a silent break
+    // inside a song has the same song on both sides and changes little here.
+    for (const double gapS : {0.5, 2.5})
+    {
+        const auto shape = SoundChange(f.shape, f.loudnessDb, seconds(gapS), seconds(4.0), seconds(1.0));
+        const auto harmony = SoundChange(f.chroma, f.loudnessDb, seconds(gapS), seconds(4.0), seconds(1.0));
+        for (size_t k = 0; k < n; ++k)
+            change[k] += 0.25 * (shape[k] + harmony[k]);
+    }
     change = Smoothed(change, seconds(0.25));
     // A crossfade hides the change of sound in a slow mix that the before-and-after comparison smears over
     // seconds; how well a crossfade explains the band powers finds its middle.
@@ -367,15 +431,11 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
                 change[k] += fit[k] / largest;
     }
 
-    // Stations announce a title some seconds early or late; the weight only fades with distance, so that
-    // a clear boundary well away from the announcement still wins over nothing in particular near it.
-    const double spread = 6.0 * wps;
     size_t best = 0;
     double bestScore = -1.0;
     for (size_t k = 0; k < n; ++k)
     {
-        const double d = ((double) k - announced) / spread;
-        const double closeness = std::exp(-0.5 * d * d);
+        const double closeness = Closeness((double) k, announced, wps);
         // Quietness only strengthens a change of sound: a pause inside a song has the same song on both
         // sides of it.
         const double score = change[k] * (1.0 + quiet[k]) * closeness;

@@ -34,6 +34,14 @@ public:
         outside the range); windowsPerSecond sets the time scale of every cue. */
     static size_t Choose(const Features& features, double announced, double windowsPerSecond);
 
+    /** How likely window k is the boundary for a title change announced at window announced, 0 .. 1. */
+    static double Closeness(double k, double announced, double windowsPerSecond);
+    /** Seconds a title is announced after or before the songs change, at most as a rule. */
+    static constexpr double announcedLateS = 4.5;
+    static constexpr double announcedEarlyS = 2.5;
+    /** Beyond them, the closeness falls to 0.6 within this many seconds. */
+    static constexpr double fadeS = 1.0;
+
     /** The loudness floor below which a window counts as silent, in dB full scale. */
     static constexpr double silenceDb = -55.0;
 
@@ -57,6 +65,15 @@ public:
 
     /** Per window: how much quieter it is than the seconds around it, 0 .. 1. */
     static std::vector<double> Quietness(const std::vector<double>& loudnessDb, double windowsPerSecond);
+
+    /** Per window: the change of the mean feature vector between the width windows that end gap windows
+        before it and the width windows that begin gap windows after it, counting only windows with sound,
+        scaled so that the largest is 1; 0 where either side holds fewer than minWidth windows with sound.
+        The gap skips a pause or a crossfade, so a silent break inside a song, with the same song either side
+        of it, changes little, and a change of song shows whether or not a pause or a fade lies between. */
+    static std::vector<double> SoundChange(const std::vector<std::vector<float>>& vectors,
+                                           const std::vector<double>& loudnessDb, size_t gap, size_t width,
+                                           size_t minWidth);
 
     /** Per window: the change of the mean feature vector between the halfWidth windows before it and the
         halfWidth windows from it on, scaled so that the largest is 1; 0 where either side is shorter

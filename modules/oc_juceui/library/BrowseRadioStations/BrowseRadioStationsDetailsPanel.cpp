@@ -1,5 +1,6 @@
 #include <oc_juceui/library/BrowseRadioStations/BrowseRadioStationsDetailsPanel.h>
 
+#include <oc_juceui/library/CallOutLauncher.h>
 #include <oc_juceui/library/PersonalRadioSelectionPanel.h>
 
 #include <oc_basics/resources/Resources.h>
@@ -87,9 +88,7 @@ void BrowseRadioStationsDetailsPanel::onLibraryNodePrepared(void* context, IOVNo
     if (chooser == nullptr)
         return;
     chooser->setSize(320, 320);
-    auto* parent = anchor->getTopLevelComponent();
-    juce::CallOutBox::launchAsynchronously(std::move(chooser),
-                                           parent->getLocalArea(nullptr, anchor->getScreenBounds()), parent);
+    CallOutLauncher::launch(std::move(chooser), *anchor, {});
 }
 
 BrowseRadioStationsDetailsEntry::BrowseRadioStationsDetailsEntry(BrowseRadioStationsDetailsPanel& panel,
