@@ -353,8 +353,11 @@ public:
               [this, &q]
               {
                   while (!done.load())
+                  {
                       if (!q.synchronize())
                           std::this_thread::yield();
+                      ++passes;
+                  }
                   q.synchronize();
               })
     {
@@ -365,8 +368,17 @@ public:
         thread.join();
     }
 
+    /** Returns once a whole pass has run after the call: what was pushed before it has run and is freed. */
+    void catchUp() const
+    {
+        const int seen = passes.load();
+        while (passes.load() < seen + 2)
+            std::this_thread::yield();
+    }
+
 private:
     std::atomic<bool> done{false};
+    std::atomic<int> passes{0};
     std::thread thread;
 };
 
@@ -480,7 +492,12 @@ TEST(CallQueueLanes, TenThousandShortLivedProducersReuseLanesAndPages)
     {
         ConsumerThread consumer(q);
         for (int first = 0; first < threads; first += concurrent)
+        {
             runProducers(q, record, first, concurrent, perThread);
+            // Each ended thread's block stays taken until its items have run, and pages freed in a burst
+            // stay kept for a while: a consumer starved by a loaded machine would be counted, not the queue.
+            consumer.catchUp();
+        }
     }
     expectPushOrder(record, threads, perThread);
     // Pages held now, by the queue's lanes or kept for reuse. Without reuse it would be a lane per thread
