@@ -1,5 +1,7 @@
 #include "LocalDemo.h"
 
+#include <unistd.h>
+
 #include <oc_basics/db/Database.h>
 #include <oc_basics/settings/Options.h>
 #include <oc_data/radio/RadioRepository.h>
@@ -11,7 +13,9 @@ LocalServer::LocalServer(const juce::String& script, juce::StringArray args, con
     const auto portFile = folder.getNonexistentChildFile("port", ".txt");
     juce::StringArray command{"/usr/bin/python3",
                               juce::File(ORVANE_FIXTURES_DIR).getChildFile(script).getFullPathName(),
-                              "--port-file", portFile.getFullPathName()};
+                              "--port-file", portFile.getFullPathName(),
+                              // A demo that is killed or crashes leaves no server behind.
+                              "--parent-pid", juce::String(getpid())};
     command.addArray(args);
     process.start(command, 0);
     for (int i = 0; i < 200 && port == 0; ++i)

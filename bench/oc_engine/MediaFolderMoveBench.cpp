@@ -1,6 +1,12 @@
 // Moving the storage folder to another file system (a tmpfs at /dev/shm) against `cp -r` of the same
 // files. The goal: the move reaches at least 80 % of cp's speed. ORVANE_BENCH_MOVE_MB sets the size
 // (default 512 MB in 64 recordings; 2048 matches a large library).
+//
+// Both sides start alike: the source files are read into the page cache (untimed) before each round, and
+// the disk has nothing left to write. cp syncs nothing; the move's one sync of the tmpfs costs nothing, so
+// the two are compared as they are. cp does not delete either, which a move has to: BM_CopyThenRemove is
+// `mv`'s cost for the same files. Noisy machines: --benchmark_repetitions=5
+// --benchmark_enable_random_interleaving=true spreads the load over all three.
 
 #include <oc_engine/storage/MediaFolderMover.h>
 
@@ -49,6 +55,19 @@ struct Storage
     ~Storage() { root.deleteRecursively(); }
 };
 
+/** Reads every file of the folder, so that its pages are cached whichever benchmark runs first. */
+void readIntoCache(const juce::File& folder)
+{
+    std::vector<char> buffer(1 << 20);
+    for (const auto& file : folder.findChildFiles(juce::File::findFiles, true, "*"))
+    {
+        juce::FileInputStream in(file);
+        while (in.read(buffer.data(), (int) buffer.size()) > 0)
+        {
+        }
+    }
+}
+
 Storage& storage()
 {
     static Storage instance;
@@ -64,6 +83,7 @@ void BM_MoveStorageAcrossFileSystems(benchmark::State& state)
 {
     auto& s = storage();
     run({"sync"});
+    readIntoCache(s.folder);
     for (auto _ : state)
     {
         target().deleteRecursively();
@@ -77,6 +97,7 @@ void BM_MoveStorageAcrossFileSystems(benchmark::State& state)
             state.SkipWithError("move back failed");
         // The restored files are written out first, so that their write-back does not slow the next round.
         run({"sync"});
+        readIntoCache(s.folder);
         state.ResumeTiming();
     }
     target().deleteRecursively();
@@ -92,6 +113,7 @@ void BM_CopyRecursively(benchmark::State& state)
     {
         state.PauseTiming();
         target().deleteRecursively();
+        readIntoCache(s.folder);
         state.ResumeTiming();
         if (run({"cp", "-r", s.folder.getFullPathName(), target().getFullPathName()}) != 0)
             state.SkipWithError("cp failed");
@@ -110,6 +132,7 @@ void BM_CopyThenRemove(benchmark::State& state)
     {
         state.PauseTiming();
         target().deleteRecursively();
+        readIntoCache(s.folder);
         state.ResumeTiming();
         if (run({"cp", "-r", s.folder.getFullPathName(), target().getFullPathName()}) != 0 ||
             run({"rm", "-r", s.folder.getFullPathName()}) != 0)

@@ -86,12 +86,22 @@ load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
 "/usr/bin/time" -v -o "$work/time.txt" "$recorder" "$work/data" "http://127.0.0.1:$port/stream" --once \
     --no-writes --keep-short >"$work/events.jsonl" 2>"$work/recorder.err" &
 timer=$!
-if [ "${PERF:-0}" = 1 ]; then
-    for _ in $(seq 50); do
-        pid="$(pgrep -P "$timer" -f orvane-record || true)"
-        [ -n "$pid" ] && break
-        sleep 0.1
+for _ in $(seq 50); do
+    pid="$(pgrep -P "$timer" -f orvane-record || true)"
+    [ -n "$pid" ] && break
+    sleep 0.1
+done
+# CPU per thread, from /proc every few seconds until the recorder ends (the last look is printed).
+(
+    while [ -d "/proc/$pid" ]; do
+        snapshot="$(for t in /proc/"$pid"/task/*; do
+            echo "$(cat "$t/comm" 2>/dev/null)|$(cut -d')' -f2 "$t/stat" 2>/dev/null | awk '{print $12, $13}')"
+        done)"
+        [ -d "/proc/$pid" ] && printf '%s\n' "$snapshot" >"$work/threads.txt"
+        sleep 5
     done
+) &
+if [ "${PERF:-0}" = 1 ]; then
     perf record -F 499 --call-graph dwarf,16384 -q -o "$work/perf.data" -p "$pid" 2>"$work/perf.err" &
     perf_pid=$!
 fi
@@ -120,6 +130,23 @@ print("context switches per hour: voluntary %.0f, involuntary %.0f" % (
 print("wall: %s, max RSS %s kB" % (fields["Elapsed (wall clock) time (h:mm:ss or m:ss)"], fields["Maximum resident set size (kbytes)"]))
 EOF
 echo "load average before: $load_before, after: $load_after ($(nproc) cores)"
+if [ -s "$work/threads.txt" ]; then
+    echo "cpu per thread (s per stream hour, user + system, at the last look before the end):"
+    /usr/bin/python3 - "$work/threads.txt" "$stream_bytes" "$bytes_per_second" "$(getconf CLK_TCK)" <<'EOF'
+import collections, sys
+per_hour = 3600.0 / (int(sys.argv[2]) / int(sys.argv[3]))
+tick = float(sys.argv[4])
+totals = collections.OrderedDict()
+for line in open(sys.argv[1]):
+    name, _, times = line.rstrip("\n").rpartition("|")
+    if times.strip():
+        user, system = (int(x) / tick for x in times.split())
+        u, s = totals.get(name, (0.0, 0.0))
+        totals[name] = (u + user, s + system)
+for name, (user, system) in sorted(totals.items(), key=lambda kv: -sum(kv[1])):
+    print("  %-20s %6.2f (user %.2f, system %.2f)" % (name, (user + system) * per_hour, user * per_hour, system * per_hour))
+EOF
+fi
 if [ -f "$work/perf.data" ]; then
     echo "per thread:"
     perf report -i "$work/perf.data" --no-children -g none --sort comm --stdio 2>/dev/null | grep '%' | head -10

@@ -1,6 +1,7 @@
 // Exporting 100 recorded tracks through the export progress panel (its worker, its 100 ms timer and the
 // finish view) against the exporter driven directly, as the command-line exporter does. Goal: the panel
 // adds less than 5 %. Runs without a window; the message loop is pumped by the benchmark.
+// BM_PanelOverheadPaired gives the figure (overhead_pct); the other two time each way alone.
 
 #include <oc_juceui/export/TrackExportPanel.h>
 #include <oc_juceui/general/OVLookAndFeelLight.h>
@@ -13,6 +14,16 @@
 #include <oc_data/tracks/TrackRef.h>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+namespace juce
+{
+// One step of the program's own loop (MessageManager::runDispatchLoop): asleep until a message comes.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
 
 namespace
 {
@@ -71,42 +82,123 @@ juce::File exportFolder()
     return recordings().root.getChildFile("export");
 }
 
-void BM_ExportThroughPanel(benchmark::State& state)
+double millisecondsNow()
 {
-    juce::ScopedJuceInitialiser_GUI gui;
-    oc::OVLookAndFeelLight theme; // the program's palette, as the application installs it
-    juce::LookAndFeel::setDefaultLookAndFeel(&theme);
-    auto& r = recordings();
-    oc::Options::ExportDirectory(exportFolder());
-    for (auto _ : state)
+    return juce::Time::getMillisecondCounterHiRes();
+}
+
+/** One export through the panel, as the dialog runs it, until its finish view; milliseconds. The message
+    loop sleeps between messages as the program's does: runDispatchLoopUntil would wake it every
+    millisecond, a load the program does not have, taken from the export's core on a busy machine. */
+double exportThroughPanel()
+{
+    const auto start = millisecondsNow();
     {
-        oc::TrackExportPanel panel(r.refs, "Bench");
+        oc::TrackExportPanel panel(recordings().refs, "Bench");
         panel.startExportThread(true, false, false);
         while (panel.getFinishText().isEmpty())
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
-        state.PauseTiming();
-        exportFolder().deleteRecursively();
-        state.ResumeTiming();
+            juce::dispatchNextMessageOnSystemQueue(false);
     }
-    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    const auto elapsed = millisecondsNow() - start;
+    exportFolder().deleteRecursively();
+    return elapsed;
+}
+
+/** One export driven directly, as the command-line exporter does; milliseconds, or -1 on a failure. */
+double exportDirectly()
+{
+    const auto start = millisecondsNow();
+    bool ok = true;
+    auto exporter =
+        oc::TrackExport::New(recordings().refs, true, "Bench", true, exportFolder(), 5, true, false);
+    for (bool more = true; more; more = exporter->next())
+        ok = exporter->exportTrack(true, false, false) == oc::TrackExport::done && ok;
+    const auto elapsed = millisecondsNow() - start;
+    exportFolder().deleteRecursively();
+    return ok ? elapsed : -1.0;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const auto n = values.size();
+    return n == 0 ? 0.0 : (n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0);
+}
+
+/** The program's palette and a message thread, as the application has them. */
+struct Gui
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    oc::OVLookAndFeelLight theme;
+    Gui() { juce::LookAndFeel::setDefaultLookAndFeel(&theme); }
+    ~Gui() { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
+};
+
+/** The exporter driven directly on a plain worker thread: what running off the message thread costs by
+    itself, without the panel. */
+double exportDirectlyOnAThread()
+{
+    double elapsed = -1.0;
+    std::thread([&elapsed] { elapsed = exportDirectly(); }).join();
+    return elapsed;
+}
+
+/** The goal's figure. Each iteration runs every way back to back, the order reversed every other time, so
+    that all see the same load; overhead_pct is the median of the per-iteration ratios panel / direct.
+    thread_pct is the same for the exporter alone on a plain thread: on a loaded machine a worker thread
+    alone costs that much, which is no work of the panel's. A first untimed round warms what a running
+    program has warm already (fonts, the export folder's file system, the source pages). */
+void BM_PanelOverheadPaired(benchmark::State& state)
+{
+    Gui gui;
+    oc::Options::ExportDirectory(exportFolder());
+    exportThroughPanel();
+    exportDirectly();
+    std::vector<double> panelTimes, directTimes, ratios, threadRatios;
+    for (auto _ : state)
+    {
+        double direct = 0, panel = 0, onThread = 0;
+        if (panelTimes.size() % 2 == 0)
+            direct = exportDirectly(), panel = exportThroughPanel(), onThread = exportDirectlyOnAThread();
+        else
+            onThread = exportDirectlyOnAThread(), panel = exportThroughPanel(), direct = exportDirectly();
+        if (direct < 0 || onThread < 0)
+            state.SkipWithError("export failed");
+        panelTimes.push_back(panel);
+        directTimes.push_back(direct);
+        ratios.push_back(panel / direct);
+        threadRatios.push_back(onThread / direct);
+        state.SetIterationTime((panel + direct) / 1000.0);
+    }
+    state.counters["panel_ms"] = median(panelTimes);
+    state.counters["direct_ms"] = median(directTimes);
+    state.counters["overhead_pct"] = (median(ratios) - 1.0) * 100.0;
+    state.counters["thread_pct"] = (median(threadRatios) - 1.0) * 100.0;
+}
+BENCHMARK(BM_PanelOverheadPaired)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+
+void BM_ExportThroughPanel(benchmark::State& state)
+{
+    Gui gui;
+    oc::Options::ExportDirectory(exportFolder());
+    exportThroughPanel();
+    for (auto _ : state)
+        state.SetIterationTime(exportThroughPanel() / 1000.0);
     state.SetItemsProcessed(state.iterations() * trackCount);
 }
-BENCHMARK(BM_ExportThroughPanel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ExportThroughPanel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 void BM_ExportDirectly(benchmark::State& state)
 {
-    auto& r = recordings();
+    exportDirectly();
     for (auto _ : state)
     {
-        auto exporter = oc::TrackExport::New(r.refs, true, "Bench", true, exportFolder(), 5, true, false);
-        for (bool more = true; more; more = exporter->next())
-            if (exporter->exportTrack(true, false, false) != oc::TrackExport::done)
-                state.SkipWithError("export failed");
-        state.PauseTiming();
-        exportFolder().deleteRecursively();
-        state.ResumeTiming();
+        const auto elapsed = exportDirectly();
+        if (elapsed < 0)
+            state.SkipWithError("export failed");
+        state.SetIterationTime(juce::jmax(0.0, elapsed) / 1000.0);
     }
     state.SetItemsProcessed(state.iterations() * trackCount);
 }
-BENCHMARK(BM_ExportDirectly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ExportDirectly)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 } // namespace

@@ -34,7 +34,27 @@ def eventually(condition, timeout=20.0, step=0.1):
 
 
 def xdotool(*args):
-    return subprocess.run(["xdotool", *[str(a) for a in args]], capture_output=True, text=True).stdout.strip()
+    """xdotool's output; empty when it did not finish in 30 s (a --sync on a window that went away waits
+    forever)."""
+    try:
+        return subprocess.run(["xdotool", *[str(a) for a in args]], capture_output=True, text=True,
+                              timeout=30).stdout.strip()
+    except subprocess.TimeoutExpired:
+        return ""
+
+
+def children_of(pid):
+    """The process ids whose parent is pid."""
+    found = []
+    for entry in os.listdir("/proc"):
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            if int(fields[1]) == pid:
+                found.append(int(entry))
+        except (OSError, ValueError, IndexError):
+            pass
+    return found
 
 
 def screenshot(name):
@@ -502,6 +522,15 @@ class AppTest(AppTestCase):
         xdotool("windowactivate", "--sync", app.window())
         xdotool("key", "--clearmodifiers", "alt+F4")  # openbox closes the window politely
         self.assertEqual(app.wait_exit(10), 0)
+
+    def test_a_killed_demo_leaves_no_server_behind(self):
+        app = self.started()
+        servers = children_of(app.process.pid)
+        self.assertEqual(len(servers), 2, "the demo runs its station and directory servers")
+        app.process.kill()
+        app.process.wait()
+        self.assertTrue(eventually(lambda: not [p for p in servers if os.path.exists("/proc/%d" % p)], 10),
+                        "the servers end with the program")
 
     def test_a_start_that_cannot_open_its_data_shows_the_reason_and_exits_1(self):
         blocker = os.path.join(self.root, "file")

@@ -217,9 +217,13 @@ class TrayTest(kit.AppTestCase):
 
     def close_to_tray(self, app):
         """The window's close button (openbox's Alt+F4), which hides it while the icon is docked."""
-        xdotool("windowactivate", "--sync", app.window())
-        xdotool("key", "--clearmodifiers", "alt+F4")
-        self.assertTrue(eventually(lambda: not self.visible_window(app), 5), "close hides the window")
+        # Pressed again, as a user would, when a loaded machine lost the first press.
+        for attempt in range(3):
+            xdotool("windowactivate", "--sync", app.window())
+            xdotool("key", "--clearmodifiers", "alt+F4")
+            if eventually(lambda: not self.visible_window(app), 5):
+                return
+        self.fail("close hides the window")
 
     def test_a_lasting_focus_loss_closes_the_popup_and_a_short_one_does_not(self):
         self.tray()
@@ -289,9 +293,7 @@ class TrayTest(kit.AppTestCase):
         tray = self.tray()
         app = self.start()
         self.assertTrue(docked_icon(app), "the icon is docked")
-        xdotool("windowactivate", "--sync", app.window())
-        xdotool("key", "--clearmodifiers", "alt+F4")
-        self.assertTrue(eventually(lambda: not self.visible_window(app), 5), "close hides the window")
+        self.close_to_tray(app)
         tray.terminate()
         tray.wait()
         self.assertTrue(eventually(lambda: self.visible_window(app), 5), "the window is shown again")

@@ -2,6 +2,7 @@
 #include <kt_core/memory/PagedFreeStore.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace kt
@@ -56,6 +57,9 @@ void* PagedFreeStore::allocate()
             Error::raise(__FILE__, __LINE__, juce::translate("a memory allocation failed"));
         }
         systemAllocations.fetch_add(1, std::memory_order_relaxed);
+        // Written through once by the thread that takes it from the system: a page readied ahead for the
+        // audio thread must not be mapped there on its first write.
+        std::memset(memory, 0, pageBytes);
         page = new (memory) Page();
         page->owner = this;
     }

@@ -47,6 +47,12 @@ void OrvaAudioBlock::Resize(int channels, int samples)
     Reset();
 }
 
+void OrvaAudioBlock::TouchStorage()
+{
+    for (int ch = 0; ch < storage.getNumChannels(); ++ch)
+        juce::FloatVectorOperations::clear(storage.getWritePointer(ch), storage.getNumSamples());
+}
+
 juce::int64 OrvaAudioBlock::CurrentFrame() const
 {
     if (cursors == nullptr || storage.getNumChannels() == 0)

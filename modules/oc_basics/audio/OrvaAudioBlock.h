@@ -39,6 +39,10 @@ public:
      */
     virtual void Resize(int channels, int samples);
 
+    /** Writes silence over the whole storage, so that its pages are mapped: a block that the audio thread
+        fills later meets no first-touch page fault there. Positions and fill stay as they are. */
+    void TouchStorage();
+
     virtual juce::int64 CurrentFrame() const;
     virtual int Fill() const { return fill; }
     virtual bool Empty() const { return fill == 0; }

@@ -30,6 +30,7 @@ void EndpointDetection::Init(const juce::String& contentType,
 {
     if (reader != nullptr && !reader->IsOpen() && !reader->Open())
         reader = nullptr;
+    inputBytes = reader != nullptr ? std::max<juce::int64>(0, reader->Length()) : 0;
     decoder = reader != nullptr ? Decoder::Create(contentType, reader) : nullptr;
     if (decoder != nullptr && !decoder->setup())
         decoder = nullptr;
@@ -77,6 +78,8 @@ juce::int64 EndpointDetection::CalculateFeature(int windowMs, juce::int32& windo
         const size_t windowValues = (size_t) windowFrames * (size_t) usedChannels;
         const auto take = [&](const float* frame)
         {
+            if (mono != nullptr && mono->size() == mono->capacity())
+                reserveForRange(*mono);
             if (mono != nullptr)
                 mono->push_back(usedChannels > 1 ? 0.5f * (frame[0] + frame[1]) : frame[0]);
             windowBuffer.push_back(frame[0]);
@@ -116,6 +119,17 @@ juce::int64 EndpointDetection::CalculateFeature(int windowMs, juce::int32& windo
     // A last, partly filled window is not comparable with the others and is dropped.
     windowBuffer.clear();
     return firstFrame;
+}
+
+void EndpointDetection::reserveForRange(std::vector<float>& mono) const
+{
+    // A buffer grown by doubling copies the audio over and over, each time onto fresh pages: room for the
+    // whole range instead, from the share of the input decoded so far, with a margin for a varying rate.
+    const auto at = decoder->CurrentInputStart();
+    size_t wanted = std::max<size_t>(2 * mono.capacity(), 1 << 16);
+    if (inputBytes > 0 && at > 0 && at < inputBytes && !mono.empty())
+        wanted = std::max(wanted, (size_t) ((double) mono.size() * (double) inputBytes / (double) at * 1.1));
+    mono.reserve(std::min<size_t>(wanted, (size_t) 1 << 28));
 }
 
 juce::int64 EndpointDetection::AnalysePass(int windowMs, juce::int32& windowFrames,

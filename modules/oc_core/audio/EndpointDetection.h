@@ -78,6 +78,9 @@ private:
     juce::int64 CalculateFeature(int windowMs, juce::int32& windowFrames, std::vector<double>& features,
                                  std::vector<float>* mono = nullptr);
 
+    /** Makes room in mono for the rest of the range. */
+    void reserveForRange(std::vector<float>& mono) const;
+
     void ExecuteLoudnessChange();
     void ExecuteSongBoundary();
 
@@ -96,6 +99,7 @@ private:
     juce::int32 areaWindowFrames = 0;
     juce::int32 endpointWindowFrames = 0;
     juce::ReferenceCountedObjectPtr<Decoder> decoder;
+    juce::int64 inputBytes = 0;
 
     std::vector<double> areaFeatures, endpointFeatures;
     std::vector<EndpointStatistics> areaDistances, normalizedAreaDistances;

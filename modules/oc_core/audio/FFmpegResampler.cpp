@@ -58,6 +58,8 @@ public:
         // libswresample grows its buffers on the first conversion of each size: convert blocks of
         // silence now, and the first real block meets a converter that has all it needs. The silence it
         // keeps as filter history only delays the start by the filter's half length (well under 1 ms).
+        // The input block is filled on the audio thread: its pages are mapped here, on the first write.
+        input->TouchStorage();
         OrvaAudioBlock silence(2, maxInputFrames), scratch(outputChannels, outputCapacity);
         for (int ch = 0; ch < 2; ++ch)
             juce::FloatVectorOperations::clear(silence.Channel(ch), maxInputFrames);

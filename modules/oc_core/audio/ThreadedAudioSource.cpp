@@ -198,7 +198,13 @@ void ThreadedAudioSource::Read(OrvaAudioBlock& block)
         }
         block.Update(currentFrame.load(), 0, currentInputStart.load(), currentInputEnd.load(), 0);
     }
-    thread->interrupt();
+    // Waking the sleeping worker is a system call that at times costs the audio thread a good part of a
+    // block: it is woken once a quarter of the blocks wait to be refilled, and at once when none is left.
+    if (p == nullptr || ++takenSinceWake >= numBlocks / 4)
+    {
+        takenSinceWake = 0;
+        thread->interrupt();
+    }
 }
 
 void ThreadedAudioSource::SetMinimumGainFactor(float factor)

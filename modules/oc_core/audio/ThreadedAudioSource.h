@@ -106,6 +106,8 @@ private:
     /** Set by the audio thread on an underrun, carried out by the worker: refilling a reader's buffer may
         allocate and read the disk, neither of which the audio thread may do. */
     std::atomic<bool> refillRequested{false};
+    /** Blocks taken since the worker was last woken. */
+    std::atomic<int> takenSinceWake{0};
     std::atomic<juce::int64> seeksAsked{0};
     /** The seek generation, readable without the lock. */
     std::atomic<juce::int64> seeksDone{0};

@@ -70,6 +70,9 @@ public:
     //==============================================================================================
     /** [[ any_thread ]] Changes how blocks are paced from the next block on. */
     void setPacing(Pacing pacing);
+    /** [[ any_thread ]] Whether it asks for blocks as a sound card does: in real time, at real speed. Only
+        then may its callback raise the thread to a real-time priority; faster, it would take a processor. */
+    bool pacesLikeASoundCard() const { return pacing.load() == Pacing::realTime && setup.speed <= 1.0; }
     /** [[ any_thread ]] In stepped pacing: renders n more blocks and waits until they are done (false on
         time-out or when the device is not running). */
     bool renderBlocks(int n, int timeoutMs = 10000);

@@ -48,7 +48,7 @@ bool isWebUrl(const juce::String& url)
 }
 } // namespace
 
-AlbumArtProvider::AlbumArtProvider(juce::ThreadPool& threadPool) : pool(threadPool)
+AlbumArtProvider::AlbumArtProvider(OnDemandThreadPool& threadPool) : pool(threadPool)
 {
 }
 
@@ -148,13 +148,14 @@ bool AlbumArtProvider::downloadAndResize(Album::Ptr album, const juce::String& i
         else if (download.Success() && !download.tooLarge() && download.ResponseCode() == 200)
         {
             auto task = std::make_unique<AlbumArtResizerTask>(album, downloaded);
-            pool.addJob(task.get(), false);
-            while (pool.contains(task.get()))
+            auto& jobs = pool.get();
+            jobs.addJob(task.get(), false);
+            while (jobs.contains(task.get()))
             {
                 if (worker.interruptionPoint())
                 {
                     interrupted = true;
-                    pool.removeJob(task.get(), true, -1);
+                    jobs.removeJob(task.get(), true, -1);
                     break;
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <oc_core/providers/OnDemandThreadPool.h>
 #include <oc_core/providers/detail/DrainingWorkQueue.h>
 
 #include <kt_concurrent/listeners/Listeners.h>
@@ -61,8 +62,8 @@ public:
         virtual void onAlbumArtSearchFinished(Work::Ptr work) = 0;
     };
 
-    /** The pool (the library's, one thread) runs the image jobs. */
-    explicit AlbumArtProvider(juce::ThreadPool& pool);
+    /** The pool (the library's, one thread) runs the image jobs; it is made with the first. */
+    explicit AlbumArtProvider(OnDemandThreadPool& pool);
     /** Stops the worker if it still runs. */
     ~AlbumArtProvider() override;
 
@@ -91,7 +92,7 @@ private:
     /** Downloads the cover and writes the album images; false on any failure. Sets interrupted. */
     bool downloadAndResize(Album::Ptr album, const juce::String& imageUrl, bool& interrupted);
 
-    juce::ThreadPool& pool;
+    OnDemandThreadPool& pool;
     kt::ThreadWithCallQueue worker{"MusicBrainzProvider Worker"};
     detail::DrainingWorkQueue<Work::Ptr> queue;
     kt::Listeners<Listener> listeners;

@@ -158,7 +158,11 @@ void TrackSource::start(bool play)
         s->starting = true;
     }
     playOnStart = play;
-    thread = std::make_unique<kt::ThreadWithCallQueue>("Track Source");
+    {
+        const juce::ScopedLock lock(workerLock);
+        thread = std::make_unique<kt::ThreadWithCallQueue>("Track Source");
+        workerTakesCalls = true;
+    }
     thread->start(this);
 }
 
@@ -178,12 +182,20 @@ void TrackSource::stopTrackSource(bool announce)
         s->currentStream = nullptr;
         s->nextStream = nullptr;
     }
-    isStopped = true;
+    isStopped = true; // the worker's idle steps take nothing more from the sources
     if (thread != nullptr)
     {
+        {
+            const juce::ScopedLock lock(workerLock);
+            workerTakesCalls = false;
+        }
+        // The lock is not held while the worker ends: what it runs may queue work of its own.
         thread->stop(true);
+        const juce::ScopedLock lock(workerLock);
         thread.reset();
     }
+    // An idle step that began before the stop marks the source running again: stopped once it has ended.
+    isStopped = true;
     if (announce)
         if (auto me = self())
             listeners.queue(&ITrackSource::Listener::onTrackSourcePlaylistChanged, me,

@@ -123,12 +123,14 @@ protected:
     /** Called first by the destructors of the kinds. */
     void beginDestruction() { destroying = true; }
 
-    /** Queues work on the worker; nothing happens while the track source is not started. */
+    /** Queues work on the worker; nothing happens while the track source is not started or is
+        stopping. [[ any_thread ]]: start and stop replace the worker on the caller's thread. */
     template <class Fn>
     void onWorker(Fn&& fn)
     {
-        if (auto* w = thread.get())
-            w->queuef(std::forward<Fn>(fn));
+        const juce::ScopedLock lock(workerLock);
+        if (workerTakesCalls)
+            thread->queuef(std::forward<Fn>(fn));
     }
 
     kt::Listeners<ITrackSource::Listener> listeners;
@@ -140,6 +142,9 @@ private:
 
     SharedState sharedState;
     std::unique_ptr<kt::ThreadWithCallQueue> thread;
+    // Guards the worker's replacement against calls queued from other threads.
+    juce::CriticalSection workerLock;
+    bool workerTakesCalls = false;
     BufferPoolHolder::Ptr bufferPool;
     IAudioMixer* audioMixer = nullptr;
     std::atomic<juce::int64> sourceID{0};

@@ -63,7 +63,7 @@ LibraryImp::LibraryImp(juce::String path, VoteProvider& provider)
 LibraryImp::LibraryImp(juce::String path, VoteProvider& provider, Setup librarySetup)
     : databasePath(std::move(path)),
       thread("Library"),
-      pool(1, 0, juce::Thread::Priority::background),
+      pool(1, juce::Thread::Priority::background),
       musicBrainz(pool),
       albumArt(pool),
       albumRepository(artistRepository),

@@ -5,6 +5,7 @@
 
 #include <oc_basics/db/Database.h>
 #include <oc_core/providers/AlbumArtProvider.h>
+#include <oc_core/providers/OnDemandThreadPool.h>
 #include <oc_core/providers/VoteProvider.h>
 #include <oc_core/webservices/musicbrainz/MusicBrainzProvider.h>
 #include <oc_data/library/AlbumRepository.h>
@@ -270,7 +271,7 @@ private:
 
     const juce::String databasePath;
     kt::ThreadWithCallQueue thread;
-    juce::ThreadPool pool;
+    OnDemandThreadPool pool;
     MusicBrainzProvider musicBrainz;
     AlbumArtProvider albumArt;
     Database::Ptr db;

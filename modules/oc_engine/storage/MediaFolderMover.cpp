@@ -3,8 +3,11 @@
 #include <oc_basics/tracer/CTracer.h>
 #include <oc_engine/storage/FileCopy.h>
 #include <oc_engine/storage/FolderAccess.h>
+#include <oc_engine/storage/ParallelRun.h>
 
+#include <atomic>
 #include <filesystem>
+#include <map>
 #include <sys/stat.h>
 
 namespace oc
@@ -12,6 +15,10 @@ namespace oc
 namespace
 {
 namespace fs = std::filesystem;
+
+// Copies and deletions run on a few threads; more gained nothing in measurements.
+constexpr int copyThreads = 4;
+constexpr int deleteThreads = 4;
 
 const juce::StringArray& statusKeys()
 {
@@ -139,51 +146,82 @@ MediaFolderMover::Result MediaFolderMover::run(const ProgressCallback& progress)
 
     const bool renaming = sameFileSystem();
     const auto files = filesToMove();
+    const int count = files.size();
     juce::int64 totalBytes = 0;
     for (const auto& file : files)
         totalBytes += file.getSize();
+    const auto statusOf = [&](int index)
+    {
+        const auto subfolder =
+            files[index].getRelativePathFrom(oldFolder).upToFirstOccurrenceOf("/", false, false);
+        return statusKeys()[subfolderNames().indexOf(subfolder)];
+    };
 
-    std::vector<Placement> placed;
-    placed.reserve((size_t) files.size());
-    juce::int64 bytesDone = 0;
-    juce::String currentStatus;
+    // Folders are made here, before the files are placed in parallel.
+    std::vector<juce::File> targets;
+    std::vector<char> parentMade;
+    targets.reserve((size_t) count);
+    parentMade.reserve((size_t) count);
+    std::map<juce::String, bool> folderMade;
     for (const auto& file : files)
     {
-        const auto relative = file.getRelativePathFrom(oldFolder);
-        const auto subfolder = relative.upToFirstOccurrenceOf("/", false, false);
-        const auto status = statusKeys()[subfolderNames().indexOf(subfolder)];
-        if (progress && status != currentStatus)
-            progress(currentStatus = status, totalBytes > 0 ? (double) bytesDone / (double) totalBytes : 0.0);
+        targets.push_back(newFolder.getChildFile(file.getRelativePathFrom(oldFolder)));
+        const auto parent = targets.back().getParentDirectory();
+        const auto made = folderMade.find(parent.getFullPathName());
+        parentMade.push_back(made != folderMade.end()
+                                 ? made->second
+                                 : (folderMade[parent.getFullPathName()] = parent.createDirectory().wasOk()));
+    }
 
-        const auto target = newFolder.getChildFile(relative);
-        bool ok = !target.exists() && target.getParentDirectory().createDirectory().wasOk();
-        if (ok)
+    // A copy into memory-backed or fast storage is bound by memory bandwidth, which one thread does not
+    // use up; a rename is a journal update and gains nothing from threads.
+    std::vector<char> placedOk((size_t) count, 0);
+    std::atomic<juce::int64> bytesDone{0};
+    juce::String currentStatus = count > 0 ? statusOf(0) : juce::String();
+    if (progress && count > 0)
+        progress(currentStatus, 0.0);
+    ParallelRun::forEach(
+        count, renaming ? 1 : copyThreads,
+        [&](int i)
         {
-            if (renaming)
+            const auto& file = files[i];
+            const auto& target = targets[(size_t) i];
+            bool ok = parentMade[(size_t) i] && !target.exists();
+            if (ok && renaming)
             {
                 std::error_code error;
                 fs::rename(fs::path(file.getFullPathName().toStdString()),
                            fs::path(target.getFullPathName().toStdString()), error);
                 ok = !error;
             }
-            else
+            else if (ok)
             {
                 juce::String error;
                 ok = FileCopy::copy(file, target, error); // a half-written copy is removed by it
                 if (!ok)
                     CTracer::Instance().Write(CTracer::ERROR, "Media folder move: %s: %s",
-                                              relative.toRawUTF8(), error.toRawUTF8());
+                                              file.getRelativePathFrom(oldFolder).toRawUTF8(),
+                                              error.toRawUTF8());
             }
-        }
-        if (!ok)
+            placedOk[(size_t) i] = ok;
+            if (ok)
+                bytesDone += renaming ? file.getSize() : target.getSize();
+        },
+        [&](int lastFinished)
         {
-            result.filesLeft.add(relative);
-            continue;
-        }
-        placed.push_back({file, target});
-        bytesDone += renaming ? file.getSize() : target.getSize();
-        if (progress)
-            progress(status, totalBytes > 0 ? (double) bytesDone / (double) totalBytes : 1.0);
+            if (progress)
+                progress(currentStatus = statusOf(lastFinished),
+                         totalBytes > 0 ? (double) bytesDone / (double) totalBytes : 1.0);
+        });
+
+    std::vector<Placement> placed;
+    placed.reserve((size_t) count);
+    for (int i = 0; i < count; ++i)
+    {
+        if (placedOk[(size_t) i])
+            placed.push_back({files[i], targets[(size_t) i]});
+        else
+            result.filesLeft.add(files[i].getRelativePathFrom(oldFolder));
     }
 
     // The originals go only once their copies are on the disk, written out in one go rather than per file.
@@ -213,11 +251,17 @@ MediaFolderMover::Result MediaFolderMover::run(const ProgressCallback& progress)
         return result;
     }
 
+    // Unlinking drops each file's cached pages and frees its blocks: as slow as the copy itself for large
+    // recordings, and it spreads over threads as well.
     if (!renaming)
-        for (const auto& placement : placed)
-            if (!placement.from.deleteFile())
-                CTracer::Instance().Write(CTracer::WARNING, "Media folder move: old copy kept: %s",
-                                          placement.from.getFullPathName().toRawUTF8());
+        ParallelRun::forEach((int) placed.size(), deleteThreads,
+                             [&](int i)
+                             {
+                                 if (!placed[(size_t) i].from.deleteFile())
+                                     CTracer::Instance().Write(
+                                         CTracer::WARNING, "Media folder move: old copy kept: %s",
+                                         placed[(size_t) i].from.getFullPathName().toRawUTF8());
+                             });
     for (const auto& name : subfolderNames())
         removeEmptyFolders(oldFolder.getChildFile(name));
     if (progress)

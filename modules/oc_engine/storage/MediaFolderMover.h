@@ -10,8 +10,8 @@ namespace oc
     a new storage folder, all or nothing.
 
     Files are first placed in the new folder (renamed on the same file system, copied across file
-    systems); only when every file has arrived are the copied originals deleted and the emptied old
-    subfolders removed. When any file cannot be placed, the files placed so far go back (or their copies
+    systems on a few threads); only when every file has arrived and the copies are written out are the
+    copied originals deleted (on a few threads as well) and the emptied old subfolders removed. When any file cannot be placed, the files placed so far go back (or their copies
     are deleted) and the old folder stays as it was, so the storage setting can stay unchanged and the
     library keeps finding everything. [[ any_thread; one move at a time ]] */
 class MediaFolderMover
@@ -40,7 +40,8 @@ public:
         bool succeeded() const { return outcome == Outcome::moved; }
     };
 
-    /** Called with the status key of the subfolder being moved and the share done, 0-1. */
+    /** Called with the status key of the subfolder being moved and the share done, 0-1, on the thread
+        that called run(). */
     using ProgressCallback = std::function<void(const juce::String& statusKey, double progress)>;
 
     /** The subfolders of a storage folder that hold the library's files, with their status keys. */

@@ -16,6 +16,11 @@
 #include <common/TempFolder.h>
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 using namespace oc;
 using namespace orvane_test;
 
@@ -389,6 +394,33 @@ TEST_F(SourceInMixerTest, ACrossfadeAllocatesNothingOnTheAudioThread)
     EXPECT_EQ(ThreadAllocationCounter::count(), 0);
 }
 
+namespace
+{
+/** A real stream over an encoded file. The pool outlives the mixers, which give up their streams late. */
+IAudioStream2::Ptr realStream(const juce::File& file, Codec codec)
+{
+    static AudioBufferPoolTemplate<OrvaAudioBlock> pool;
+    return IAudioStream2::New(new TrackRef(nullptr, nullptr, finishedMedium(file, codec)), pool, 0.1f);
+}
+
+/** Crossfades to fresh real streams, MP3 and AAC in turn, one after another: each new stream is readied by
+    its worker before render runs the first blocks of its crossfade. */
+void startCrossfades(AudioMixerImpl& mixer, const juce::File& mp3, const juce::File& aac, int starts,
+                     const std::function<void()>& render)
+{
+    for (int start = 0; start < starts; ++start)
+    {
+        SCOPED_TRACE(start);
+        auto next = start % 2 == 0 ? realStream(mp3, Codec::mp3) : realStream(aac, Codec::aac);
+        auto* nextImpl = dynamic_cast<AudioStream2Impl*>(next.get());
+        mixer.SetCurrentSource(IAudioSource::New(next, nullptr), 0.05f, 0.05f);
+        ASSERT_TRUE(eventually([&] { return nextImpl->isInitialised(); }));
+        render();
+        ASSERT_GT(nextImpl->CurrentFrame(), 0) << "the new stream plays";
+    }
+}
+} // namespace
+
 // Real streams, not fakes: the new stream of a crossfade reaches the audio thread with its resampler made and
 // configured by its own worker for the device's rate, so the blocks that start the crossfade make, configure
 // and grow nothing there.
@@ -400,10 +432,6 @@ TEST_F(SourceInMixerTest, ACrossfadeBetweenRealStreamsAllocatesNothingOnTheAudio
     const auto fileA = encode(makeWave(temp.getFile(), "a", 5.0, 44100, 2), Codec::mp3);
     const auto fileB = encode(makeWave(temp.getFile(), "b", 5.0, 44100, 2), Codec::aac);
     ASSERT_TRUE(fileA.existsAsFile() && fileB.existsAsFile());
-    // Outlives the mixer, which gives up its streams after the test's end.
-    static AudioBufferPoolTemplate<OrvaAudioBlock> pool;
-    const auto streamOf = [&](const juce::File& file, Codec codec)
-    { return IAudioStream2::New(new TrackRef(nullptr, nullptr, finishedMedium(file, codec)), pool, 0.1f); };
 
     // A silent probe tells which thread renders.
     std::atomic<pthread_t> audioThread{};
@@ -424,7 +452,7 @@ TEST_F(SourceInMixerTest, ACrossfadeBetweenRealStreamsAllocatesNothingOnTheAudio
         const auto out = dev().getCapture();
         return out.getNumSamples() > 0 && std::abs(out.getSample(0, out.getNumSamples() - 1)) > 1e-3f;
     };
-    auto a = streamOf(fileA, Codec::mp3);
+    auto a = realStream(fileA, Codec::mp3);
     mixer->SetCurrentSource(IAudioSource::New(a, nullptr), 0.0f, 0.0f);
     ASSERT_TRUE(eventually(
         [&]
@@ -434,7 +462,7 @@ TEST_F(SourceInMixerTest, ACrossfadeBetweenRealStreamsAllocatesNothingOnTheAudio
         }));
     ASSERT_TRUE(dev().renderBlocks(20)); // settles: registrations made, queues warm
 
-    auto b = streamOf(fileB, Codec::aac);
+    auto b = realStream(fileB, Codec::aac);
     auto* bImpl = dynamic_cast<AudioStream2Impl*>(b.get());
     mixer->SetCurrentSource(IAudioSource::New(b, nullptr), 2.0f, 2.0f);
     // No block runs until asked: the stream is ready before the audio thread has seen it.
@@ -451,18 +479,151 @@ TEST_F(SourceInMixerTest, ACrossfadeBetweenRealStreamsAllocatesNothingOnTheAudio
     // lists' store block after block: a block that fills on the audio thread is followed by one readied
     // before, never by a page from the system.
     long allocations = 0;
-    for (int start = 0; start < 16; ++start)
-    {
-        SCOPED_TRACE(start);
-        auto next = start % 2 == 0 ? streamOf(fileA, Codec::mp3) : streamOf(fileB, Codec::aac);
-        auto* nextImpl = dynamic_cast<AudioStream2Impl*>(next.get());
-        mixer->SetCurrentSource(IAudioSource::New(next, nullptr), 0.05f, 0.05f);
-        ASSERT_TRUE(eventually([&] { return nextImpl->isInitialised(); }));
-        ThreadAllocationCounter::countThread(audioThread.load());
-        ASSERT_TRUE(dev().renderBlocks(8));
-        ThreadAllocationCounter::stop();
-        allocations += ThreadAllocationCounter::count();
-        ASSERT_GT(nextImpl->CurrentFrame(), 0) << "the new stream plays";
-    }
+    startCrossfades(*mixer, fileA, fileB, 16,
+                    [&]
+                    {
+                        ThreadAllocationCounter::countThread(audioThread.load());
+                        ASSERT_TRUE(dev().renderBlocks(8));
+                        ThreadAllocationCounter::stop();
+                        allocations += ThreadAllocationCounter::count();
+                    });
     EXPECT_EQ(allocations, 0);
+}
+
+namespace
+{
+/** Whether this process may give a thread a real-time priority (root, or RLIMIT_RTPRIO). */
+bool realTimeAllowed()
+{
+    bool allowed = false;
+    std::thread([&]
+                {
+                    sched_param param{};
+                    param.sched_priority = 1;
+                    allowed = pthread_setschedparam(pthread_self(), SCHED_RR, &param) == 0;
+                })
+        .join();
+    return allowed;
+}
+
+/** The kernel ids of this process's threads. */
+std::vector<pid_t> threadIds()
+{
+    std::vector<pid_t> ids;
+    for (const auto& task : juce::File("/proc/self/task").findChildFiles(juce::File::findDirectories, false))
+        ids.push_back((pid_t) task.getFileName().getIntValue());
+    return ids;
+}
+/** The minor and major page faults a thread of this process has taken so far. */
+long pageFaultsOf(pid_t thread)
+{
+    const auto stat = juce::File("/proc/self/task/" + juce::String(thread) + "/stat").loadFileAsString();
+    const auto fields = juce::StringArray::fromTokens(stat.fromLastOccurrenceOf(")", false, false).trim(), " ", "");
+    return fields.size() > 9 ? fields[7].getLargeIntValue() + fields[9].getLargeIntValue() : -1;
+}
+} // namespace
+
+// Fresh memory is mapped by the kernel on its first write, which can cost the audio thread a tenth of a
+// block: the new stream's blocks and the mixer's call pages are written through before the stream reaches
+// the audio thread, so the blocks that start a crossfade map none of them.
+TEST(AudioDeviceThread, TakesNoPageFaultWhenACrossfadeStarts)
+{
+    Options::Volume(1.0f);
+    VirtualAudioIODevice::Setup setup;
+    setup.pacing = VirtualAudioIODevice::Pacing::stepped; // no capture: its buffer would fault
+    AudioDeviceTypeRegistry::ScopedVirtualOnly types{setup};
+    TempFolder temp;
+    const auto fileA = encode(makeWave(temp.getFile(), "a", 5.0, 44100, 2), Codec::mp3);
+    const auto fileB = encode(makeWave(temp.getFile(), "b", 5.0, 44100, 2), Codec::aac);
+    ASSERT_TRUE(fileA.existsAsFile() && fileB.existsAsFile());
+    juce::ReferenceCountedObjectPtr<AudioMixerImpl> mixer(new AudioMixerImpl());
+    auto& device = *virtualDevice(mixer->getDeviceManager());
+
+    std::atomic<pid_t> audioThread{0};
+    auto probe = FakeStream::Ptr(new FakeStream(
+        [&](juce::int64)
+        {
+            audioThread = gettid();
+            return 0.0f;
+        }));
+    mixer->SetPlay(true);
+    mixer->SetCurrentSource(IAudioSource::New(probe.get(), nullptr), 0.0f, 0.0f);
+    ASSERT_TRUE(device.renderBlocks(2));
+    ASSERT_NE(audioThread.load(), 0);
+    auto first = realStream(fileA, Codec::mp3);
+    mixer->SetCurrentSource(IAudioSource::New(first, nullptr), 0.0f, 0.0f);
+    auto* firstImpl = dynamic_cast<AudioStream2Impl*>(first.get());
+    ASSERT_TRUE(eventually([&] { return device.renderBlocks(1) && firstImpl->CurrentFrame() > 0; }));
+    ASSERT_TRUE(device.renderBlocks(20)); // settles: the first stream's blocks and the queues are warm
+
+    long faults = 0;
+    startCrossfades(*mixer, fileA, fileB, 8,
+                    [&]
+                    {
+                        const long before = pageFaultsOf(audioThread.load());
+                        ASSERT_TRUE(device.renderBlocks(4));
+                        faults += pageFaultsOf(audioThread.load()) - before;
+                    });
+    // Each new stream's blocks alone span several pages; a stray fault or two remains possible in a test
+    // process that forked its encoders (each page the parent wrote before is copied on its next write).
+    EXPECT_LT(faults, 8) << "the new streams' memory was mapped on the audio thread";
+    mixer->SetPlay(false);
+    mixer = nullptr;
+}
+
+// A device that asks for blocks as a sound card does gets its thread raised by the mixer's first callback,
+// as sound systems run their device threads, while the decoding workers stay at the normal priority: a
+// worker must never preempt the device, and the device must not wait behind a busy desktop.
+TEST(AudioDeviceThread, RunsAboveTheStreamWorkersAtRealTimePriorityWhereTheSystemAllows)
+{
+    Options::Volume(1.0f);
+    AudioDeviceTypeRegistry::ScopedVirtualOnly types{VirtualAudioIODevice::Setup{}}; // real time, real speed
+    TempFolder temp;
+    const auto file = encode(makeWave(temp.getFile(), "a", 3.0, 44100, 2), Codec::mp3);
+    ASSERT_TRUE(file.existsAsFile());
+    juce::ReferenceCountedObjectPtr<AudioMixerImpl> mixer(new AudioMixerImpl());
+
+    std::atomic<pthread_t> audioThread{};
+    std::atomic<pid_t> audioThreadId{0};
+    std::atomic<bool> probed{false};
+    auto probe = FakeStream::Ptr(new FakeStream(
+        [&](juce::int64)
+        {
+            audioThread = pthread_self();
+            audioThreadId = gettid();
+            probed = true;
+            return 0.0f;
+        }));
+    mixer->SetPlay(true);
+    mixer->SetCurrentSource(IAudioSource::New(probe.get(), nullptr), 0.0f, 0.0f);
+    ASSERT_TRUE(eventually([&] { return probed.load(); }));
+    auto stream = realStream(file, Codec::mp3);
+    auto* impl = dynamic_cast<AudioStream2Impl*>(stream.get());
+    mixer->SetCurrentSource(IAudioSource::New(stream, nullptr), 10.0f, 10.0f); // both play
+    ASSERT_TRUE(eventually([&] { return impl->isInitialised() && impl->CurrentFrame() > 0; }));
+
+    int policy = -1;
+    sched_param param{};
+    ASSERT_EQ(pthread_getschedparam(audioThread.load(), &policy, &param), 0);
+    if (realTimeAllowed())
+    {
+        EXPECT_EQ(policy, SCHED_RR);
+        EXPECT_EQ(mixer->getCallbackThreadPriority(), AudioThreadPriority::realTime);
+    }
+    else
+    {
+        EXPECT_NE(mixer->getCallbackThreadPriority(), AudioThreadPriority::notAsked);
+    }
+
+    // Every other thread, the stream's worker among them, stays at the normal priority or below.
+    for (const auto thread : threadIds())
+    {
+        if (thread == audioThreadId.load())
+            continue;
+        const int threadPolicy = sched_getscheduler(thread);
+        EXPECT_TRUE(threadPolicy != SCHED_RR && threadPolicy != SCHED_FIFO) << "thread " << thread;
+        EXPECT_GE(getpriority(PRIO_PROCESS, (id_t) thread), 0) << "thread " << thread << " at a raised nice value";
+    }
+    mixer->SetPlay(false);
+    mixer = nullptr;
 }

@@ -214,7 +214,7 @@ protected:
     orvane_test::ScopedEnv caEnv{"ORVANE_CA_FILE", pki.ca.getFullPathName()};
     std::unique_ptr<FixtureServer> images;
     std::unique_ptr<FixtureServer> store;
-    juce::ThreadPool pool{1};
+    oc::OnDemandThreadPool pool{1, juce::Thread::Priority::background};
     AlbumArtProvider provider{pool};
     orvane_test::TestQueue queue;
     std::vector<AlbumArtProvider::Work::Ptr> finished;

@@ -4,6 +4,9 @@
 
 #include <oc_basics/db/ScopedStatement.h>
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
 using namespace orvane_test;
@@ -167,6 +170,32 @@ TEST_F(PlaylistSource, StopAnnouncesAnEmptyPlaylistAndTheSourceStartsAgain)
     playlist->start(false);
     ASSERT_TRUE(until([&] { return events.lastPlaylist()->PlaylistID() == id; }));
     playlist->stop();
+}
+
+TEST_F(PlaylistSource, CallsFromAnotherThreadWhileItStartsAndStopsAreQueuedOrDroppedWhole)
+{
+    // The hub starts and stops a source on its own thread while the window sends it commands.
+    auto playlist = stored();
+    std::atomic<bool> done{false};
+    std::atomic<int> sent{0};
+    std::thread window([&]
+                       {
+                           while (!done)
+                           {
+                               playlist->setPlay(false);
+                               ++sent;
+                           }
+                       });
+    for (int i = 0; i < 20; ++i)
+    {
+        playlist->start(false);
+        playlist->stop();
+        EXPECT_TRUE(playlist->stopped()) << "cycle " << i;
+    }
+    done = true;
+    window.join();
+    EXPECT_GT(sent.load(), 0);
+    EXPECT_FALSE(playlist->started());
 }
 
 TEST(TrackSourceIdentity, EqualityIsTheIDAndOrderIsTheLastActivity)

@@ -299,7 +299,7 @@ TEST_F(MusicBrainzServiceTest, AnUnreachableServiceIsAFailureNotAMissingArtist)
 
 TEST_F(MusicBrainzServiceTest, TracksAreAnsweredInQueueOrderWithAlbumYearAndIds)
 {
-    juce::ThreadPool pool(1);
+    oc::OnDemandThreadPool pool(1, juce::Thread::Priority::background);
     oc::MusicBrainzProvider provider(pool);
     provider.getSearch().setRequestSpacing(0);
     provider.addListener(this, &queue);
@@ -393,7 +393,7 @@ TEST_F(MusicBrainzServiceTest, OnlyTheFirstCandidatesAreTriedInOrder)
 
 TEST_F(MusicBrainzServiceTest, RateLimitedAnswersAreRetriedAfterTheSpacingWithoutLosingTheTrack)
 {
-    juce::ThreadPool pool(1);
+    oc::OnDemandThreadPool pool(1, juce::Thread::Priority::background);
     oc::MusicBrainzProvider provider(pool);
     provider.getSearch().setRequestSpacing(150);
     provider.addListener(this, &queue);
@@ -436,7 +436,7 @@ TEST_F(MusicBrainzServiceTest, AFailingServiceIsNotHammered)
 
 TEST_F(MusicBrainzServiceTest, StopEndsAWaitingLookupPromptly)
 {
-    juce::ThreadPool pool(1);
+    oc::OnDemandThreadPool pool(1, juce::Thread::Priority::background);
     oc::MusicBrainzProvider provider(pool);
     provider.getSearch().setRequestSpacing(60000);
     provider.addListener(this, &queue);
@@ -449,7 +449,7 @@ TEST_F(MusicBrainzServiceTest, StopEndsAWaitingLookupPromptly)
 
 TEST_F(MusicBrainzServiceTest, AppendingWhileDrainingDoesNotRestartTheLookupInFlight)
 {
-    juce::ThreadPool pool(1);
+    oc::OnDemandThreadPool pool(1, juce::Thread::Priority::background);
     oc::MusicBrainzProvider provider(pool);
     provider.getSearch().setRequestSpacing(100);
     provider.addListener(this, &queue);

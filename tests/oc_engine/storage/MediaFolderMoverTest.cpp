@@ -7,6 +7,7 @@
 
 #include <map>
 #include <sys/stat.h>
+#include <thread>
 
 namespace
 {
@@ -60,7 +61,8 @@ enum class Target
     sameThroughDots,
     inside,
     parentOfOld,
-    blockedByFile
+    blockedByFile,
+    otherFileSystemBlockedByFile
 };
 
 struct MoveCase
@@ -91,11 +93,18 @@ TEST_P(MediaFolderMoverTest, MovesEverythingOrNothing)
             newFolder = temp.getChild("parent/new storage");
             break;
         case Target::otherFileSystem:
+        case Target::otherFileSystemBlockedByFile:
         {
             const juce::File devShm("/dev/shm");
             if (!devShm.isDirectory() || !onDifferentFileSystems(devShm, temp.getFile()))
                 GTEST_SKIP() << "no second file system at /dev/shm";
             newFolder = devShm.getNonexistentChildFile("orvane-mover-test", "", false);
+            if (param.target == Target::otherFileSystemBlockedByFile)
+            {
+                // One file fails while the others are copied in parallel, so copies must be taken back.
+                ASSERT_TRUE(newFolder.createDirectory().wasOk());
+                ASSERT_TRUE(newFolder.getChildFile("albums").replaceWithText("in the way"));
+            }
             break;
         }
         case Target::same:
@@ -120,9 +129,17 @@ TEST_P(MediaFolderMoverTest, MovesEverythingOrNothing)
     SCOPED_TRACE(param.name);
 
     std::vector<double> progressSeen;
+    bool progressOnOtherThread = false;
     MediaFolderMover mover(oldFolder, newFolder, 0);
-    const auto result = mover.run([&](const juce::String&, double share) { progressSeen.push_back(share); });
+    const auto result = mover.run(
+        [&, caller = std::this_thread::get_id()](const juce::String&, double share)
+        {
+            // The move window's callers expect it where they called run().
+            progressOnOtherThread = progressOnOtherThread || std::this_thread::get_id() != caller;
+            progressSeen.push_back(share);
+        });
     EXPECT_EQ(result.outcome, param.expected);
+    EXPECT_FALSE(progressOnOtherThread);
 
     if (result.succeeded())
     {
@@ -144,14 +161,14 @@ TEST_P(MediaFolderMoverTest, MovesEverythingOrNothing)
     {
         // Nothing lost, nothing half-moved: the old folder is exactly as before.
         EXPECT_EQ(contentsOf(oldFolder), before);
-        if (param.target == Target::blockedByFile)
+        if (param.target == Target::blockedByFile || param.target == Target::otherFileSystemBlockedByFile)
         {
             EXPECT_EQ(result.filesLeft, juce::StringArray{"albums/17.jpg"});
             EXPECT_EQ(contentsOf(newFolder),
                       (std::map<juce::String, juce::String>{{"albums", "in the way"}}));
         }
     }
-    if (param.target == Target::otherFileSystem)
+    if (param.target == Target::otherFileSystem || param.target == Target::otherFileSystemBlockedByFile)
         newFolder.deleteRecursively();
 }
 
@@ -165,7 +182,9 @@ INSTANTIATE_TEST_SUITE_P(
                  MediaFolderMover::Outcome::sameFolder},
         MoveCase{"InsideTheOldFolder", Target::inside, MediaFolderMover::Outcome::nestedFolder},
         MoveCase{"AroundTheOldFolder", Target::parentOfOld, MediaFolderMover::Outcome::nestedFolder},
-        MoveCase{"SubfolderBlockedByAFile", Target::blockedByFile, MediaFolderMover::Outcome::filesNotMoved}),
+        MoveCase{"SubfolderBlockedByAFile", Target::blockedByFile, MediaFolderMover::Outcome::filesNotMoved},
+        MoveCase{"SubfolderBlockedByAFileOnOtherFileSystem", Target::otherFileSystemBlockedByFile,
+                 MediaFolderMover::Outcome::filesNotMoved}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MediaFolderMoverSpace, RefusesACopyThatWouldNotLeaveTheFreeSpaceToKeep)

@@ -141,6 +141,7 @@ void AudioMixerImpl::removeCallbackLocked()
 
 void AudioMixerImpl::stopDeviceLocked()
 {
+    logCallbackThreadPriorityOnce();
     removeCallbackLocked();
     if (deviceManager->getCurrentAudioDevice() != nullptr)
     {
@@ -239,6 +240,7 @@ void AudioMixerImpl::SetCurrentSource(IAudioSource::Ptr source, float fadeInSeco
     queue.queue(&AudioMixerImpl::SetCurrentSourceImpl, this, audioSource, fadeInSeconds, fadeOutSeconds);
 
     const juce::ScopedLock cl(controlLock);
+    logCallbackThreadPriorityOnce();
     if (!isCallbackLiveLocked())
         drainQueue();
     if (!callbackRegistered && audioSource != nullptr)
@@ -262,7 +264,13 @@ void AudioMixerImpl::prepareForAudioThread(AudioSource* source)
     // The stream's worker makes its resampler for the device's rate now, before the stream reaches the
     // audio thread, which must neither make nor configure one.
     if (source != nullptr && source->getAudioStream() != nullptr)
+    {
         source->getAudioStream()->updateDeviceSampleRateImpl(deviceRate.load());
+        // Each registration with the medium and the scanner wakes the stream's worker with their state,
+        // which costs the audio thread tens of microseconds: the stream registers here instead, and
+        // finds itself registered when it is prepared to play.
+        source->getAudioStream()->StartListeningToMediaChanges(scanner.get());
+    }
     // The audio thread registers the new source and stream with the transport, the media, the scanner and
     // this mixer, and queues their first calls onto its own queue: that memory is readied here.
     kt::ListenersBase::reserveForRegistrations();
@@ -429,6 +437,8 @@ void AudioMixerImpl::audioDeviceIOCallbackWithContext(const float* const*, int, 
                                                       int numOutputs, int numSamples,
                                                       const juce::AudioIODeviceCallbackContext&)
 {
+    raiseCallbackThreadOnce();
+
     // A source may make another current while it runs (a crossfade), which inserts at the front: walk a
     // snapshot so that every source runs once.
     std::array<AudioSource*, maxSources> snapshot;
@@ -514,6 +524,29 @@ void AudioMixerImpl::audioDeviceAboutToStart(juce::AudioIODevice* device)
     }
     deviceBlockSize = device->getCurrentBufferSizeSamples();
     deviceRate = rate;
+    // JUCE starts its ALSA thread at the normal priority, where any busy thread may delay a block.
+    auto* virtualDevice = dynamic_cast<VirtualAudioIODevice*>(device);
+    raiseCallbackThread = virtualDevice == nullptr || virtualDevice->pacesLikeASoundCard();
+    // A new device thread may reuse a finished one's id.
+    raisedThread = pthread_t{};
+}
+
+void AudioMixerImpl::raiseCallbackThreadOnce()
+{
+    // Once per device thread: a device that restarts calls from a new one.
+    if (!raiseCallbackThread.load(std::memory_order_relaxed) || pthread_equal(raisedThread.load(), pthread_self()))
+        return;
+    raisedThread = pthread_self();
+    callbackThreadPriority = raiseCurrentAudioThread();
+}
+
+void AudioMixerImpl::logCallbackThreadPriorityOnce()
+{
+    const auto got = callbackThreadPriority.load();
+    if (got == AudioThreadPriority::notAsked || got == AudioThreadPriority::realTime || priorityLogged.exchange(true))
+        return;
+    CTracer::Instance().Write(CTracer::WARNING, "Audio device thread: real-time priority refused; playing at %s",
+                              got == AudioThreadPriority::raisedNice ? "nice -10" : "the default priority");
 }
 
 void AudioMixerImpl::audioDeviceError(const juce::String& message)

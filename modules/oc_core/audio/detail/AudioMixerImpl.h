@@ -4,6 +4,7 @@
 #include <oc_core/audio/AudioOutScanner2.h>
 #include <oc_core/audio/IAudioMixerListener.h>
 #include <oc_core/audio/ITransport.h>
+#include <oc_core/audio/detail/CurrentThreadPriority.h>
 #include <oc_core/audio/detail/FixedRefList.h>
 #include <oc_core/audio/detail/ObjectReaper.h>
 
@@ -16,6 +17,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <pthread.h>
 
 namespace oc
 {
@@ -70,6 +72,8 @@ public:
     bool hasSpareSource() const { return spareSource.load() != nullptr; }
     /** [[ any_thread ]] Active sources (a snapshot, for tests). */
     int getNumActiveSources() const { return numActive.load(); }
+    /** [[ any_thread ]] The priority the device callback's thread got when it first called. */
+    AudioThreadPriority getCallbackThreadPriority() const { return callbackThreadPriority.load(); }
 
 private:
     static constexpr int maxSources = 32;
@@ -88,6 +92,8 @@ private:
     void drainQueue();
     void releaseRetired();
     void keepSpareSource();
+    void raiseCallbackThreadOnce();
+    void logCallbackThreadPriorityOnce();
 
     std::unique_ptr<juce::AudioDeviceManager> deviceManager;
 
@@ -126,6 +132,12 @@ private:
     std::unique_ptr<AudioOutScanner2> scanner;
     kt::Listeners<IAudioMixerListener> listeners;
     kt::Listeners<AudioMixerPlaybackListener> playbackListeners;
+
+    /** Set when a device that paces like a sound card starts: its callback thread is raised once. */
+    std::atomic<bool> raiseCallbackThread{false};
+    std::atomic<pthread_t> raisedThread{};
+    std::atomic<AudioThreadPriority> callbackThreadPriority{AudioThreadPriority::notAsked};
+    std::atomic<bool> priorityLogged{false};
 
     std::atomic<AudioSourceImpl*> spareSource{nullptr};
     std::unique_ptr<ObjectReaper> reaper;

@@ -74,14 +74,17 @@ bool AudioStream2Impl::threadIdle()
     const bool again = threaded.doRefillBlocks();
     // After the refill: the first decoded block tells the format the converter is configured for.
     prepareResampler();
+    // Without input (nothing to decode yet) the announcement goes out with the rate assumed so far.
+    if (propertiesAwaitRate && (decoding.FormatDetected() || !again))
+        announcePreparedProperties();
     return again;
 }
 
 void AudioStream2Impl::InitializeImpl()
 {
-    // JUCE's device thread runs at the normal priority: a worker raised above it (real-time, or a lower
-    // nice value) could take the processor from the device while it decodes. 40 blocks decoded ahead
-    // give the worker a second to keep up at the same priority.
+    // The worker stays at the normal priority: the mixer raises the device thread above it where the
+    // system allows, and where not, a worker raised above the device could take the processor from it
+    // while it decodes. 40 blocks decoded ahead give the worker a second to keep up.
 
     if (auto* listener = dynamic_cast<ITrackMedia::Listener*>(reader.get());
         listener != nullptr && media != nullptr)
@@ -127,6 +130,8 @@ void AudioStream2Impl::prepareResampler()
         if (workBlock->Capacity() < needed)
             workBlock->Resize(2, needed);
         workBlock->Reset();
+        // Fresh memory is mapped on its first write: here, not in the audio thread's first fill.
+        workBlock->TouchStorage();
     }
 
     IResampler::Ptr fresh;
@@ -493,20 +498,35 @@ void AudioStream2Impl::OnAudioPropertiesChanged(ITrackMedia::Ptr medium, IFrameI
     if (!isOurMedium(medium) || closing.load())
         return;
     threaded.doSetSeekIndex(index);
-    // A stream is prepared as soon as it exists, usually before its format is known; the scanner's
-    // answer comes later, on the worker, which may ask the decoder.
-    if (decoding.FormatDetected())
-        sampleRate = decoding.SampleRate();
-    const juce::int64 in = medium->getInSample(), out = medium->getOutSample(),
-                      length = medium->getLengthInFrames();
-    const long rate = (long) sampleRate.load();
     {
         const kt::ReadWriteMutex::ScopedWriteLock sl(mutex);
-        inSample = in;
-        outSample = out;
-        lengthInFrames = length;
+        inSample = medium->getInSample();
+        outSample = medium->getOutSample();
+        lengthInFrames = medium->getLengthInFrames();
     }
-    listeners.queue(&IAudioStream2::Listener::OnPrepared, IAudioStream2::Ptr(this), in, out, length, rate);
+    // A finished medium can answer before the worker decoded its first block: the announcement then
+    // waits for the block, so listeners never take the assumed rate for the medium's.
+    propertiesAwaitRate = true;
+    if (decoding.FormatDetected() || !decoding.HasDecoder())
+        announcePreparedProperties();
+}
+
+void AudioStream2Impl::announcePreparedProperties()
+{
+    propertiesAwaitRate = false;
+    if (closing.load())
+        return;
+    if (decoding.FormatDetected())
+        sampleRate = decoding.SampleRate();
+    juce::int64 in, out, length;
+    {
+        const kt::ReadWriteMutex::ScopedReadLock sl(mutex);
+        in = inSample;
+        out = outSample;
+        length = lengthInFrames;
+    }
+    listeners.queue(&IAudioStream2::Listener::OnPrepared, IAudioStream2::Ptr(this), in, out, length,
+                    (long) sampleRate.load());
 }
 
 void AudioStream2Impl::OnAudioEnvelopesChanged(ITrackMedia::Ptr medium, IEnvelopeIndex::Ptr index)

@@ -95,6 +95,8 @@ private:
     void applyPendingSeek();
     void reportPosition();
     void setReportInterval(float deviceRate);
+    /** [[ stream_worker ]] Announces the medium's properties, once its rate is known. */
+    void announcePreparedProperties();
     bool isOurMedium(const ITrackMedia::Ptr& medium) const { return medium.get() == media.get(); }
 
     const ITrackRef::Ptr trackRef;
@@ -135,6 +137,8 @@ private:
     juce::int64 outSample = -1;
     juce::int64 lengthInFrames = -1;
     std::atomic<juce::int64> sampleRate{44100};
+    /** [[ stream_worker ]] The scanner answered before the first block told the rate. */
+    bool propertiesAwaitRate = false;
     IEnvelopeIndex::Ptr envelopeIndex = IEnvelopeIndex::New();
 
     std::atomic<float> deviceRate{44100.0f};

@@ -60,4 +60,27 @@ bool setCurrentThreadPriority(int priority)
         logFailureOnce(priority, errno);
     return ok;
 }
+
+AudioThreadPriority raiseCurrentAudioThread()
+{
+    // A device thread that its sound system runs in real time already (JACK's) keeps its own priority.
+    int policy = SCHED_OTHER;
+    sched_param param{};
+    if (pthread_getschedparam(pthread_self(), &policy, &param) == 0 && (policy == SCHED_FIFO || policy == SCHED_RR))
+        return AudioThreadPriority::realTime;
+    // Low among real-time threads: the sound server's and the kernel's own stay above it.
+    param.sched_priority = juce::jlimit(sched_get_priority_min(SCHED_RR), sched_get_priority_max(SCHED_RR), 10);
+    if (pthread_setschedparam(pthread_self(), SCHED_RR, &param) == 0)
+        return AudioThreadPriority::realTime;
+    // A user allowed some real-time priority, only lower (RLIMIT_RTPRIO), gets that.
+    rlimit limit{};
+    if (getrlimit(RLIMIT_RTPRIO, &limit) == 0 && limit.rlim_cur > 0
+        && (int) limit.rlim_cur < param.sched_priority)
+    {
+        param.sched_priority = (int) limit.rlim_cur;
+        if (pthread_setschedparam(pthread_self(), SCHED_RR, &param) == 0)
+            return AudioThreadPriority::realTime;
+    }
+    return setNice(-10) ? AudioThreadPriority::raisedNice : AudioThreadPriority::unchanged;
+}
 } // namespace oc

@@ -2,47 +2,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+
+extern "C"
+{
+#include <libavutil/mem.h>
+#include <libavutil/tx.h>
+}
 
 namespace oc::detail
 {
-namespace
-{
-/** In-place radix-2 FFT; n is a power of two. */
-void transform(std::vector<std::complex<float>>& a)
-{
-    const size_t n = a.size();
-    for (size_t i = 1, j = 0; i < n; ++i)
-    {
-        size_t bit = n >> 1;
-        for (; (j & bit) != 0; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j)
-            std::swap(a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1)
-    {
-        const double angle = -2.0 * M_PI / (double) len;
-        const std::complex<float> step((float) std::cos(angle), (float) std::sin(angle));
-        for (size_t i = 0; i < n; i += len)
-        {
-            std::complex<float> w(1.0f, 0.0f);
-            for (size_t k = 0; k < len / 2; ++k)
-            {
-                const auto u = a[i + k];
-                const auto v = a[i + k + len / 2] * w;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-                w *= step;
-            }
-        }
-    }
-}
-} // namespace
-
 SoundFeatures::SoundFeatures(double rate)
-    : window(size), buffer(size), bandOfBin(size / 2, -1), pitchClassOfBin(size / 2, -1)
+    : window(size), bandOfBin(size / 2, -1), pitchClassOfBin(size / 2, -1)
 {
+    AVTXContext* made = nullptr;
+    const float scale = 1.0f;
+    if (av_tx_init(&made, &transform, AV_TX_FLOAT_RDFT, 0, size, &scale, 0) < 0 || made == nullptr)
+        throw std::runtime_error("cannot set up the spectrum transform");
+    context.reset(made);
+    input.reset(static_cast<float*>(av_malloc(sizeof(float) * size)));
+    spectrum.reset(static_cast<AVComplexFloat*>(av_malloc(sizeof(AVComplexFloat) * (size / 2 + 1))));
+    if (input == nullptr || spectrum == nullptr)
+        throw std::runtime_error("cannot set up the spectrum transform");
+
     for (int i = 0; i < size; ++i)
         window[(size_t) i] = (float) (0.5 - 0.5 * std::cos(2.0 * M_PI * i / (size - 1)));
     const double lowest = 50.0;
@@ -59,6 +41,18 @@ SoundFeatures::SoundFeatures(double rate)
     }
 }
 
+SoundFeatures::~SoundFeatures() = default;
+
+void SoundFeatures::Release::operator()(AVTXContext* made) const
+{
+    av_tx_uninit(&made);
+}
+
+void SoundFeatures::Release::operator()(void* buffer) const
+{
+    av_free(buffer);
+}
+
 void SoundFeatures::Analyse(const std::vector<float>& mono, long long centre, std::vector<float>& shape,
                                std::vector<float>& chroma)
 {
@@ -67,15 +61,17 @@ void SoundFeatures::Analyse(const std::vector<float>& mono, long long centre, st
     {
         const long long at = start + i;
         const float v = at >= 0 && at < (long long) mono.size() ? mono[(size_t) at] : 0.0f;
-        buffer[(size_t) i] = {v * window[(size_t) i], 0.0f};
+        input.get()[i] = v * window[(size_t) i];
     }
-    transform(buffer);
+    transform(context.get(), spectrum.get(), input.get(), sizeof(float));
+    const AVComplexFloat* bins = spectrum.get();
 
     double energy[bands] = {};
     double pitch[12] = {};
     for (int bin = 1; bin < size / 2; ++bin)
     {
-        const double power = std::norm(buffer[(size_t) bin]);
+        const float re = bins[bin].re, im = bins[bin].im;
+        const double power = re * re + im * im;
         if (bandOfBin[(size_t) bin] >= 0)
             energy[bandOfBin[(size_t) bin]] += power;
         if (pitchClassOfBin[(size_t) bin] >= 0)

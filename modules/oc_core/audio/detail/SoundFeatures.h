@@ -1,7 +1,11 @@
 #pragma once
 
-#include <complex>
+#include <cstddef>
+#include <memory>
 #include <vector>
+
+struct AVTXContext;
+struct AVComplexFloat;
 
 namespace oc::detail
 {
@@ -13,7 +17,9 @@ class SoundFeatures
 public:
     static constexpr int bands = 20;
 
+    /** Throws std::runtime_error when no transform can be set up. */
     explicit SoundFeatures(double sampleRate);
+    ~SoundFeatures();
 
     /** Features of the stretch centred on centre (a sample index; the stretch may reach past either end,
         which counts as silence). */
@@ -26,9 +32,23 @@ public:
 
 private:
     static constexpr int size = 2048;
+
+    struct Release
+    {
+        void operator()(AVTXContext* context) const;
+        void operator()(void* buffer) const;
+    };
+
     std::vector<float> window;
-    std::vector<std::complex<float>> buffer;
     std::vector<int> bandOfBin, pitchClassOfBin;
     std::vector<float> bandPower;
+    // A real-input transform: the stretch is real, so half the spectrum is all there is to compute.
+    std::unique_ptr<AVTXContext, Release> context;
+    void (*transform)(AVTXContext*, void*, void*, std::ptrdiff_t) = nullptr;
+    std::unique_ptr<float, Release> input;
+    std::unique_ptr<AVComplexFloat, Release> spectrum;
+
+    SoundFeatures(const SoundFeatures&) = delete;
+    SoundFeatures& operator=(const SoundFeatures&) = delete;
 };
 } // namespace oc::detail

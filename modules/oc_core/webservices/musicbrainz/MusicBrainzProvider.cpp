@@ -4,7 +4,7 @@
 
 namespace oc
 {
-MusicBrainzProvider::MusicBrainzProvider(juce::ThreadPool& threadPool) : pool(threadPool) {}
+MusicBrainzProvider::MusicBrainzProvider(OnDemandThreadPool& threadPool) : pool(threadPool) {}
 
 MusicBrainzProvider::~MusicBrainzProvider()
 {

@@ -3,6 +3,7 @@
 #include <oc_core/webservices/musicbrainz/MusicBrainzMetadata.h>
 #include <oc_core/webservices/musicbrainz/MusicBrainzSearch.h>
 
+#include <oc_core/providers/OnDemandThreadPool.h>
 #include <oc_core/providers/detail/DrainingWorkQueue.h>
 
 #include <kt_concurrent/listeners/Listeners.h>
@@ -34,7 +35,7 @@ public:
     };
 
     /** The pool is the library's; it is kept for the album-art side and not used by the lookups. */
-    explicit MusicBrainzProvider(juce::ThreadPool& pool);
+    explicit MusicBrainzProvider(OnDemandThreadPool& pool);
     /** Stops the worker if it still runs. */
     ~MusicBrainzProvider() override;
 
@@ -61,7 +62,7 @@ private:
     /** Returns true when the worker was interrupted; the answer is delivered in every other case. */
     bool lookup(const Track::Ptr& track);
 
-    juce::ThreadPool& pool;
+    OnDemandThreadPool& pool;
     kt::ThreadWithCallQueue worker{"MusicBrainzProvider Worker"};
     MusicBrainzSearch search;
     detail::DrainingWorkQueue<Track::Ptr> queue;
