@@ -35,6 +35,7 @@ bool CallLane::tryClaim()
 
 void CallLane::abandon()
 {
+    FifoFreeStoreWithoutTLS::retire(items);
     // Publishes the tail to the next owner.
     orphaned.store(true, std::memory_order_release);
     release();
@@ -43,6 +44,12 @@ void CallLane::abandon()
 void CallLane::leaveQueue()
 {
     queueGone.store(true, std::memory_order_release);
+    release();
+}
+
+void CallLane::drop()
+{
+    FifoFreeStoreWithoutTLS::retire(items);
     release();
 }
 

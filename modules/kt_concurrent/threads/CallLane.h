@@ -66,12 +66,17 @@ public:
     /** [[ consumer ]] The queue goes: destroys every item not yet taken, unrun, and frees what ran. */
     void destroyUntaken();
 
+    /** [[ owner ]] The block the owner carves its items from, in its queue's store. */
+    FifoFreeStoreWithoutTLS::PrivateBlock& itemBlock() { return items; }
+
     /** [[ any_thread ]] A new producer takes over an orphaned lane; false when it is not orphaned. */
     bool tryClaim();
-    /** [[ owner ]] The owning thread ends. */
+    /** [[ owner ]] The owning thread ends: it leaves its item block and the lane. */
     void abandon();
     /** The queue is destroyed. */
     void leaveQueue();
+    /** [[ owner ]] The owner lets go of a lane whose queue is gone. */
+    void drop();
     /** [[ owner ]] True once the queue was destroyed. */
     bool isQueueGone() const { return queueGone.load(std::memory_order_acquire); }
     /** The thread's or the queue's hold ends. */
@@ -85,6 +90,7 @@ private:
     // separate cache lines by padding rather than by alignment.
     Link stub;
     Link* tail; // written by the owner on every push
+    FifoFreeStoreWithoutTLS::PrivateBlock items;
     char ownerPadding[64];
     Link* last;
     bool lastRan = false;

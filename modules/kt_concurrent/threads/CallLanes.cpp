@@ -2,22 +2,15 @@
 
 #include <juce_core/juce_core.h>
 
+#include <pthread.h>
+#include <stdexcept>
+
 namespace kt
 {
 
 namespace
 {
 std::atomic<std::uint64_t> queueSerials{1};
-
-/** The lanes this thread owns, over all queues; abandoned, for other threads to take over, when it ends. */
-struct ThreadLanes
-{
-    CallLane* first = nullptr;
-    // Lanes outlive their queue until their thread looks at them again: their store must outlive them.
-    GlobalFifoFreeStore<CallLane>::Ptr store = GlobalFifoFreeStore<CallLane>::getInstance();
-
-    ~ThreadLanes();
-};
 
 // The last lanes this thread used, by queue serial: a push finds its lane without a search. A serial is never
 // used twice, so an entry of a queue that is gone is never matched again.
@@ -28,31 +21,68 @@ struct LaneCacheEntry
 };
 constexpr std::uint64_t laneCacheSize = 8;
 thread_local LaneCacheEntry laneCache[laneCacheSize];
-// Set when the thread's lanes were abandoned: a push from the thread's remaining exit code borrows a lane.
-thread_local bool threadLanesEnded = false;
 
-ThreadLanes::~ThreadLanes()
+/** The lanes this thread owns, over all queues; abandoned, for other threads to take over, when it ends.
+    Plain thread-local data: a thread-local object with a destructor would make the thread's first push
+    register an exit handler, which allocates. The thread's end is learnt through a thread key instead. */
+struct ThreadLanes
 {
-    threadLanesEnded = true;
+    CallLane* first;
+    // Lanes outlive their queue until their thread looks at them again: their store must outlive them.
+    GlobalFifoFreeStore<CallLane>* store;
+    bool watched;
+    // Set when the thread's lanes were abandoned: a push from the thread's remaining exit code borrows a
+    // lane.
+    bool ended;
+};
+thread_local ThreadLanes threadLanes;
+
+void endThreadLanes(void*)
+{
+    ThreadLanes& mine = threadLanes;
+    mine.ended = true;
     for (auto& entry : laneCache)
         entry = LaneCacheEntry{};
-    while (first != nullptr)
+    while (mine.first != nullptr)
     {
-        CallLane* lane = first;
-        first = lane->nextOfThread;
+        CallLane* lane = mine.first;
+        mine.first = lane->nextOfThread;
         lane->abandon();
     }
+    if (mine.store != nullptr)
+        mine.store->decReferenceCount();
+    mine.store = nullptr;
 }
 
-ThreadLanes& threadLanes()
+pthread_key_t threadEndKey()
 {
-    static thread_local ThreadLanes lanes;
-    return lanes;
+    static const pthread_key_t key = []
+    {
+        pthread_key_t made;
+        if (pthread_key_create(&made, &endThreadLanes) != 0)
+            throw std::runtime_error("no thread key is left for the call queues");
+        return made;
+    }();
+    return key;
+}
+
+/** Takes note of the thread, so that its lanes are abandoned when it ends. Allocates nothing: the key is
+    one of the first a process makes, which the thread keeps in place. */
+void watchThread(ThreadLanes& mine)
+{
+    if (mine.watched)
+        return;
+    GlobalFifoFreeStore<CallLane>::Ptr store = GlobalFifoFreeStore<CallLane>::getInstance();
+    mine.store = store.get();
+    mine.store->incReferenceCount();
+    pthread_setspecific(threadEndKey(), &mine);
+    mine.watched = true;
 }
 } // namespace
 
 CallLanes::CallLanes() : serial(queueSerials.fetch_add(1)), window(new Slot[windowSize])
 {
+    threadEndKey();
 }
 
 CallLanes::~CallLanes()
@@ -72,10 +102,21 @@ CallLanes::~CallLanes()
     }
 }
 
-bool CallLanes::push(Link* link)
+CallLane* CallLanes::laneOfCallingThread()
 {
     const LaneCacheEntry& entry = laneCache[serial & (laneCacheSize - 1)];
-    CallLane* lane = entry.serial == serial ? entry.lane : findLane();
+    return entry.serial == serial ? entry.lane : findLane();
+}
+
+FifoFreeStoreWithoutTLS::PrivateBlock* CallLanes::privateBlockOfCallingThread()
+{
+    CallLane* lane = laneOfCallingThread();
+    return lane != nullptr ? &lane->itemBlock() : nullptr;
+}
+
+bool CallLanes::push(Link* link)
+{
+    CallLane* lane = laneOfCallingThread();
     if (lane == nullptr)
         return pushFromEndingThread(link);
     return append(lane, link);
@@ -97,9 +138,10 @@ bool CallLanes::append(CallLane* lane, Link* link)
 
 CallLane* CallLanes::findLane()
 {
-    if (threadLanesEnded)
+    ThreadLanes& mine = threadLanes;
+    if (mine.ended)
         return nullptr;
-    ThreadLanes& mine = threadLanes();
+    watchThread(mine);
     CallLane* found = nullptr;
     for (CallLane** at = &mine.first; *at != nullptr;)
     {
@@ -107,7 +149,7 @@ CallLane* CallLanes::findLane()
         if (lane->isQueueGone())
         {
             *at = lane->nextOfThread;
-            lane->release();
+            lane->drop();
             continue;
         }
         if (lane->getQueueSerial() == serial)

@@ -21,7 +21,7 @@ namespace kt
     pushed so far, it marks the next ticket, and only the push that gets that ticket reports the change to
     non-empty.
 */
-class CallLanes
+class CallLanes : public FifoFreeStoreWithoutTLS::PrivateBlocks
 {
 public:
     using Link = CallQueueWork::Link;
@@ -50,6 +50,10 @@ public:
     /** [[ owner ]] True when nothing is pending. */
     bool isEmpty() const;
 
+    /** [[ any_thread ]] The block of the calling thread's lane, which its items are carved from; null on a
+        thread that is ending. */
+    FifoFreeStoreWithoutTLS::PrivateBlock* privateBlockOfCallingThread() override;
+
 private:
     struct Slot
     {
@@ -59,6 +63,7 @@ private:
     static constexpr std::uint64_t windowSize = 256;
     static constexpr std::uint64_t noTicket = ~std::uint64_t(0);
 
+    CallLane* laneOfCallingThread();
     CallLane* findLane();
     CallLane* claimOrNewLane();
     bool gather(std::uint64_t next);

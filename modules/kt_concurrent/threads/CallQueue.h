@@ -144,8 +144,9 @@ private:
     std::atomic<juce::Thread::ThreadID> associatedThread{nullptr};
     std::atomic<int> closed{0};
     std::atomic<int> beingSynchronized{0};
-    // Each producer thread carves items from a block of its own.
-    FifoFreeStoreWithoutTLS allocator{FifoFreeStoreWithoutTLS::Blocks::perThread};
+    // A busy producer carves its items from a block of its lane: one slowly drained queue holds no block that
+    // the producer's items for other queues need.
+    FifoFreeStoreWithoutTLS allocator{&lanes};
     // Destroyed first: pending items give their memory back to the store.
     CallLanes lanes;
 };

@@ -13,35 +13,20 @@ char* alignUp8(char* p)
     return reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(p) + 7) & ~std::uintptr_t(7));
 }
 
-// Far above the allocations a block can hold: frees never bring a thread's block to zero before the thread
-// has settled its count.
-constexpr std::int32_t threadBlockBias = 1 << 30;
+// Far above the allocations a block can hold: frees never bring a private block to zero before its
+// producer has settled its count.
+constexpr std::int32_t privateBlockBias = 1 << 30;
 
-// Set once a thread has retired its block for good (it is ending): later allocations on it, from other
-// objects' exit code, take the shared way.
-thread_local bool threadBlocksEnded = false;
+// How many allocations the shared block serves a producer that found no spare block for itself.
+constexpr std::int32_t sharedRunLength = 64;
 } // namespace
 
-thread_local FifoFreeStoreWithoutTLS::ThreadBlock FifoFreeStoreWithoutTLS::threadBlock{};
-
-/** Gives the thread's block back when the thread ends, and keeps the pages alive until then. */
-struct FifoFreeStoreWithoutTLS::ThreadBlockRetirer
-{
-    GlobalPagedFreeStore::Ptr pages;
-
-    ~ThreadBlockRetirer()
-    {
-        retireThreadBlock();
-        threadBlocksEnded = true;
-    }
-};
-
-FifoFreeStoreWithoutTLS::FifoFreeStoreWithoutTLS(Blocks kind) : pages(GlobalPagedFreeStore::getInstance()), blocks(kind)
+FifoFreeStoreWithoutTLS::FifoFreeStoreWithoutTLS(PrivateBlocks* source)
+    : pages(GlobalPagedFreeStore::getInstance()), privateBlocks(source)
 {
     if (pages->getPageBytesAvailable() < 280)
         Error::raise(__FILE__, __LINE__, juce::translate("the block size is too small"));
-    // A per-thread store makes a shared block only for threads that are ending.
-    active.store(blocks == Blocks::shared ? newBlock() : exhausted());
+    active.store(newBlock());
 }
 
 FifoFreeStoreWithoutTLS::~FifoFreeStoreWithoutTLS()
@@ -132,16 +117,16 @@ void* FifoFreeStoreWithoutTLS::allocate(std::size_t bytes)
 {
     if (bytes > getMaximumRequest())
         Error::raise(__FILE__, __LINE__, juce::translate("the memory request was too large"));
-    if (blocks == Blocks::perThread && !threadBlocksEnded)
-        return allocateFromThreadBlock(((bytes + 7) & ~std::size_t(7)) + prefixBytes);
+    if (privateBlocks != nullptr)
+        if (PrivateBlock* mine = privateBlocks->privateBlockOfCallingThread())
+            return allocateFrom(*mine, ((bytes + 7) & ~std::size_t(7)) + prefixBytes);
     return allocateShared(bytes + prefixBytes);
 }
 
-void* FifoFreeStoreWithoutTLS::allocateFromThreadBlock(std::size_t request)
+void* FifoFreeStoreWithoutTLS::allocateFrom(PrivateBlock& mine, std::size_t request)
 {
-    ThreadBlock& mine = threadBlock;
     if (std::size_t(mine.end - mine.next) < request)
-        return refillThreadBlock(request);
+        return refill(mine, request);
     char* start = mine.next;
     mine.next = start + request;
     ++mine.carved;
@@ -149,34 +134,55 @@ void* FifoFreeStoreWithoutTLS::allocateFromThreadBlock(std::size_t request)
     return start + prefixBytes;
 }
 
-void* FifoFreeStoreWithoutTLS::refillThreadBlock(std::size_t request)
+FifoFreeStoreWithoutTLS::Block* FifoFreeStoreWithoutTLS::spareBlock()
 {
-    static thread_local ThreadBlockRetirer retirer;
-    if (!retirer.pages)
-        retirer.pages = pages;
-
-    Block* fresh = nextBlock(); // throws while the paged store has nothing to give; the old block stays
-    // The count is 1 (the reference a store would hold) plus whatever late readers of a recycled page hold.
-    fresh->refs.fetch_add(threadBlockBias - 1);
-    char* start = fresh->free.exchange(nullptr); // closed to the shared way
-    retireThreadBlock();
-
-    ThreadBlock& mine = threadBlock;
-    mine.block = fresh;
-    mine.next = alignUp8(start);
-    mine.end = fresh->end;
-    mine.carved = 0;
-    return allocateFromThreadBlock(request);
+    // A kept page may still be looked at by late readers of a shared block: closed before it comes
+    // alive, it is one they leave at once.
+    if (auto* page = static_cast<char*>(pages->takeKept()))
+    {
+        auto* block = reinterpret_cast<Block*>(page);
+        block->free.store(nullptr);
+        block->refs.fetch_add(privateBlockBias);
+        return block;
+    }
+    if (Block* spare = reserved.exchange(nullptr))
+    {
+        // It holds the store's reference: that one becomes part of the bias.
+        spare->free.store(nullptr);
+        spare->refs.fetch_add(privateBlockBias - 1);
+        return spare;
+    }
+    return nullptr;
 }
 
-void FifoFreeStoreWithoutTLS::retireThreadBlock()
+void* FifoFreeStoreWithoutTLS::refill(PrivateBlock& mine, std::size_t request)
 {
-    ThreadBlock& mine = threadBlock;
-    if (mine.block == nullptr)
-        return;
-    // What stays counted is what was carved and not yet freed.
-    release(mine.block, threadBlockBias - mine.carved);
-    mine = ThreadBlock{};
+    if (mine.sharedRun > 0)
+    {
+        --mine.sharedRun;
+        return allocateShared(request);
+    }
+    Block* fresh = spareBlock();
+    if (fresh == nullptr)
+    {
+        // Only the shared block goes to the system for a page, as it did before private blocks.
+        mine.sharedRun = sharedRunLength - 1;
+        return allocateShared(request);
+    }
+    retire(mine);
+    mine.sharedRun = 0;
+    mine.block = fresh;
+    mine.next = reinterpret_cast<char*>(fresh) + blockHeaderBytes;
+    mine.end = fresh->end;
+    mine.carved = 0;
+    return allocateFrom(mine, request);
+}
+
+void FifoFreeStoreWithoutTLS::retire(PrivateBlock& mine)
+{
+    if (mine.block != nullptr)
+        release(mine.block, privateBlockBias - mine.carved);
+    mine = PrivateBlock{};
 }
 
 void* FifoFreeStoreWithoutTLS::allocateShared(std::size_t request)

@@ -19,21 +19,41 @@ namespace kt
     block just before it was replaced) see its count at zero or, once it is in use again, a live block
     that they check against their store's active one, exactly as with a fresh page.
 
-    A store made with Blocks::perThread carves for each thread from a block of that thread alone (shared by
-    all such stores): no count or position is shared between threads on the way in, and the block's count
-    starts high and is settled once, when the thread leaves the block. For objects that die soon after they
-    were made (call queue items); a thread pins at most one block while it lives.
+    A store given a PrivateBlocks source carves for a busy producer from a block of that producer alone, in
+    this store only: no count or position is shared between threads on the way in, and the block's count
+    starts high and is settled once, when the producer leaves the block. Private blocks come from pages
+    emptied a moment ago or from the block reserveNextBlock readied, never from the system: without one, the
+    shared block serves for a while. For objects that die soon after they were made (call queue items).
 */
 class alignas(64) FifoFreeStoreWithoutTLS
 {
+    struct Block;
+
 public:
-    enum class Blocks
+    /** One producer's own block in one store, and how many more allocations the shared block serves before
+        the producer looks for a block again. Touched by the producer only. */
+    class PrivateBlock
     {
-        shared,
-        perThread
+        friend class FifoFreeStoreWithoutTLS;
+        Block* block = nullptr;
+        char* next = nullptr;
+        char* end = nullptr;
+        std::int32_t carved = 0;
+        // A producer that pushes a few items now and then keeps no page to itself.
+        std::int32_t sharedRun = 16;
     };
 
-    explicit FifoFreeStoreWithoutTLS(Blocks blocks = Blocks::shared);
+    /** Finds the calling thread's private block of a store: null when the shared block is to serve it. */
+    class PrivateBlocks
+    {
+    public:
+        virtual PrivateBlock* privateBlockOfCallingThread() = 0;
+
+    protected:
+        ~PrivateBlocks() = default;
+    };
+
+    explicit FifoFreeStoreWithoutTLS(PrivateBlocks* privateBlocks = nullptr);
     ~FifoFreeStoreWithoutTLS();
 
     FifoFreeStoreWithoutTLS(const FifoFreeStoreWithoutTLS&) = delete;
@@ -43,12 +63,16 @@ public:
         prefix does not fit into a fresh block. */
     void* allocate(std::size_t bytes);
 
-    /** [[ any_thread ]] Readies the block that follows the active one (with per-thread blocks: the next
-        block a thread takes while allocating from this store), so that the allocation that fills the
+    /** [[ any_thread ]] Readies the block that follows the active one (or a producer's next private block),
+        so that the allocation that fills the
         active block takes it instead of a page that the paged store may have to get from the system. A
         thread that must not reach the system allocator (the audio thread) is kept from it this way when the
         thread handing it work calls this first and the work fits into one block. */
     void reserveNextBlock();
+
+    /** [[ owner of the block ]] The producer leaves its private block: what stays counted is what was
+        carved from it and not yet freed. */
+    static void retire(PrivateBlock& mine);
 
     /** [[ any_thread ]] Frees memory from any FIFO store; the block is found through the prefix. */
     static void deallocate(void* p);
@@ -88,23 +112,12 @@ private:
     static constexpr std::size_t prefixBytes = sizeof(Block*);
     static constexpr std::size_t blockHeaderBytes = (sizeof(Block) + 7) & ~std::size_t(7);
 
-    /** The calling thread's block in a per-thread store: carved through a private position, its count
-        starts at a bias that the thread settles once, when it leaves the block. */
-    struct ThreadBlock
-    {
-        Block* block;
-        char* next;
-        char* end;
-        std::int32_t carved;
-    };
-    struct ThreadBlockRetirer;
-
     Block* newBlock();
     Block* nextBlock();
     void* allocateShared(std::size_t request);
-    void* allocateFromThreadBlock(std::size_t request);
-    void* refillThreadBlock(std::size_t request);
-    static void retireThreadBlock();
+    void* allocateFrom(PrivateBlock& mine, std::size_t request);
+    void* refill(PrivateBlock& mine, std::size_t request);
+    Block* spareBlock();
     static Block* exhausted();
     static bool addRefIfAlive(Block* block);
     static void release(Block* block, std::int32_t count = 1);
@@ -116,9 +129,7 @@ private:
     // The block reserveNextBlock readied, holding the store's reference until it becomes the active one.
     std::atomic<Block*> reserved{nullptr};
     GlobalPagedFreeStore::Ptr pages;
-    const Blocks blocks;
-
-    static thread_local ThreadBlock threadBlock;
+    PrivateBlocks* const privateBlocks;
 };
 
 } // namespace kt
