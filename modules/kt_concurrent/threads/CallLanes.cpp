@@ -193,22 +193,22 @@ bool CallLanes::pushFromEndingThread(Link* link)
 CallQueueWork* CallLanes::takeNext()
 {
     const std::uint64_t next = nextTicket.load(std::memory_order_relaxed);
+    Slot& slot = window[next & (windowSize - 1)];
     for (int waits = 0;;)
     {
-        Slot& slot = window[next & (windowSize - 1)];
         if (Link* link = slot.link.load(std::memory_order_relaxed))
         {
             slot.link.store(nullptr, std::memory_order_relaxed);
-            takenLink = link;
-            takenLane = slot.lane;
-            nextTicket.store(next + 1, std::memory_order_relaxed);
-            // Nothing after it yet: the push that takes the following ticket finds the queue empty, also
-            // while this item runs.
-            if (window[(next + 1) & (windowSize - 1)].link.load(std::memory_order_relaxed) == nullptr &&
-                tickets.load() == next + 1)
-                markEmptyAt(next + 1);
-            return CallQueueWork::workOf(link);
+            return taken(next, slot.lane, link);
         }
+        // The lane of the last item most often holds the next one too (always so with one producer): it is
+        // taken from there at once, without the window or a look at the other lanes.
+        if (takenLane != nullptr)
+            if (Link* link = takenLane->firstUntaken(); link != nullptr && link->ticket == next)
+            {
+                takenLane->take(link);
+                return taken(next, takenLane, link);
+            }
         if (gather(next))
             continue;
         if (tickets.load() == next)
@@ -222,6 +222,20 @@ CallQueueWork* CallLanes::takeNext()
         if (++waits > 20)
             juce::Thread::yield();
     }
+}
+
+CallQueueWork* CallLanes::taken(std::uint64_t ticket, CallLane* lane, Link* link)
+{
+    takenLink = link;
+    takenLane = lane;
+    nextTicket.store(ticket + 1, std::memory_order_relaxed);
+    // Nothing after it yet: the push that takes the following ticket finds the queue empty, also while this
+    // item runs. An item linked after it, or gathered, is proof enough that more tickets were taken.
+    if (link->next.load(std::memory_order_relaxed) == nullptr &&
+        window[(ticket + 1) & (windowSize - 1)].link.load(std::memory_order_relaxed) == nullptr &&
+        tickets.load() == ticket + 1)
+        markEmptyAt(ticket + 1);
+    return CallQueueWork::workOf(link);
 }
 
 void CallLanes::markEmptyAt(std::uint64_t ticket)

@@ -67,6 +67,7 @@ private:
     CallLane* findLane();
     CallLane* claimOrNewLane();
     bool gather(std::uint64_t next);
+    CallQueueWork* taken(std::uint64_t ticket, CallLane* lane, Link* link);
     void markEmptyAt(std::uint64_t ticket);
     bool pushFromEndingThread(Link* link);
     bool append(CallLane* lane, Link* link);
