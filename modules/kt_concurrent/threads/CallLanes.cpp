@@ -211,11 +211,19 @@ CallQueueWork* CallLanes::takeNext()
             }
         if (gather(next))
             continue;
+        // Found empty before and no push has claimed the mark since: the push that takes this ticket
+        // signals, so an idle queue is polled without pulling the ticket counter from the producers.
+        if (confirmedEmptyAt == next && emptyAtTicket.load() == next)
+            return nullptr;
         if (tickets.load() == next)
         {
             markEmptyAt(next);
+            // No ticket taken after the mark was set: the push that takes it sees the mark.
             if (tickets.load() == next)
+            {
+                confirmedEmptyAt = next;
                 return nullptr;
+            }
             continue;
         }
         // The push holding this ticket has not linked its item yet.

@@ -81,6 +81,8 @@ private:
     // The consumer's.
     alignas(64) std::atomic<std::uint64_t> nextTicket{0};
     std::unique_ptr<Slot[]> window;
+    // The ticket at which the consumer last found the queue empty after setting the mark.
+    std::uint64_t confirmedEmptyAt = noTicket;
     Link* takenLink = nullptr;
     CallLane* takenLane = nullptr;
 };
