@@ -1,9 +1,10 @@
 #include <kt_concurrent/threads/CallLanes.h>
 
+#include <kt_core/diagnostic/Error.h>
+
 #include <juce_core/juce_core.h>
 
 #include <pthread.h>
-#include <stdexcept>
 
 namespace kt
 {
@@ -60,7 +61,7 @@ pthread_key_t threadEndKey()
     {
         pthread_key_t made;
         if (pthread_key_create(&made, &endThreadLanes) != 0)
-            throw std::runtime_error("no thread key is left for the call queues");
+            Error::raise(__FILE__, __LINE__, "no thread key is left for the call queues");
         return made;
     }();
     return key;
