@@ -64,10 +64,10 @@ public:
     void* allocate(std::size_t bytes);
 
     /** [[ any_thread ]] Readies the block that follows the active one (or a producer's next private block),
-        so that the allocation that fills the
-        active block takes it instead of a page that the paged store may have to get from the system. A
-        thread that must not reach the system allocator (the audio thread) is kept from it this way when the
-        thread handing it work calls this first and the work fits into one block. */
+        so that the allocation that fills the active block takes it instead of a page that the paged store
+        may have to get from the system. A thread that must not reach the system allocator (the audio thread)
+        is kept from it this way when the thread handing it work calls this first and the work fits into one
+        block. */
     void reserveNextBlock();
 
     /** [[ owner of the block ]] The producer leaves its private block: what stays counted is what was
