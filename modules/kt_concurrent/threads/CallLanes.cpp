@@ -239,10 +239,11 @@ CallQueueWork* CallLanes::taken(std::uint64_t ticket, CallLane* lane, Link* link
     takenLane = lane;
     nextTicket.store(ticket + 1, std::memory_order_relaxed);
     // Nothing after it yet: the push that takes the following ticket finds the queue empty, also while this
-    // item runs. An item linked after it, or gathered, is proof enough that more tickets were taken.
+    // item runs. The ticket counter is not read for it (that would pull it from the producers on every
+    // item): when that push has already looked at the mark, it stays unsignalled and the pass, which reads
+    // the counter before it reports the queue empty, runs its item.
     if (link->next.load(std::memory_order_relaxed) == nullptr &&
-        window[(ticket + 1) & (windowSize - 1)].link.load(std::memory_order_relaxed) == nullptr &&
-        tickets.load() == ticket + 1)
+        window[(ticket + 1) & (windowSize - 1)].link.load(std::memory_order_relaxed) == nullptr)
         markEmptyAt(ticket + 1);
     return CallQueueWork::workOf(link);
 }
