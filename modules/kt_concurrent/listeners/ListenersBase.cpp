@@ -1,4 +1,5 @@
 #include <kt_concurrent/listeners/ListenersBase.h>
+#include <kt_concurrent/threads/CallLane.h>
 
 #include <kt_core/diagnostic/Error.h>
 
@@ -285,6 +286,8 @@ void ListenersBase::reserveForRegistrations()
 {
     StructureStore::getInstance()->reserveNextBlock();
     GlobalFifoFreeStore<ListenersBase>::getInstance()->reserveNextBlock();
+    // A listener's queue may be new to the registering thread, whose first call into it takes a lane.
+    GlobalFifoFreeStore<CallLane>::getInstance()->reserveNextBlock();
 }
 
 ListenersBase::ListenersBase()

@@ -9,6 +9,19 @@ namespace kt
 
 namespace
 {
+/** Queues an item whose Work part does not start its object: the queue finds items right behind their
+    link. */
+class ForwardingWork : public CallQueue::Work
+{
+public:
+    explicit ForwardingWork(CallQueue::Work* w) : work(w) {}
+    ~ForwardingWork() override { delete work; }
+    void operator()() override { (*work)(); }
+
+private:
+    CallQueue::Work* const work;
+};
+
 std::mutex& hookMutex()
 {
     static std::mutex m;
@@ -26,16 +39,14 @@ CallQueue::CallQueue(const juce::String& queueName) : name(queueName)
 {
 }
 
-CallQueue::~CallQueue()
-{
-    // Pending items die unrun: their destructors release the counted references they hold.
-    while (auto* work = workList.pop_front())
-        delete work;
-}
+// Pending items die unrun with the lanes: their destructors release the counted references they hold.
+CallQueue::~CallQueue() = default;
 
 void CallQueue::queuep(Work* work)
 {
-    if (workList.push_back(work))
+    if (!CallQueueWork::startsItsObject(work))
+        work = new (allocator) ForwardingWork(work);
+    if (lanes.push(CallQueueWork::linkOf(work)))
         signal();
 }
 
@@ -73,17 +84,15 @@ bool CallQueue::doSynchronize()
     reset();
     bool ran = false;
     // Each item is destroyed right after it ran; its memory goes back to the store a run of items at a
-    // time, so the pass does not fight the producers for the block header on every item.
-    FifoFreeStoreWithoutTLS::DeallocationBatch freed;
-    while (auto* work = workList.pop_front())
+    // time, at the latest when the pass ends.
+    while (auto* work = lanes.takeNext())
     {
         aboutToRun();
         runGuarded(work);
-        void* memory = dynamic_cast<void*>(work);
-        work->~Work();
-        freed.add(memory);
+        lanes.destroyTaken(work);
         ran = true;
     }
+    lanes.flushFreed();
     return ran;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <kt_core/lockfree/LockFreeQueue.h>
+#include <kt_concurrent/threads/CallLanes.h>
+#include <kt_concurrent/threads/CallQueueWork.h>
 #include <kt_core/memory/FifoFreeStoreWithoutTLS.h>
-#include <kt_core/memory/FifoStoreAllocated.h>
 
 #include <juce_core/juce_core.h>
 
@@ -24,14 +24,9 @@ namespace kt
 class CallQueue
 {
 public:
-    /** A work item; it begins with the queue node, so queueing allocates nothing more. Items are made with
-        new (queue.getAllocator()) and destroyed with delete, which returns their memory to the store. */
-    class Work : public LockFreeQueue<Work>::Node, public FifoStoreAllocated<>
-    {
-    public:
-        virtual ~Work() = default;
-        virtual void operator()() = 0;
-    };
+    /** A work item, made with new (queue.getAllocator()) and destroyed with delete; the store puts the link
+        that queues it in front of it, so queueing allocates nothing more. */
+    using Work = CallQueueWork;
 
     /** The one concrete item: a copy of a bound call, invoked once. */
     template <class Functor>
@@ -123,7 +118,7 @@ protected:
     bool isClosed() const { return closed.load() != 0; }
 
     /** [[ owner ]] True when nothing is pending. */
-    bool isEmpty() const { return workList.empty(); }
+    bool isEmpty() const { return lanes.isEmpty(); }
 
 private:
     template <class Functor>
@@ -147,10 +142,13 @@ private:
 
     const juce::String name;
     std::atomic<juce::Thread::ThreadID> associatedThread{nullptr};
-    LockFreeQueue<Work> workList;
     std::atomic<int> closed{0};
     std::atomic<int> beingSynchronized{0};
-    FifoFreeStoreWithoutTLS allocator;
+    // A busy producer carves its items from a block of its lane: one slowly drained queue holds no block that
+    // the producer's items for other queues need.
+    FifoFreeStoreWithoutTLS allocator{&lanes};
+    // Destroyed first: pending items give their memory back to the store.
+    CallLanes lanes;
 };
 
 } // namespace kt

@@ -12,9 +12,17 @@ char* alignUp8(char* p)
 {
     return reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(p) + 7) & ~std::uintptr_t(7));
 }
+
+// Far above the allocations a block can hold: frees never bring a private block to zero before its
+// producer has settled its count.
+constexpr std::int32_t privateBlockBias = 1 << 30;
+
+// How many allocations the shared block serves a producer that found no spare block for itself.
+constexpr std::int32_t sharedRunLength = 64;
 } // namespace
 
-FifoFreeStoreWithoutTLS::FifoFreeStoreWithoutTLS() : pages(GlobalPagedFreeStore::getInstance())
+FifoFreeStoreWithoutTLS::FifoFreeStoreWithoutTLS(PrivateBlocks* source)
+    : pages(GlobalPagedFreeStore::getInstance()), privateBlocks(source)
 {
     if (pages->getPageBytesAvailable() < 280)
         Error::raise(__FILE__, __LINE__, juce::translate("the block size is too small"));
@@ -107,10 +115,78 @@ FifoFreeStoreWithoutTLS::Block* FifoFreeStoreWithoutTLS::blockOf(void* p)
 
 void* FifoFreeStoreWithoutTLS::allocate(std::size_t bytes)
 {
-    const std::size_t request = bytes + prefixBytes;
     if (bytes > getMaximumRequest())
         Error::raise(__FILE__, __LINE__, juce::translate("the memory request was too large"));
+    if (privateBlocks != nullptr)
+        if (PrivateBlock* mine = privateBlocks->privateBlockOfCallingThread())
+            return allocateFrom(*mine, ((bytes + 7) & ~std::size_t(7)) + prefixBytes);
+    return allocateShared(bytes + prefixBytes);
+}
 
+void* FifoFreeStoreWithoutTLS::allocateFrom(PrivateBlock& mine, std::size_t request)
+{
+    if (std::size_t(mine.end - mine.next) < request)
+        return refill(mine, request);
+    char* start = mine.next;
+    mine.next = start + request;
+    ++mine.carved;
+    *reinterpret_cast<Block**>(start) = mine.block;
+    return start + prefixBytes;
+}
+
+FifoFreeStoreWithoutTLS::Block* FifoFreeStoreWithoutTLS::spareBlock()
+{
+    // A kept page may still be looked at by late readers of a shared block: closed before it comes
+    // alive, it is one they leave at once.
+    if (auto* page = static_cast<char*>(pages->takeKept()))
+    {
+        auto* block = reinterpret_cast<Block*>(page);
+        block->free.store(nullptr);
+        block->refs.fetch_add(privateBlockBias);
+        return block;
+    }
+    if (Block* spare = reserved.exchange(nullptr))
+    {
+        // It holds the store's reference: that one becomes part of the bias.
+        spare->free.store(nullptr);
+        spare->refs.fetch_add(privateBlockBias - 1);
+        return spare;
+    }
+    return nullptr;
+}
+
+void* FifoFreeStoreWithoutTLS::refill(PrivateBlock& mine, std::size_t request)
+{
+    if (mine.sharedRun > 0)
+    {
+        --mine.sharedRun;
+        return allocateShared(request);
+    }
+    Block* fresh = spareBlock();
+    if (fresh == nullptr)
+    {
+        // Only the shared block goes to the system for a page, as it did before private blocks.
+        mine.sharedRun = sharedRunLength - 1;
+        return allocateShared(request);
+    }
+    retire(mine);
+    mine.sharedRun = 0;
+    mine.block = fresh;
+    mine.next = reinterpret_cast<char*>(fresh) + blockHeaderBytes;
+    mine.end = fresh->end;
+    mine.carved = 0;
+    return allocateFrom(mine, request);
+}
+
+void FifoFreeStoreWithoutTLS::retire(PrivateBlock& mine)
+{
+    if (mine.block != nullptr)
+        release(mine.block, privateBlockBias - mine.carved);
+    mine = PrivateBlock{};
+}
+
+void* FifoFreeStoreWithoutTLS::allocateShared(std::size_t request)
+{
     for (;;)
     {
         Block* block = active.load();

@@ -18,11 +18,42 @@ namespace kt
     then takes nothing from the system. Threads that still look at an emptied block (they read the active
     block just before it was replaced) see its count at zero or, once it is in use again, a live block
     that they check against their store's active one, exactly as with a fresh page.
+
+    A store given a PrivateBlocks source carves for a busy producer from a block of that producer alone, in
+    this store only: no count or position is shared between threads on the way in, and the block's count
+    starts high and is settled once, when the producer leaves the block. Private blocks come from pages
+    emptied a moment ago or from the block reserveNextBlock readied, never from the system: without one, the
+    shared block serves for a while. For objects that die soon after they were made (call queue items).
 */
 class alignas(64) FifoFreeStoreWithoutTLS
 {
+    struct Block;
+
 public:
-    FifoFreeStoreWithoutTLS();
+    /** One producer's own block in one store, and how many more allocations the shared block serves before
+        the producer looks for a block again. Touched by the producer only. */
+    class PrivateBlock
+    {
+        friend class FifoFreeStoreWithoutTLS;
+        Block* block = nullptr;
+        char* next = nullptr;
+        char* end = nullptr;
+        std::int32_t carved = 0;
+        // A producer that pushes a few items now and then keeps no page to itself.
+        std::int32_t sharedRun = 16;
+    };
+
+    /** Finds the calling thread's private block of a store: null when the shared block is to serve it. */
+    class PrivateBlocks
+    {
+    public:
+        virtual PrivateBlock* privateBlockOfCallingThread() = 0;
+
+    protected:
+        ~PrivateBlocks() = default;
+    };
+
+    explicit FifoFreeStoreWithoutTLS(PrivateBlocks* privateBlocks = nullptr);
     ~FifoFreeStoreWithoutTLS();
 
     FifoFreeStoreWithoutTLS(const FifoFreeStoreWithoutTLS&) = delete;
@@ -32,11 +63,16 @@ public:
         prefix does not fit into a fresh block. */
     void* allocate(std::size_t bytes);
 
-    /** [[ any_thread ]] Readies the block that follows the active one, so that the allocation that fills the
-        active block takes it instead of a page that the paged store may have to get from the system. A
-        thread that must not reach the system allocator (the audio thread) is kept from it this way when the
-        thread handing it work calls this first and the work fits into one block. */
+    /** [[ any_thread ]] Readies the block that follows the active one (or a producer's next private block),
+        so that the allocation that fills the active block takes it instead of a page that the paged store
+        may have to get from the system. A thread that must not reach the system allocator (the audio thread)
+        is kept from it this way when the thread handing it work calls this first and the work fits into one
+        block. */
     void reserveNextBlock();
+
+    /** [[ owner of the block ]] The producer leaves its private block: what stays counted is what was
+        carved from it and not yet freed. */
+    static void retire(PrivateBlock& mine);
 
     /** [[ any_thread ]] Frees memory from any FIFO store; the block is found through the prefix. */
     static void deallocate(void* p);
@@ -78,6 +114,10 @@ private:
 
     Block* newBlock();
     Block* nextBlock();
+    void* allocateShared(std::size_t request);
+    void* allocateFrom(PrivateBlock& mine, std::size_t request);
+    void* refill(PrivateBlock& mine, std::size_t request);
+    Block* spareBlock();
     static Block* exhausted();
     static bool addRefIfAlive(Block* block);
     static void release(Block* block, std::int32_t count = 1);
@@ -89,6 +129,7 @@ private:
     // The block reserveNextBlock readied, holding the store's reference until it becomes the active one.
     std::atomic<Block*> reserved{nullptr};
     GlobalPagedFreeStore::Ptr pages;
+    PrivateBlocks* const privateBlocks;
 };
 
 } // namespace kt

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -282,6 +284,225 @@ TEST(ManualCallQueue, NothingRunsUntilTheOwnerSynchronizes)
     EXPECT_EQ(runs, 0);
     EXPECT_TRUE(q.synchronize());
     EXPECT_EQ(runs, 3);
+}
+
+} // namespace
+
+namespace
+{
+
+/** An item that records, when it runs, the ticket its push took and who pushed it. */
+struct Stamp
+{
+    std::uint64_t ticket;
+    int producer;
+    int sequence;
+};
+
+class StampWork : public kt::CallQueue::Work
+{
+public:
+    StampWork(std::vector<Stamp>& r, int p, int s) : record(r), producer(p), sequence(s) {}
+    void operator()() override { record.push_back({kt::CallQueueWork::linkOf(this)->ticket, producer, sequence}); }
+
+private:
+    std::vector<Stamp>& record;
+    const int producer;
+    const int sequence;
+};
+
+void pushStamp(CountingQueue& q, std::vector<Stamp>& record, int producer, int sequence)
+{
+    q.queuep(new (q.getAllocator()) StampWork(record, producer, sequence));
+}
+
+/** Each producer's items in its order, every item once, tickets strictly increasing over all passes. */
+void expectPushOrder(const std::vector<Stamp>& record, int producers, int perProducer)
+{
+    ASSERT_EQ(record.size(), size_t(producers * perProducer));
+    std::vector<int> nextOf(size_t(producers), 0);
+    for (size_t i = 0; i < record.size(); ++i)
+    {
+        if (i > 0)
+            ASSERT_LT(record[i - 1].ticket, record[i].ticket) << "at item " << i;
+        ASSERT_EQ(record[i].sequence, nextOf[size_t(record[i].producer)]++) << "producer " << record[i].producer;
+    }
+}
+
+/** Starts producers first to first + count - 1, each pushing its stamps, and waits for them. */
+void runProducers(CountingQueue& q, std::vector<Stamp>& record, int first, int count, int perProducer)
+{
+    std::vector<std::thread> threads;
+    for (int p = first; p < first + count; ++p)
+        threads.emplace_back(
+            [&, p]
+            {
+                for (int i = 0; i < perProducer; ++i)
+                    pushStamp(q, record, p, i);
+            });
+    for (auto& t : threads)
+        t.join();
+}
+
+/** Runs passes on a thread of its own while the producers push, and a last one when it ends. */
+class ConsumerThread
+{
+public:
+    explicit ConsumerThread(CountingQueue& q)
+        : thread(
+              [this, &q]
+              {
+                  while (!done.load())
+                  {
+                      if (!q.synchronize())
+                          std::this_thread::yield();
+                      ++passes;
+                  }
+                  q.synchronize();
+              })
+    {
+    }
+    ~ConsumerThread()
+    {
+        done = true;
+        thread.join();
+    }
+
+    /** Returns once a whole pass has run after the call: what was pushed before it has run and is freed. */
+    void catchUp() const
+    {
+        const int seen = passes.load();
+        while (passes.load() < seen + 2)
+            std::this_thread::yield();
+    }
+
+private:
+    std::atomic<bool> done{false};
+    std::atomic<int> passes{0};
+    std::thread thread;
+};
+
+TEST(CallQueueLanes, EightProducersRunInTicketOrderWhileTheConsumerRuns)
+{
+    constexpr int producers = 8, perProducer = 20000;
+    CountingQueue q;
+    std::vector<Stamp> record;
+    {
+        ConsumerThread consumer(q);
+        runProducers(q, record, 0, producers, perProducer);
+    }
+    expectPushOrder(record, producers, perProducer);
+}
+
+TEST(CallQueueLanes, PushesOrderedAcrossThreadsRunInThatOrder)
+{
+    // Eight threads take turns: each push happens after the previous one on another thread returned.
+    constexpr int producers = 8, rounds = 500;
+    CountingQueue q;
+    std::vector<int> order;
+    std::atomic<int> turn{0};
+    std::vector<std::thread> threads;
+    for (int p = 0; p < producers; ++p)
+        threads.emplace_back(
+            [&, p]
+            {
+                for (int k = p; k < producers * rounds; k += producers)
+                {
+                    while (turn.load() != k)
+                        std::this_thread::yield();
+                    q.queue([&order, k] { order.push_back(k); });
+                    turn.store(k + 1);
+                }
+            });
+    while (turn.load() < producers * rounds)
+        q.synchronize();
+    for (auto& t : threads)
+        t.join();
+    q.synchronize();
+    ASSERT_EQ(order.size(), size_t(producers * rounds));
+    for (int k = 0; k < producers * rounds; ++k)
+        ASSERT_EQ(order[size_t(k)], k);
+}
+
+TEST(CallQueueLanes, ItemsOfAProducerThatEndedRunInOrderWithWhatTheyHold)
+{
+    CountingQueue q;
+    std::vector<juce::String> ran;
+    std::atomic<int> live{0};
+    for (int producer = 0; producer < 3; ++producer)
+        std::thread(
+            [&, producer]
+            {
+                Tracked tracked(live);
+                for (int i = 0; i < 300; ++i)
+                {
+                    const juce::String text = "p" + juce::String(producer) + "-" + juce::String(i);
+                    q.queue([&ran, text, tracked] { ran.push_back(text); });
+                }
+            })
+            .join(); // each thread is gone before anything runs; the next one may take over its lane
+    EXPECT_EQ(live.load(), 900);
+    EXPECT_EQ(q.signals.load(), 1);
+    EXPECT_TRUE(q.synchronize());
+    ASSERT_EQ(ran.size(), 900u);
+    for (int producer = 0; producer < 3; ++producer)
+        for (int i = 0; i < 300; ++i)
+            ASSERT_EQ(ran[size_t(producer * 300 + i)], "p" + juce::String(producer) + "-" + juce::String(i));
+    EXPECT_EQ(live.load(), 0);
+}
+
+TEST(CallQueueLanes, AnItemWhoseWorkPartIsNotItsFirstBaseRunsOnceAndIsDestroyed)
+{
+    struct OtherBase
+    {
+        virtual ~OtherBase() = default;
+        int padding = 0;
+    };
+    struct LateWork : OtherBase, kt::CallQueue::Work
+    {
+        LateWork(std::vector<int>& r, std::atomic<int>& c, int v) : record(r), tracked(c), value(v) {}
+        void operator()() override { record.push_back(value); }
+        std::vector<int>& record;
+        Tracked tracked;
+        int value;
+    };
+    std::atomic<int> live{0};
+    std::vector<int> record;
+    CountingQueue q;
+    q.queue([&record] { record.push_back(1); });
+    q.queuep(new (q.getAllocator()) LateWork(record, live, 2));
+    q.queue([&record] { record.push_back(3); });
+    EXPECT_EQ(live.load(), 1);
+    EXPECT_TRUE(q.synchronize());
+    EXPECT_EQ(record, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(live.load(), 0);
+
+    q.queuep(new (q.getAllocator()) LateWork(record, live, 4));
+    EXPECT_EQ(live.load(), 1);
+}
+
+TEST(CallQueueLanes, TenThousandShortLivedProducersReuseLanesAndPages)
+{
+    // Lanes of ended threads are taken over and their blocks come back: memory stays bounded.
+    auto pages = kt::GlobalPagedFreeStore::getInstance();
+    CountingQueue q;
+    std::vector<Stamp> record;
+    constexpr int threads = 10000, concurrent = 8, perThread = 3;
+    const int pagesLeftBefore = pages->getPagesLeft();
+    {
+        ConsumerThread consumer(q);
+        for (int first = 0; first < threads; first += concurrent)
+        {
+            runProducers(q, record, first, concurrent, perThread);
+            // Each ended thread's block stays taken until its items have run, and pages freed in a burst
+            // stay kept for a while: a consumer starved by a loaded machine would be counted, not the queue.
+            consumer.catchUp();
+        }
+    }
+    expectPushOrder(record, threads, perThread);
+    // Pages held now, by the queue's lanes or kept for reuse. Without reuse it would be a lane per thread
+    // (about 300 pages) and a block per thread (10,000 pages).
+    EXPECT_LE(pagesLeftBefore - pages->getPagesLeft(), 64);
 }
 
 } // namespace
