@@ -23,6 +23,12 @@ constexpr double gradualDb = 6.0;
     so the mix sounds halfway early. The median of that lead on the benchmark's tuning songs. */
 constexpr double fadeLateS = 0.4;
 
+/** The same lead for the split of the sound into two songs, on the tuning songs. */
+constexpr double splitLateS = 0.5;
+
+/** Songs this much apart in level are not split at the middle of their crossfade. */
+constexpr double unlikeLevelsDb = 20.0;
+
 /** Scores cannot use the loudness of digital silence as it is (-inf or -200 dB would swamp every mean). */
 constexpr double loudnessFloorDb = -90.0;
 
@@ -590,10 +596,26 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
         jump = std::max(jump, std::fabs(jumpAt(k)));
     const auto middle = CrossfadeMiddle(f, best, wps);
     const size_t wide = seconds(2.0);
+    const size_t nearFrom = best > wide ? best - wide : 0, nearTo = std::min(n, best + wide + 1);
     if (middle || jump < gradualDb)
-        if (const auto centre =
-                BestCrossfadeCentre(f.power, best > wide ? best - wide : 0, std::min(n, best + wide + 1), wps))
-            return std::min(n - 1, *centre + (jump < gradualDb ? seconds(fadeLateS) : 0));
+        if (const auto centre = BestCrossfadeCentre(f.power, nearFrom, nearTo, wps))
+        {
+            const double fitted = (double) *centre + (jump < gradualDb ? fadeLateS * wps : 0.0);
+            const auto splitAt = std::max_element(split.begin() + (long) nearFrom, split.begin() + (long) nearTo);
+            // Shares of the power tell a song even far below the other: between songs of unlike levels
+            // the sound turns to the quieter one only late in the fade, so the split is no middle there.
+            const size_t side = seconds(3.0);
+            const double levelBefore = meanOf(prefix, nearFrom > side ? nearFrom - side : 0, nearFrom);
+            const double levelAfter = meanOf(prefix, nearTo, std::min(n, nearTo + side));
+            if (!(*splitAt > 0.0) || std::fabs(levelAfter - levelBefore) > unlikeLevelsDb)
+                return std::min(n - 1, (size_t) std::lround(fitted));
+            // The crossfade that fits the band powers best and the best split into two songs err in
+            // different ways (one weighs levels, a song's decaying end or soft intro; the other which song
+            // plays): halfway between them errs less. The split, too, sounds early, as a faded song mostly
+            // decays on its own.
+            const double splitting = (double) (splitAt - split.begin()) + splitLateS * wps;
+            return std::min(n - 1, (size_t) std::lround(0.5 * (fitted + splitting)));
+        }
     if (middle)
         return *middle;
 
