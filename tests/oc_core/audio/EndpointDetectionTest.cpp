@@ -44,11 +44,14 @@ struct Detection
 };
 
 Detection detect(const juce::File& file, bool aac, juce::int64 begin = 0, juce::int64 end = -1,
-                 oc::EndpointDetection::Method method = oc::EndpointDetection::Method::SongBoundary)
+                 oc::EndpointDetection::Method method = oc::EndpointDetection::Method::SongBoundary,
+                 juce::int64 announcedByte = -1)
 {
     Detection d;
     d.detection = std::make_unique<oc::EndpointDetection>(1000, 20);
     d.detection->SetMethod(method);
+    if (announcedByte >= 0)
+        d.detection->AnnouncedByteOffset(announcedByte);
     juce::ReferenceCountedObjectPtr<oc::IFileReader> reader =
         oc::SubregionReader::Create(file, begin, end < 0 ? file.getSize() : end);
     EXPECT_TRUE(reader->Open());
@@ -203,13 +206,17 @@ TEST(EndpointDetection, ALongEqualPowerCrossfadeIsCutInItsMiddle)
         const char* name;
         const char* songA; // filters after the mix of song A
         double tolerance;  // seconds either side of the fade's middle
+        double announced;  // second of the title change; 0: the middle of the range
     };
     const Case cases[] = {
-        {"plain", "", 0.5},
+        {"plain", "", 0.5, 0.0},
         // Song A takes a breath (40 dB down, well above digital silence) from 12 s until the fade begins.
         // The breath is no pause between the songs: the cut must not be held in it but go into the fade,
         // whose middle is then searched from the breath at its edge.
-        {"breath before the fade", ",volume=enable='between(t,12,12.5)':volume=0.01", 1.0},
+        {"breath before the fade", ",volume=enable='between(t,12,12.5)':volume=0.01", 1.0, 0.0},
+        // A quiet passage of song A (26 dB down) from 8.5 s to 10 s, and the title announced 2 s early,
+        // nearer the passage than the fade's middle: the same song plays either side of the passage.
+        {"quiet passage near an early title", ",volume=enable='between(t,8.5,10)':volume=0.05", 1.0, 13.0},
     };
     for (const auto& c : cases)
         for (const bool aac : {false, true})
@@ -218,7 +225,10 @@ TEST(EndpointDetection, ALongEqualPowerCrossfadeIsCutInItsMiddle)
                                        "[a];[2:a][3:a]amix=inputs=2:weights=1 2[b];"
                                        "[a][b]acrossfade=d=5:c1=qsin:c2=qsin";
             const auto file = encode(folder, "longfade", a + b, graph, aac);
-            const auto d = detect(file, aac);
+            // 128 kbit/s MP3, 64 kbit/s AAC.
+            const auto bytesPerSecond = aac ? 8000 : 16000;
+            const auto d = detect(file, aac, 0, -1, Method::SongBoundary,
+                                  c.announced > 0.0 ? (juce::int64) (c.announced * bytesPerSecond) : -1);
             ASSERT_TRUE(d.found) << c.name << (aac ? " AAC" : " MP3");
             const juce::int64 codecDelay = aac ? 1024 : 576 + 529;
             EXPECT_NEAR((double) d.frame, 15.0 * rate + codecDelay, c.tolerance * rate)

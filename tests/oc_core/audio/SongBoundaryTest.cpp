@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using oc::detail::SongBoundary;
@@ -264,4 +265,40 @@ TEST(SongBoundary, CrossfadesAreCutInTheirMiddle)
     for (size_t k = 0; k < 1500; ++k)
         cut.add(k < 750 ? 1.0 : 0.0, k < 750 ? 0.0 : 0.1);
     EXPECT_NEAR((double) SongBoundary::Choose(cut.f, 800, wps), 750.0, 3.0);
+}
+
+TEST(SongBoundary, SplitGainTellsWhichSongPlays)
+{
+    // 30 s: song A, then song B from 15 s, back to back at the same level. Inside A, from 12 s to 13.5 s,
+    // a passage 20 dB quieter; inside B, from 17 s on, drums enter: every band louder, noise added over
+    // all of them. Loudness and the change of sound over a second or two are largest at the passage and
+    // the drums; which song plays changes at 15 s only.
+    Mix m;
+    for (size_t k = 0; k < 1500; ++k)
+        m.add(k < 750 ? (k >= 600 && k < 675 ? 0.01 : 1.0) : 0.0, k < 750 ? 0.0 : 1.0);
+    for (size_t k = 850; k < 1500; ++k)
+    {
+        double total = 0.0;
+        for (auto& p : m.f.power[k])
+        {
+            p = 4.0f * p + 0.2f;
+            total += p;
+        }
+        m.f.loudnessDb[k] = 10.0 * std::log10(total) - 30.0;
+    }
+    const auto gain = SongBoundary::SplitGain(m.f, 800, wps);
+    ASSERT_EQ(gain.size(), 1500u);
+    const auto peak = (size_t) (std::max_element(gain.begin(), gain.end()) - gain.begin());
+    EXPECT_NEAR((double) peak, 750.0, 5.0);
+    for (const size_t k : {600, 675, 850})
+        EXPECT_LT(gain[k], 0.8) << k;
+    // Beyond a second outside the announced span (4.5 s before, 2.5 s after 16 s) nothing is weighed.
+    EXPECT_EQ(gain[500], 0.0);
+    EXPECT_EQ(gain[1000], 0.0);
+
+    // Without band powers there is nothing to fit.
+    m.f.power.clear();
+    const auto none = SongBoundary::SplitGain(m.f, 800, wps);
+    ASSERT_EQ(none.size(), 1500u);
+    EXPECT_TRUE(std::all_of(none.begin(), none.end(), [](double g) { return g == 0.0; }));
 }

@@ -23,8 +23,17 @@ constexpr double gradualDb = 6.0;
     so the mix sounds halfway early. The median of that lead on the benchmark's tuning songs. */
 constexpr double fadeLateS = 0.4;
 
+/** The same lead for the split of the sound into two songs, on the tuning songs. */
+constexpr double splitLateS = 0.5;
+
+/** Songs this much apart in level are not split at the middle of their crossfade. */
+constexpr double unlikeLevelsDb = 20.0;
+
 /** Scores cannot use the loudness of digital silence as it is (-inf or -200 dB would swamp every mean). */
 constexpr double loudnessFloorDb = -90.0;
+
+/** The split of the sound into two songs weighs as much as the four changes of sound together. */
+constexpr double splitWeight = 2.0;
 
 double clampedDb(double db)
 {
@@ -389,6 +398,83 @@ std::optional<size_t> SongBoundary::CrossfadeMiddle(const Features& f, size_t ar
     return (size_t) middle;
 }
 
+namespace
+{
+/** Per window: the log of each band's share of the power (dims values, so loudness does not count), and
+    whether the window has sound at all. */
+size_t LogShares(const SongBoundary::Features& f, std::vector<double>& x, std::vector<char>& sound)
+{
+    const size_t n = f.power.size();
+    const size_t dims = n > 0 ? f.power.front().size() : 0;
+    x.assign(n * dims, 0.0);
+    sound.assign(n, 0);
+    for (size_t k = 0; k < n; ++k)
+    {
+        const auto& p = f.power[k];
+        double total = 0.0;
+        for (size_t d = 0; d < dims && d < p.size(); ++d)
+            total += std::isfinite(p[d]) ? p[d] : 0.0;
+        sound[k] = k < f.loudnessDb.size() && clampedDb(f.loudnessDb[k]) > SongBoundary::silenceDb && total > 0.0;
+        if (!sound[k])
+            continue;
+        for (size_t d = 0; d < dims && d < p.size(); ++d)
+            x[k * dims + d] = std::log((std::isfinite(p[d]) ? p[d] : 0.0) / total + 1e-5);
+    }
+    return dims;
+}
+} // namespace
+
+std::vector<double> SongBoundary::SplitGain(const Features& f, double announced, double wps)
+{
+    std::vector<double> x;
+    std::vector<char> sound;
+    const size_t n = f.loudnessDb.size();
+    std::vector<double> out(n, 0.0);
+    if (n == 0 || f.power.size() != n)
+        return out;
+    const size_t dims = LogShares(f, x, sound);
+    if (dims == 0)
+        return out;
+    // Prefix sums of count, values and squares over windows with sound.
+    std::vector<double> cnt(n + 1, 0.0), s1((n + 1) * dims, 0.0), s2((n + 1) * dims, 0.0);
+    for (size_t k = 0; k < n; ++k)
+    {
+        cnt[k + 1] = cnt[k] + (sound[k] ? 1.0 : 0.0);
+        for (size_t d = 0; d < dims; ++d)
+        {
+            const double v = sound[k] ? x[k * dims + d] : 0.0;
+            s1[(k + 1) * dims + d] = s1[k * dims + d] + v;
+            s2[(k + 1) * dims + d] = s2[k * dims + d] + v * v;
+        }
+    }
+    // How costly a stretch is to tell as one song: its windows times the log of each band's spread. A
+    // floor on the spread, so that a band steady within one song does not decide alone.
+    const auto cost = [&](size_t a, size_t b)
+    {
+        const double c = cnt[b] - cnt[a];
+        if (c < 2.0)
+            return 0.0;
+        double sum = 0.0;
+        for (size_t d = 0; d < dims; ++d)
+        {
+            const double m = (s1[b * dims + d] - s1[a * dims + d]) / c;
+            const double v = (s2[b * dims + d] - s2[a * dims + d]) / c - m * m;
+            sum += std::log(std::max(v, 0.05));
+        }
+        return c * sum;
+    };
+    const double reach = splitReachS;
+    const auto L = (size_t) std::clamp(announced - (announcedLateS + reach) * wps, 0.0, (double) n);
+    const auto R = (size_t) std::clamp(announced + (announcedEarlyS + reach) * wps, 0.0, (double) n);
+    const auto from = (size_t) std::clamp(announced - (announcedLateS + 1.0) * wps, (double) L, (double) R);
+    const auto to = (size_t) std::clamp(announced + (announcedEarlyS + 1.0) * wps, (double) L, (double) R);
+    const double whole = cost(L, R);
+    for (size_t k = from; k < to; ++k)
+        out[k] = std::max(0.0, whole - cost(L, k) - cost(k, R));
+    scaleToLargest(out);
+    return out;
+}
+
 double SongBoundary::Closeness(double k, double announced, double wps)
 {
     // Stations announce a title up to a few seconds before the songs change and more often after it; over
@@ -428,6 +514,11 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
             change[k] += 0.25 * (shape[k] + harmony[k]);
     }
     change = Smoothed(change, seconds(0.25));
+    // Which song plays, fitted over the seconds either side: the change of sound above compares a few
+    // seconds only, and a song's own turn (a break, an instrument dropping out) can change them as much.
+    const auto split = SplitGain(f, announced, wps);
+    for (size_t k = 0; k < n; ++k)
+        change[k] += splitWeight * split[k];
     // A crossfade hides the change of sound in a slow mix that the before-and-after comparison smears over
     // seconds; how well a crossfade explains the band powers finds its middle.
     std::vector<double> fit;
@@ -505,10 +596,26 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
         jump = std::max(jump, std::fabs(jumpAt(k)));
     const auto middle = CrossfadeMiddle(f, best, wps);
     const size_t wide = seconds(2.0);
+    const size_t nearFrom = best > wide ? best - wide : 0, nearTo = std::min(n, best + wide + 1);
     if (middle || jump < gradualDb)
-        if (const auto centre =
-                BestCrossfadeCentre(f.power, best > wide ? best - wide : 0, std::min(n, best + wide + 1), wps))
-            return std::min(n - 1, *centre + (jump < gradualDb ? seconds(fadeLateS) : 0));
+        if (const auto centre = BestCrossfadeCentre(f.power, nearFrom, nearTo, wps))
+        {
+            const double fitted = (double) *centre + (jump < gradualDb ? fadeLateS * wps : 0.0);
+            const auto splitAt = std::max_element(split.begin() + (long) nearFrom, split.begin() + (long) nearTo);
+            // Shares of the power tell a song even far below the other: between songs of unlike levels
+            // the sound turns to the quieter one only late in the fade, so the split is no middle there.
+            const size_t side = seconds(3.0);
+            const double levelBefore = meanOf(prefix, nearFrom > side ? nearFrom - side : 0, nearFrom);
+            const double levelAfter = meanOf(prefix, nearTo, std::min(n, nearTo + side));
+            if (!(*splitAt > 0.0) || std::fabs(levelAfter - levelBefore) > unlikeLevelsDb)
+                return std::min(n - 1, (size_t) std::lround(fitted));
+            // The crossfade that fits the band powers best and the best split into two songs err in
+            // different ways (one weighs levels, a song's decaying end or soft intro; the other which song
+            // plays): halfway between them errs less. The split, too, sounds early, as a faded song mostly
+            // decays on its own.
+            const double splitting = (double) (splitAt - split.begin()) + splitLateS * wps;
+            return std::min(n - 1, (size_t) std::lround(0.5 * (fitted + splitting)));
+        }
     if (middle)
         return *middle;
 

@@ -63,6 +63,14 @@ public:
     static std::optional<size_t> BestCrossfadeCentre(const std::vector<std::vector<float>>& power, size_t from,
                                                      size_t to, double windowsPerSecond);
 
+    /** Per window: how much better the sound around the announcement is told as two songs, one before the
+        window and one from it on, than as one: each song a diagonal Gaussian of log band shares fitted on
+        its own side, over splitReachS seconds beyond the announced span. It sees which song plays, not how
+        loud, so a quiet passage inside a song does not split it. Scaled so that the largest is 1; 0 outside
+        a second beyond the announced span. */
+    static std::vector<double> SplitGain(const Features& features, double announced, double windowsPerSecond);
+    static constexpr double splitReachS = 8.0;
+
     /** Per window: how much quieter it is than the seconds around it, 0 .. 1. */
     static std::vector<double> Quietness(const std::vector<double>& loudnessDb, double windowsPerSecond);
 
