@@ -35,9 +35,30 @@ struct PlainCall
     std::atomic<long>* arg;
 };
 
+/** The polled kt queue, like the other queues here: the consumer looks for work in a loop. */
 struct KtQueue
 {
     kt::ManualCallQueue queue{"Bench"};
+    void push() { queue.queue(&bump, &counter); }
+    bool drain() { return queue.synchronize(); }
+};
+
+/** For comparison: a kt queue whose pushes tell its owner when it turns non-empty, as a worker's queue does
+    (the signal only raises a flag here, so the figure is the queue's own cost of finding that change). */
+struct KtSignalledQueue
+{
+    class Queue : public kt::CallQueue
+    {
+    public:
+        Queue() : kt::CallQueue("Bench") {}
+        using kt::CallQueue::synchronize;
+        std::atomic<bool> signalled{false};
+
+    protected:
+        void signal() override { signalled.store(true, std::memory_order_relaxed); }
+        void reset() override { signalled.store(false, std::memory_order_relaxed); }
+    };
+    Queue queue;
     void push() { queue.queue(&bump, &counter); }
     bool drain() { return queue.synchronize(); }
 };
@@ -97,7 +118,7 @@ template <class Queue>
 void BM_PushAndRun(benchmark::State& state)
 {
     const int producers = int(state.range(0));
-    if constexpr (std::is_same_v<Queue, KtQueue>)
+    if constexpr (std::is_same_v<Queue, KtQueue> || std::is_same_v<Queue, KtSignalledQueue>)
         letPagesAge();
 
     Queue q;
@@ -135,6 +156,7 @@ void BM_PushAndRun(benchmark::State& state)
 
 // Fixed iterations: the kt runs stay well inside the page budget of the global store.
 BENCHMARK_TEMPLATE(BM_PushAndRun, KtQueue)->Arg(1)->Arg(4)->Arg(8)->Iterations(20)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_PushAndRun, KtSignalledQueue)->Arg(1)->Arg(4)->Arg(8)->Iterations(20)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_PushAndRun, MoodycamelQueue)->Arg(1)->Arg(4)->Arg(8)->Iterations(20)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_PushAndRun, MutexDequeQueue)->Arg(1)->Arg(4)->Arg(8)->Iterations(20)->UseRealTime();
 

@@ -1,6 +1,7 @@
 #include <kt_concurrent/threads/CallLanes.h>
 
 #include <kt_core/diagnostic/Error.h>
+#include <kt_core/lockfree/AsymmetricFence.h>
 
 #include <juce_core/juce_core.h>
 
@@ -21,6 +22,9 @@ struct LaneCacheEntry
     CallLane* lane;
 };
 constexpr std::uint64_t laneCacheSize = 8;
+
+// The sole lane's value once every push shares the ticket counter.
+CallLane* const everyoneShares = reinterpret_cast<CallLane*>(std::uintptr_t(1));
 thread_local LaneCacheEntry laneCache[laneCacheSize];
 
 /** The lanes this thread owns, over all queues; abandoned, for other threads to take over, when it ends.
@@ -81,7 +85,9 @@ void watchThread(ThreadLanes& mine)
 }
 } // namespace
 
-CallLanes::CallLanes() : serial(queueSerials.fetch_add(1)), window(new Slot[windowSize])
+CallLanes::CallLanes(Wakeup w)
+    : soleLane(w == Wakeup::polled && AsymmetricFence::isAvailable() ? nullptr : everyoneShares),
+      serial(queueSerials.fetch_add(1)), wakeup(w), window(new Slot[windowSize])
 {
     threadEndKey();
 }
@@ -126,9 +132,11 @@ bool CallLanes::push(Link* link)
 bool CallLanes::append(CallLane* lane, Link* link)
 {
     link->next.store(nullptr, std::memory_order_relaxed);
-    const std::uint64_t ticket = tickets.fetch_add(1);
+    const std::uint64_t ticket = takeTicket(lane);
     link->ticket = ticket;
     lane->append(link);
+    if (wakeup == Wakeup::polled)
+        return false;
     // Only the push holding the ticket the consumer had taken everything before reports the change to
     // non-empty.
     if (emptyAtTicket.load() != ticket)
@@ -160,6 +168,7 @@ CallLane* CallLanes::findLane()
     if (found == nullptr)
     {
         found = claimOrNewLane();
+        takeTicketsWith(found);
         found->nextOfThread = mine.first;
         mine.first = found;
     }
@@ -186,9 +195,50 @@ CallLane* CallLanes::claimOrNewLane()
 bool CallLanes::pushFromEndingThread(Link* link)
 {
     CallLane* lane = claimOrNewLane();
+    takeTicketsWith(lane);
     const bool wasEmpty = append(lane, link);
     lane->abandon();
     return wasEmpty;
+}
+
+std::uint64_t CallLanes::takeTicket(CallLane* lane)
+{
+    if (soleLane.load(std::memory_order_relaxed) != lane)
+        return tickets.fetch_add(1);
+    // Flag, fence, look: a second producer sees the flag raised, or this push sees the counter shared.
+    solePushing.store(true, std::memory_order_relaxed);
+    AsymmetricFence::light();
+    std::uint64_t ticket;
+    if (!ticketsShared.load(std::memory_order_relaxed))
+    {
+        ticket = tickets.load(std::memory_order_relaxed);
+        tickets.store(ticket + 1, std::memory_order_relaxed);
+    }
+    else
+        ticket = tickets.fetch_add(1);
+    solePushing.store(false, std::memory_order_release);
+    return ticket;
+}
+
+void CallLanes::takeTicketsWith(CallLane* lane)
+{
+    CallLane* sole = soleLane.load(std::memory_order_acquire);
+    // The first producer's lane keeps its place when another thread takes it over after that one ended.
+    if (sole == nullptr && soleLane.compare_exchange_strong(sole, lane, std::memory_order_acq_rel))
+        return;
+    if (sole != lane && sole != everyoneShares)
+        shareTickets();
+}
+
+void CallLanes::shareTickets()
+{
+    // Raise, fence, look: the sole producer's next push sees the counter shared, or its push in flight is
+    // seen here and waited out. Either way, every ticket taken from now on follows the tickets it took.
+    ticketsShared.store(true, std::memory_order_relaxed);
+    AsymmetricFence::heavy();
+    while (solePushing.load(std::memory_order_acquire))
+        juce::Thread::yield();
+    soleLane.store(everyoneShares, std::memory_order_release);
 }
 
 CallQueueWork* CallLanes::takeNext()
@@ -212,6 +262,9 @@ CallQueueWork* CallLanes::takeNext()
             }
         if (gather(next))
             continue;
+        // The owner polls again: a push half done is taken then, and the producers' counter stays theirs.
+        if (wakeup == Wakeup::polled)
+            return nullptr;
         // Found empty before and no push has claimed the mark since: the push that takes this ticket
         // signals, so an idle queue is polled without pulling the ticket counter from the producers.
         if (confirmedEmptyAt == next && emptyAtTicket.load() == next)
@@ -239,10 +292,11 @@ CallQueueWork* CallLanes::taken(std::uint64_t ticket, CallLane* lane, Link* link
     takenLane = lane;
     nextTicket.store(ticket + 1, std::memory_order_relaxed);
     // Nothing after it yet: the push that takes the following ticket finds the queue empty, also while this
-    // item runs. The ticket counter is not read for it (that would pull it from the producers on every
-    // item): when that push has already looked at the mark, it stays unsignalled and the pass, which reads
-    // the counter before it reports the queue empty, runs its item.
-    if (link->next.load(std::memory_order_relaxed) == nullptr &&
+    // item runs (a worker's item learns from that signal that work waits behind it). The ticket counter is
+    // not read for it (that would pull it from the producers on every item): when that push has already
+    // looked at the mark, it stays unsignalled and the pass, which reads the counter before it reports the
+    // queue empty, runs its item.
+    if (wakeup == Wakeup::signalled && link->next.load(std::memory_order_relaxed) == nullptr &&
         window[(ticket + 1) & (windowSize - 1)].link.load(std::memory_order_relaxed) == nullptr)
         markEmptyAt(ticket + 1);
     return CallQueueWork::workOf(link);

@@ -19,14 +19,26 @@ namespace kt
 
     Whether a push found the queue empty is decided by ticket too: when the consumer has taken every item
     pushed so far, it marks the next ticket, and only the push that gets that ticket reports the change to
-    non-empty.
+    non-empty. A queue whose owner polls it needs no report: its pushes and its consumer leave the mark
+    alone, and a push half done is taken at the next poll.
+
+    A polled queue's first producer takes its tickets with a plain load and store, as long as it is the only
+    one: no locked instruction on its way in. The next producer to arrive makes every push share the counter
+    from then on (an asymmetric fence settles who saw whom; see shareTickets).
 */
 class CallLanes : public FifoFreeStoreWithoutTLS::PrivateBlocks
 {
 public:
     using Link = CallQueueWork::Link;
 
-    CallLanes();
+    /** How the owner learns that items wait: from the push that found the queue empty, or by polling. */
+    enum class Wakeup
+    {
+        signalled,
+        polled
+    };
+
+    explicit CallLanes(Wakeup wakeup);
     /** Destroys the items still pending without running them. */
     ~CallLanes();
 
@@ -34,11 +46,11 @@ public:
     CallLanes& operator=(const CallLanes&) = delete;
 
     /** [[ any_thread ]] Appends the item to the calling thread's lane. True when the queue was empty before
-        this push (the one push that signals). */
+        this push (the one push that signals); always false on a polled queue. */
     bool push(Link* link);
 
-    /** [[ consumer ]] Takes the next item in push order, or null when none is pending; waits out pushes that
-        have their ticket but are not linked yet. */
+    /** [[ consumer ]] Takes the next item in push order, or null when none is pending; a signalled queue
+        waits out pushes that have their ticket but are not linked yet. */
     CallQueueWork* takeNext();
 
     /** [[ consumer ]] The item takeNext returned last ran: destroys it and frees what can be freed. */
@@ -66,17 +78,29 @@ private:
     CallLane* laneOfCallingThread();
     CallLane* findLane();
     CallLane* claimOrNewLane();
+    void takeTicketsWith(CallLane* lane);
+    void shareTickets();
+    std::uint64_t takeTicket(CallLane* lane);
     bool gather(std::uint64_t next);
     CallQueueWork* taken(std::uint64_t ticket, CallLane* lane, Link* link);
     void markEmptyAt(std::uint64_t ticket);
     bool pushFromEndingThread(Link* link);
     bool append(CallLane* lane, Link* link);
 
-    // Every push changes it: alone on its line.
+    // Every push changes the counter and then reads the mark: on one line, the push's read finds the line it
+    // just took. The consumer writes the mark only when it has caught up with the pushes.
     alignas(64) std::atomic<std::uint64_t> tickets{0};
-    // Read by every push, written by the consumer when it has caught up with the pushes.
-    alignas(64) std::atomic<std::uint64_t> emptyAtTicket{0};
-    const std::uint64_t serial;
+    std::atomic<std::uint64_t> emptyAtTicket{0};
+    // The lane whose owner takes tickets alone: null until the first producer arrives, everyoneShares once a
+    // second one did (or from the start on a signalled queue or without the asymmetric fence).
+    std::atomic<CallLane*> soleLane;
+    // Raised by the sole producer while it takes a ticket.
+    std::atomic<bool> solePushing{false};
+    // Raised by the second producer before it waits out the sole producer's push in flight.
+    std::atomic<bool> ticketsShared{false};
+    // Read-mostly: off the counter's line.
+    alignas(64) const std::uint64_t serial;
+    const Wakeup wakeup;
     std::atomic<CallLane*> lanes{nullptr};
     // The consumer's.
     alignas(64) std::atomic<std::uint64_t> nextTicket{0};

@@ -35,7 +35,7 @@ CallQueue::ErrorHook& hookSlot()
 }
 } // namespace
 
-CallQueue::CallQueue(const juce::String& queueName) : name(queueName)
+CallQueue::CallQueue(const juce::String& queueName, Wakeup wakeup) : name(queueName), lanes(wakeup)
 {
 }
 

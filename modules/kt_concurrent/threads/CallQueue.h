@@ -40,7 +40,9 @@ public:
         Functor functor;
     };
 
-    explicit CallQueue(const juce::String& name);
+    using Wakeup = CallLanes::Wakeup;
+
+    explicit CallQueue(const juce::String& name, Wakeup wakeup = Wakeup::signalled);
 
     /** Destroys the items still pending without running them, releasing what they hold. */
     virtual ~CallQueue();

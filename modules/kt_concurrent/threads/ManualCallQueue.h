@@ -6,11 +6,11 @@ namespace kt
 {
 
 /** A call queue whose owner polls it (the mixer drains its queue in every audio callback): pushes signal
-    nobody. */
+    nobody, so they do not look for the change to non-empty either. */
 class ManualCallQueue : public CallQueue
 {
 public:
-    explicit ManualCallQueue(const juce::String& name) : CallQueue(name) {}
+    explicit ManualCallQueue(const juce::String& name) : CallQueue(name, Wakeup::polled) {}
 
     /** [[ owner ]] Runs every pending item; true if one ran. */
     bool synchronize() { return CallQueue::synchronize(); }

@@ -18,7 +18,7 @@ namespace
 class CountingQueue : public kt::CallQueue
 {
 public:
-    CountingQueue() : kt::CallQueue("Counting") {}
+    explicit CountingQueue(Wakeup wakeup = Wakeup::signalled) : kt::CallQueue("Counting", wakeup) {}
     using kt::CallQueue::close;
     using kt::CallQueue::synchronize;
 
@@ -53,6 +53,21 @@ TEST(CallQueue, ItemsFromSeveralThreadsRunInPushOrderInOnePass)
 
     EXPECT_FALSE(q.synchronize());
     EXPECT_EQ(q.resets.load(), 2); // reset runs even when nothing is pending
+}
+
+TEST(CallQueue, PolledQueueSignalsNothing)
+{
+    CountingQueue q(kt::CallQueue::Wakeup::polled);
+    int runs = 0;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        q.queue([&] { ++runs; });
+        std::thread([&] { q.queue([&] { ++runs; }); }).join();
+        EXPECT_TRUE(q.synchronize());
+    }
+    EXPECT_EQ(runs, 4);
+    EXPECT_EQ(q.signals.load(), 0);
+    EXPECT_FALSE(q.synchronize());
 }
 
 TEST(CallQueue, SignalsOncePerChangeFromEmptyToNonEmpty)
@@ -382,46 +397,97 @@ private:
     std::thread thread;
 };
 
+constexpr kt::CallQueue::Wakeup bothWakeups[] = {kt::CallQueue::Wakeup::signalled, kt::CallQueue::Wakeup::polled};
+
 TEST(CallQueueLanes, EightProducersRunInTicketOrderWhileTheConsumerRuns)
 {
     constexpr int producers = 8, perProducer = 20000;
-    CountingQueue q;
-    std::vector<Stamp> record;
+    for (const auto wakeup : bothWakeups)
     {
-        ConsumerThread consumer(q);
-        runProducers(q, record, 0, producers, perProducer);
+        SCOPED_TRACE(wakeup == kt::CallQueue::Wakeup::polled ? "polled" : "signalled");
+        CountingQueue q(wakeup);
+        std::vector<Stamp> record;
+        {
+            ConsumerThread consumer(q);
+            runProducers(q, record, 0, producers, perProducer);
+        }
+        expectPushOrder(record, producers, perProducer);
     }
-    expectPushOrder(record, producers, perProducer);
+}
+
+TEST(CallQueueLanes, ASecondProducerJoiningWhileTheFirstPushesRunsAfterWhatTheFirstPushedBefore)
+{
+    // A polled queue's first producer takes tickets without a locked instruction until a second one joins:
+    // the join must not give out a ticket twice, and the second producer's first item must run after every
+    // item the first producer had pushed before the join began.
+    for (int trial = 0; trial < 300; ++trial)
+    {
+        CountingQueue q(kt::CallQueue::Wakeup::polled);
+        std::vector<Stamp> record;
+        std::atomic<int> pushedByFirst{0};
+        int seenBeforeJoining = 0;
+        {
+            ConsumerThread consumer(q);
+            std::thread first(
+                [&]
+                {
+                    for (int i = 0; i < 2000; ++i)
+                    {
+                        pushStamp(q, record, 0, i);
+                        pushedByFirst.store(i + 1, std::memory_order_release);
+                    }
+                });
+            while (pushedByFirst.load(std::memory_order_acquire) < 1 + trial % 200)
+                std::this_thread::yield();
+            seenBeforeJoining = pushedByFirst.load(std::memory_order_acquire);
+            pushStamp(q, record, 1, 0);
+            first.join();
+        }
+        ASSERT_EQ(record.size(), 2001u) << "trial " << trial;
+        size_t joinedAt = 0;
+        for (size_t i = 0; i < record.size(); ++i)
+        {
+            if (i > 0)
+                ASSERT_LT(record[i - 1].ticket, record[i].ticket) << "trial " << trial << ", item " << i;
+            if (record[i].producer == 1)
+                joinedAt = i;
+        }
+        ASSERT_GE(joinedAt, size_t(seenBeforeJoining)) << "trial " << trial;
+    }
 }
 
 TEST(CallQueueLanes, PushesOrderedAcrossThreadsRunInThatOrder)
 {
     // Eight threads take turns: each push happens after the previous one on another thread returned.
     constexpr int producers = 8, rounds = 500;
-    CountingQueue q;
-    std::vector<int> order;
-    std::atomic<int> turn{0};
-    std::vector<std::thread> threads;
-    for (int p = 0; p < producers; ++p)
-        threads.emplace_back(
-            [&, p]
-            {
-                for (int k = p; k < producers * rounds; k += producers)
+    for (const auto wakeup : bothWakeups)
+    {
+        SCOPED_TRACE(wakeup == kt::CallQueue::Wakeup::polled ? "polled" : "signalled");
+        CountingQueue q(wakeup);
+        std::vector<int> order;
+        std::atomic<int> turn{0};
+        std::vector<std::thread> threads;
+        for (int p = 0; p < producers; ++p)
+            threads.emplace_back(
+                [&, p]
                 {
-                    while (turn.load() != k)
-                        std::this_thread::yield();
-                    q.queue([&order, k] { order.push_back(k); });
-                    turn.store(k + 1);
-                }
-            });
-    while (turn.load() < producers * rounds)
+                    for (int k = p; k < producers * rounds; k += producers)
+                    {
+                        while (turn.load() != k)
+                            std::this_thread::yield();
+                        q.queue([&order, k] { order.push_back(k); });
+                        turn.store(k + 1);
+                    }
+                });
+        while (turn.load() < producers * rounds)
+            q.synchronize();
+        for (auto& t : threads)
+            t.join();
         q.synchronize();
-    for (auto& t : threads)
-        t.join();
-    q.synchronize();
-    ASSERT_EQ(order.size(), size_t(producers * rounds));
-    for (int k = 0; k < producers * rounds; ++k)
-        ASSERT_EQ(order[size_t(k)], k);
+        ASSERT_EQ(order.size(), size_t(producers * rounds));
+        for (int k = 0; k < producers * rounds; ++k)
+            ASSERT_EQ(order[size_t(k)], k);
+    }
 }
 
 TEST(CallQueueLanes, ItemsOfAProducerThatEndedRunInOrderWithWhatTheyHold)
