@@ -417,3 +417,20 @@ TEST(SongBoundary, TheFadesEdgesAreTwoPeaksApartWithADipBetween)
     EXPECT_FALSE(SongBoundary::BetweenEdges({}, wps).has_value());
     EXPECT_EQ(SongBoundary::Abruptness({}, 0, wps), 0.0);
 }
+
+TEST(SongBoundary, SongsBackToBackWithoutAJumpOfLoudnessAreCutWhereTheSoundChanges)
+{
+    // 30 s: song A (low bands) softens over its last second to a third of its power, and song B (high
+    // bands) starts at 16 s at that power and grows over a second: the loudness moves gradually, as through
+    // a crossfade, but the sound changes at once.
+    const auto a = bandsFrom(0, 6), b = bandsFrom(12, 18);
+    SongBoundary::Features f;
+    for (size_t k = 0; k < 1500; ++k)
+    {
+        const double ramp = std::clamp(std::fabs((double) k - 800.0) / 50.0, 0.0, 1.0);
+        const double gain = 0.3 + 0.7 * ramp;
+        addSound(f, {{a, k < 800 ? gain : 0.0}, {b, k < 800 ? 0.0 : gain}});
+    }
+    EXPECT_GT(SongBoundary::Abruptness(f.power, 800, wps), 5.0);
+    EXPECT_NEAR((double) SongBoundary::Choose(f, 830.0, wps), 800.0, 10.0);
+}

@@ -42,6 +42,10 @@ constexpr double splitWeight = 2.0;
     faster. */
 constexpr double abruptRatio = 2.5;
 
+/** At this many times, the change is songs back to back even where the area looked like a pause or a
+    gradual change; chosen on the benchmark's tuning songs, where no crossfade changes so fast there. */
+constexpr double backToBackRatio = 5.0;
+
 double clampedDb(double db)
 {
     return std::isfinite(db) ? std::max(db, loudnessFloorDb) : loudnessFloorDb;
@@ -709,36 +713,39 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
         placed = fadeMiddle(jump < gradualDb);
     if (!placed && middle)
         placed = middle;
-    const bool onset = !placed;
-    if (onset)
+
+    // No silence: the change of sound on the scale of half a second, with a sudden change of loudness (the
+    // new song's first note, or the old one's last), close to the area.
+    const auto shapeShort = Novelty(f.shape, seconds(0.5), seconds(0.25));
+    const auto harmonyShort = Novelty(f.chroma, seconds(0.5), seconds(0.25));
+    const size_t near = seconds(0.75);
+    const size_t lo = best > near ? best - near : 0;
+    const size_t hi = std::min(n, best + near + 1);
+    size_t chosen = best;
+    double chosenScore = -1.0;
+    for (size_t k = lo; k < hi; ++k)
     {
-        // No silence: the change of sound on the scale of half a second, with a sudden change of loudness
-        // (the new song's first note, or the old one's last), close to the area.
-        const auto shapeShort = Novelty(f.shape, seconds(0.5), seconds(0.25));
-        const auto harmonyShort = Novelty(f.chroma, seconds(0.5), seconds(0.25));
-        const size_t near = seconds(0.75);
-        const size_t lo = best > near ? best - near : 0;
-        const size_t hi = std::min(n, best + near + 1);
-        size_t chosen = best;
-        double chosenScore = -1.0;
-        for (size_t k = lo; k < hi; ++k)
+        const double attack = std::clamp(std::fabs(jumpAt(k)) / 20.0, 0.0, 1.0);
+        const double d = ((double) k - (double) best) / (double) near;
+        const double s = (0.5 * shapeShort[k] + 0.5 * harmonyShort[k] + 0.5 * attack) * (1.0 - 0.5 * d * d);
+        if (s > chosenScore)
         {
-            const double attack = std::clamp(std::fabs(jumpAt(k)) / 20.0, 0.0, 1.0);
-            const double d = ((double) k - (double) best) / (double) near;
-            const double s = (0.5 * shapeShort[k] + 0.5 * harmonyShort[k] + 0.5 * attack) * (1.0 - 0.5 * d * d);
-            if (s > chosenScore)
-            {
-                chosenScore = s;
-                chosen = k;
-            }
+            chosenScore = s;
+            chosen = k;
         }
-        placed = chosen;
     }
+    const bool withPower = f.power.size() == n;
+    // A change of sound many times faster than the music's own is songs back to back, even where a quiet
+    // moment or a gradual change of loudness beside it looked like a pause or a crossfade; not where the band
+    // powers move from one song's to the other's over seconds.
+    const bool onset = !placed || (withPower && !middle && Abruptness(f.power, chosen, wps) >= backToBackRatio);
+    if (onset)
+        placed = chosen;
 
     // Songs back to back change the sound at once. Where it changes no faster at the cut than around it, the
     // cut sits at one edge of a crossfade (the new song entering, the old one's last bars): the change of
     // sound peaks at both edges, and the middle lies between them; else the fitted crossfade places it.
-    if (f.power.size() != n || Abruptness(f.power, *placed, wps) >= abruptRatio)
+    if (!withPower || Abruptness(f.power, *placed, wps) >= abruptRatio)
         return *placed;
     if (const auto between = BetweenEdges(score, wps))
         return *between;
