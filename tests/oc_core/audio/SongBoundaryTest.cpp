@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using oc::detail::SongBoundary;
 
@@ -301,4 +302,135 @@ TEST(SongBoundary, SplitGainTellsWhichSongPlays)
     const auto none = SongBoundary::SplitGain(m.f, 800, wps);
     ASSERT_EQ(none.size(), 1500u);
     EXPECT_TRUE(std::all_of(none.begin(), none.end(), [](double g) { return g == 0.0; }));
+}
+
+namespace
+{
+/** Band powers of sounds by their bands' weights, as the detection sees them: each window's bands vary at
+    random by up to 8 dB either way, as notes and beats make them. */
+void addSound(SongBoundary::Features& f, const std::vector<std::pair<std::vector<double>, double>>& sounds)
+{
+    static unsigned state = 12345;
+    const auto jitter = []
+    {
+        state = state * 1103515245u + 12345u;
+        return std::exp(4.0 * ((double) ((state >> 16) & 0x7fff) / 32768.0 - 0.5));
+    };
+    std::vector<float> power(20, 0.0f), shape(20, 0.0f), chroma(12, 0.0f);
+    double total = 0.0;
+    for (size_t s = 0; s < sounds.size(); ++s)
+    {
+        for (size_t d = 0; d < power.size(); ++d)
+            power[d] += (float) (sounds[s].second * jitter() * sounds[s].first[d]);
+        chroma[(s * 5) % 12] += (float) sounds[s].second;
+    }
+    for (const auto p : power)
+        total += p;
+    for (size_t d = 0; d < shape.size(); ++d)
+        shape[d] = total > 0.0 ? (float) std::sqrt(power[d] / total) : 0.0f;
+    double pitch = 0.0;
+    for (const auto c : chroma)
+        pitch += c;
+    for (auto& c : chroma)
+        c = pitch > 0.0 ? (float) (c / pitch) : 0.0f;
+    f.power.push_back(power);
+    f.shape.push_back(shape);
+    f.chroma.push_back(chroma);
+    f.loudnessDb.push_back(10.0 * std::log10(std::max(total, 1e-12)) - 30.0);
+}
+
+std::vector<double> bandsFrom(size_t from, size_t to)
+{
+    std::vector<double> bands(20, 0.02);
+    for (size_t d = from; d < to; ++d)
+        bands[d] = 1.0;
+    return bands;
+}
+} // namespace
+
+TEST(SongBoundary, WhereTheSoundChangesNoFasterThanTheMusicTheCutGoesBetweenTheFadesEdges)
+{
+    // 30 s: song A (low bands) turns over 1.5 s into its last chord (middle bands), which rings on into the
+    // next song; song B opens on a pad (high bands) and its body (upper middle bands) takes over within
+    // 1.5 s after the pad. Joined by a 5 s equal-power crossfade centred on 16 s, the sound changes most
+    // where the fade begins and ends, there only as fast as the music does, and less in the mix between:
+    // the cut goes between the two. Back to back at 16 s, the sound changes there at once: the cut stays.
+    const auto body = bandsFrom(0, 5), chord = bandsFrom(6, 9), pad = bandsFrom(16, 20), bBody = bandsFrom(11, 15);
+    const size_t middle = 800;
+    for (const size_t half : {125, 0})
+    {
+        SongBoundary::Features f;
+        for (size_t k = 0; k < 1500; ++k)
+        {
+            const double t0 = (double) (middle - half), t1 = (double) (middle + half);
+            const double x = half > 0 ? std::clamp(((double) k - t0) / (t1 - t0), 0.0, 1.0) * M_PI / 2.0
+                                      : (k < middle ? 0.0 : M_PI / 2.0);
+            const double gainA = std::cos(x) * std::cos(x), gainB = std::sin(x) * std::sin(x);
+            const double toChord = std::clamp(((double) k - (t0 - 75.0)) / 75.0, 0.0, 1.0);
+            const double toBody = std::clamp(((double) k - t1) / 75.0, 0.0, 1.0);
+            addSound(f, {{body, gainA * (1.0 - toChord)}, {chord, 0.5 * gainA * toChord},
+                         {pad, 0.5 * gainB * (1.0 - toBody)}, {bBody, gainB * toBody}});
+        }
+        const auto edge = (size_t) (middle - half - 25);
+        if (half > 0)
+            EXPECT_LT(SongBoundary::Abruptness(f.power, edge, wps), 2.5);
+        else
+            EXPECT_GT(SongBoundary::Abruptness(f.power, middle, wps), 2.5);
+        EXPECT_NEAR((double) SongBoundary::Choose(f, 830.0, wps), (double) middle, half > 0 ? 40.0 : 25.0) << half;
+    }
+}
+
+TEST(SongBoundary, TheFadesEdgesAreTwoPeaksApartWithADipBetween)
+{
+    // 30 s of score with a peak of 1 at 12 s and a second one at `at` of `height`, each a second wide, on a
+    // floor of `floor`.
+    struct Case
+    {
+        const char* name;
+        double at, height, floor;
+        std::optional<size_t> between;
+    };
+    const Case cases[] = {
+        {"four seconds apart", 16.0, 0.9, 0.5, 700},
+        {"second peak before", 8.0, 0.85, 0.5, 500},
+        {"too close", 14.0, 0.9, 0.5, std::nullopt},
+        {"too far", 20.0, 0.9, 0.5, std::nullopt},
+        {"second peak too weak", 16.0, 0.7, 0.5, std::nullopt},
+        {"no dip between", 16.0, 0.9, 0.95, std::nullopt},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<double> score(1500, c.floor);
+        for (size_t k = 0; k < score.size(); ++k)
+        {
+            const double s = (double) k / wps;
+            if (std::fabs(s - 12.0) < 0.5)
+                score[k] = 1.0;
+            else if (std::fabs(s - c.at) < 0.5)
+                score[k] = std::max(c.floor, c.height);
+        }
+        const auto found = SongBoundary::BetweenEdges(score, wps);
+        ASSERT_EQ(found.has_value(), c.between.has_value()) << c.name;
+        if (found)
+            EXPECT_NEAR((double) *found, (double) *c.between, 5.0) << c.name;
+    }
+    EXPECT_FALSE(SongBoundary::BetweenEdges({}, wps).has_value());
+    EXPECT_EQ(SongBoundary::Abruptness({}, 0, wps), 0.0);
+}
+
+TEST(SongBoundary, SongsBackToBackWithoutAJumpOfLoudnessAreCutWhereTheSoundChanges)
+{
+    // 30 s: song A (low bands) softens over its last second to a third of its power, and song B (high
+    // bands) starts at 16 s at that power and grows over a second: the loudness moves gradually, as through
+    // a crossfade, but the sound changes at once.
+    const auto a = bandsFrom(0, 6), b = bandsFrom(12, 18);
+    SongBoundary::Features f;
+    for (size_t k = 0; k < 1500; ++k)
+    {
+        const double ramp = std::clamp(std::fabs((double) k - 800.0) / 50.0, 0.0, 1.0);
+        const double gain = 0.3 + 0.7 * ramp;
+        addSound(f, {{a, k < 800 ? gain : 0.0}, {b, k < 800 ? 0.0 : gain}});
+    }
+    EXPECT_GT(SongBoundary::Abruptness(f.power, 800, wps), 5.0);
+    EXPECT_NEAR((double) SongBoundary::Choose(f, 830.0, wps), 800.0, 10.0);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace oc::detail
 {
@@ -34,6 +35,16 @@ constexpr double loudnessFloorDb = -90.0;
 
 /** The split of the sound into two songs weighs as much as the four changes of sound together. */
 constexpr double splitWeight = 2.0;
+
+/** Songs back to back change the sound at their boundary at least this many times faster than they change
+    it as a rule; at the edge of a crossfade one song only enters or leaves, the sound changes no faster
+    than the music does. Chosen on the benchmark's tuning songs, where nine in ten cuts back to back change
+    faster. */
+constexpr double abruptRatio = 2.5;
+
+/** At this many times, the change is songs back to back even where the area looked like a pause or a
+    gradual change; chosen on the benchmark's tuning songs, where no crossfade changes so fast there. */
+constexpr double backToBackRatio = 5.0;
 
 double clampedDb(double db)
 {
@@ -475,6 +486,85 @@ std::vector<double> SongBoundary::SplitGain(const Features& f, double announced,
     return out;
 }
 
+double SongBoundary::Abruptness(const std::vector<std::vector<float>>& power, size_t at, double wps)
+{
+    const size_t n = power.size();
+    const size_t dims = n > 0 ? power.front().size() : 0;
+    const auto seconds = [wps](double s) { return std::max<size_t>(1, (size_t) std::lround(s * wps)); };
+    const size_t half = seconds(0.2);
+    if (dims == 0 || n < 2 * half + 1 || at >= n)
+        return 0.0;
+    // Log shares of the power, so that loudness does not count; a silent window is the floor everywhere.
+    std::vector<double> prefix((n + 1) * dims, 0.0);
+    for (size_t k = 0; k < n; ++k)
+    {
+        double total = 0.0;
+        for (size_t d = 0; d < dims && d < power[k].size(); ++d)
+            total += std::isfinite(power[k][d]) ? power[k][d] : 0.0;
+        for (size_t d = 0; d < dims; ++d)
+        {
+            const double p = d < power[k].size() && std::isfinite(power[k][d]) ? power[k][d] : 0.0;
+            prefix[(k + 1) * dims + d] = prefix[k * dims + d] + std::log((total > 0.0 ? p / total : 0.0) + 1e-5);
+        }
+    }
+    const auto changeAt = [&](size_t k)
+    { return meanDistance(prefix, dims, k - half, k, (double) half, k, k + half, (double) half); };
+    const size_t lowest = half, highest = n - half;
+    const auto clampTo = [&](long long k) { return (size_t) std::clamp<long long>(k, (long long) lowest, (long long) highest); };
+    const size_t near = seconds(0.3), around = seconds(5.0);
+    double local = 0.0;
+    for (size_t k = clampTo((long long) at - (long long) near); k <= clampTo((long long) (at + near)); ++k)
+        local = std::max(local, changeAt(k));
+    std::vector<double> typical;
+    for (size_t k = clampTo((long long) at - (long long) around); k < clampTo((long long) (at + around)); ++k)
+        typical.push_back(changeAt(k));
+    if (typical.empty())
+        return 0.0;
+    std::nth_element(typical.begin(), typical.begin() + (long) (typical.size() / 2), typical.end());
+    const double median = typical[typical.size() / 2];
+    if (!(median > 0.0))
+        return local > 0.0 ? std::numeric_limits<double>::infinity() : 0.0;
+    return local / median;
+}
+
+std::optional<size_t> SongBoundary::BetweenEdges(const std::vector<double>& score, double wps)
+{
+    // Every tenth of a second, smoothed over three tenths either side: single windows tell nothing here.
+    const auto step = std::max<size_t>(1, (size_t) std::lround(0.1 * wps));
+    const size_t m = (score.size() + step - 1) / step;
+    if (m < 3)
+        return std::nullopt;
+    const long long reach = 3;
+    std::vector<double> smooth(m, 0.0);
+    for (size_t i = 0; i < m; ++i)
+    {
+        double sum = 0.0;
+        for (long long j = (long long) i - reach; j <= (long long) i + reach; ++j)
+            sum += score[(size_t) std::clamp<long long>(j, 0, (long long) m - 1) * step];
+        smooth[i] = sum / (double) (2 * reach + 1);
+    }
+    const auto strongest = (size_t) (std::max_element(smooth.begin(), smooth.end()) - smooth.begin());
+    const double tenth = (double) step / wps;
+    std::optional<size_t> other;
+    for (size_t j = 1; j + 1 < m; ++j)
+    {
+        if (smooth[j] < smooth[j - 1] || smooth[j] < smooth[j + 1])
+            continue;
+        const double apart = (double) (j > strongest ? j - strongest : strongest - j) * tenth;
+        if (apart < edgesApartS[0] || apart > edgesApartS[1] || smooth[j] < edgeShare * smooth[strongest])
+            continue;
+        const size_t lo = std::min(j, strongest), hi = std::max(j, strongest);
+        const double dip = *std::min_element(smooth.begin() + (long) lo, smooth.begin() + (long) hi + 1);
+        if (dip > (1.0 - edgeDip) * std::min(smooth[j], smooth[strongest]))
+            continue;
+        if (!other || smooth[j] >= smooth[*other])
+            other = j;
+    }
+    if (!other)
+        return std::nullopt;
+    return std::min(score.size() - 1, (size_t) std::lround(0.5 * (double) ((strongest + *other) * step)));
+}
+
 double SongBoundary::Closeness(double k, double announced, double wps)
 {
     // Stations announce a title up to a few seconds before the songs change and more often after it; over
@@ -531,19 +621,15 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
                 change[k] += fit[k] / largest;
     }
 
+    std::vector<double> score(n);
     size_t best = 0;
-    double bestScore = -1.0;
     for (size_t k = 0; k < n; ++k)
     {
-        const double closeness = Closeness((double) k, announced, wps);
         // Quietness only strengthens a change of sound: a pause inside a song has the same song on both
         // sides of it.
-        const double score = change[k] * (1.0 + quiet[k]) * closeness;
-        if (score > bestScore)
-        {
-            bestScore = score;
+        score[k] = change[k] * (1.0 + quiet[k]) * Closeness((double) k, announced, wps);
+        if (score[k] > score[best])
             best = k;
-        }
     }
 
     // The area is known to about a second; place the cut inside it. A silence there holds the cut in its
@@ -572,6 +658,7 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
         ++silentTo;
     const size_t silent = db[quietest] <= digitalSilenceDb ? silentTo - silentFrom + 1 : 0;
     const bool pause = (size_t) quietWindows <= around || (silent >= seconds(0.15) && silent <= around);
+    std::optional<size_t> placed;
     if (quiet[quietest] >= 0.99 && pause && db[quietest] <= pauseDb)
     {
         size_t first = quietest, last = quietest;
@@ -580,7 +667,11 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
             --first;
         while (last + 1 < n && db[last + 1] <= limit && quiet[last + 1] >= 0.5)
             ++last;
-        return first + (last - first + 1) / 2;
+        // Digital silence held for a moment separates songs; a song's near-silent moment may be a crossfade's
+        // edge, checked below.
+        if (silent >= seconds(0.15))
+            return first + (last - first + 1) / 2;
+        placed = first + (last - first + 1) / 2;
     }
 
     // A cut shows as a sudden change of loudness, the new song's first note or the old one's last; a
@@ -597,27 +688,31 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
     const auto middle = CrossfadeMiddle(f, best, wps);
     const size_t wide = seconds(2.0);
     const size_t nearFrom = best > wide ? best - wide : 0, nearTo = std::min(n, best + wide + 1);
-    if (middle || jump < gradualDb)
-        if (const auto centre = BestCrossfadeCentre(f.power, nearFrom, nearTo, wps))
-        {
-            const double fitted = (double) *centre + (jump < gradualDb ? fadeLateS * wps : 0.0);
-            const auto splitAt = std::max_element(split.begin() + (long) nearFrom, split.begin() + (long) nearTo);
-            // Shares of the power tell a song even far below the other: between songs of unlike levels
-            // the sound turns to the quieter one only late in the fade, so the split is no middle there.
-            const size_t side = seconds(3.0);
-            const double levelBefore = meanOf(prefix, nearFrom > side ? nearFrom - side : 0, nearFrom);
-            const double levelAfter = meanOf(prefix, nearTo, std::min(n, nearTo + side));
-            if (!(*splitAt > 0.0) || std::fabs(levelAfter - levelBefore) > unlikeLevelsDb)
-                return std::min(n - 1, (size_t) std::lround(fitted));
-            // The crossfade that fits the band powers best and the best split into two songs err in
-            // different ways (one weighs levels, a song's decaying end or soft intro; the other which song
-            // plays): halfway between them errs less. The split, too, sounds early, as a faded song mostly
-            // decays on its own.
-            const double splitting = (double) (splitAt - split.begin()) + splitLateS * wps;
-            return std::min(n - 1, (size_t) std::lround(0.5 * (fitted + splitting)));
-        }
-    if (middle)
-        return *middle;
+    const auto fadeMiddle = [&](bool gradual) -> std::optional<size_t>
+    {
+        const auto centre = BestCrossfadeCentre(f.power, nearFrom, nearTo, wps);
+        if (!centre)
+            return std::nullopt;
+        const double fitted = (double) *centre + (gradual ? fadeLateS * wps : 0.0);
+        const auto splitAt = std::max_element(split.begin() + (long) nearFrom, split.begin() + (long) nearTo);
+        // Shares of the power tell a song even far below the other: between songs of unlike levels the
+        // sound turns to the quieter one only late in the fade, so the split is no middle there.
+        const size_t side = seconds(3.0);
+        const double levelBefore = meanOf(prefix, nearFrom > side ? nearFrom - side : 0, nearFrom);
+        const double levelAfter = meanOf(prefix, nearTo, std::min(n, nearTo + side));
+        if (!(*splitAt > 0.0) || std::fabs(levelAfter - levelBefore) > unlikeLevelsDb)
+            return std::min(n - 1, (size_t) std::lround(fitted));
+        // The crossfade that fits the band powers best and the best split into two songs err in different
+        // ways (one weighs levels, a song's decaying end or soft intro; the other which song plays): halfway
+        // between them errs less. The split, too, sounds early, as a faded song mostly decays on its own.
+        const double splitting = (double) (splitAt - split.begin()) + splitLateS * wps;
+        return std::min(n - 1, (size_t) std::lround(0.5 * (fitted + splitting)));
+    };
+
+    if (!placed && (middle || jump < gradualDb))
+        placed = fadeMiddle(jump < gradualDb);
+    if (!placed && middle)
+        placed = middle;
 
     // No silence: the change of sound on the scale of half a second, with a sudden change of loudness (the
     // new song's first note, or the old one's last), close to the area.
@@ -630,15 +725,33 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
     double chosenScore = -1.0;
     for (size_t k = lo; k < hi; ++k)
     {
-        const double onset = std::clamp(std::fabs(jumpAt(k)) / 20.0, 0.0, 1.0);
+        const double attack = std::clamp(std::fabs(jumpAt(k)) / 20.0, 0.0, 1.0);
         const double d = ((double) k - (double) best) / (double) near;
-        const double score = (0.5 * shapeShort[k] + 0.5 * harmonyShort[k] + 0.5 * onset) * (1.0 - 0.5 * d * d);
-        if (score > chosenScore)
+        const double s = (0.5 * shapeShort[k] + 0.5 * harmonyShort[k] + 0.5 * attack) * (1.0 - 0.5 * d * d);
+        if (s > chosenScore)
         {
-            chosenScore = score;
+            chosenScore = s;
             chosen = k;
         }
     }
-    return chosen;
+    const bool withPower = f.power.size() == n;
+    // A change of sound many times faster than the music's own is songs back to back, even where a quiet
+    // moment or a gradual change of loudness beside it looked like a pause or a crossfade; not where the band
+    // powers move from one song's to the other's over seconds.
+    const bool onset = !placed || (withPower && !middle && Abruptness(f.power, chosen, wps) >= backToBackRatio);
+    if (onset)
+        placed = chosen;
+
+    // Songs back to back change the sound at once. Where it changes no faster at the cut than around it, the
+    // cut sits at one edge of a crossfade (the new song entering, the old one's last bars): the change of
+    // sound peaks at both edges, and the middle lies between them; else the fitted crossfade places it.
+    if (!withPower || Abruptness(f.power, *placed, wps) >= abruptRatio)
+        return *placed;
+    if (const auto between = BetweenEdges(score, wps))
+        return *between;
+    if (onset)
+        if (const auto fade = fadeMiddle(false))
+            return *fade;
+    return *placed;
 }
 } // namespace oc::detail

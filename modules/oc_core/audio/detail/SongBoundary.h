@@ -71,6 +71,21 @@ public:
     static std::vector<double> SplitGain(const Features& features, double announced, double windowsPerSecond);
     static constexpr double splitReachS = 8.0;
 
+    /** How much faster the sound changes within 0.3 s of window at than it does as a rule in the five
+        seconds around: the largest change of log band shares between the 0.2 s before and after a window
+        near it, over the median of that change around. Songs back to back change at once; where a crossfade
+        begins or ends one song only enters or leaves. 0 when there is too little to tell. */
+    static double Abruptness(const std::vector<std::vector<float>>& power, size_t at, double windowsPerSecond);
+
+    /** The middle between the two edges of a crossfade seen in a score per window: the change of sound
+        peaks where the new song enters and where the old one's last bars leave, more than in the mix
+        between them. The strongest peak and a second one at least edgeShare as strong, edgesApartS apart,
+        with a dip of edgeDip below the lesser of them between; nothing without such a second peak. */
+    static std::optional<size_t> BetweenEdges(const std::vector<double>& score, double windowsPerSecond);
+    static constexpr double edgesApartS[2] = {2.5, 7.0};
+    static constexpr double edgeShare = 0.8;
+    static constexpr double edgeDip = 0.1;
+
     /** Per window: how much quieter it is than the seconds around it, 0 .. 1. */
     static std::vector<double> Quietness(const std::vector<double>& loudnessDb, double windowsPerSecond);
 
