@@ -48,6 +48,9 @@ struct StreamPlayer
     ~StreamPlayer()
     {
         stream->removeListener(&events);
+        // An announcement on the stream's worker may hold the stream a moment longer than this player:
+        // it must not reach the scanner, which goes with the player.
+        stream->StopListeningToMediaChanges();
         queue.synchronize();
         stream = nullptr;
         queue.close();

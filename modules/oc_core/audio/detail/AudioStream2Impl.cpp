@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace oc
 {
@@ -493,6 +494,20 @@ void AudioStream2Impl::onTrackMediaEndChanged(ITrackMedia::Ptr medium, juce::int
     thread.interrupt();
 }
 
+template <class Announce>
+void AudioStream2Impl::announceFromWorker(Announce&& announce)
+{
+    if (closing.load())
+        return;
+    incReferenceCount();
+    announce(IAudioStream2::Ptr(this));
+    // The owners may have let go meanwhile, and with no listener left the announcement is dropped at once:
+    // then this reference is the last. The stream must not end on its own worker, whose end it waits for, so
+    // it ends on a thread of its own (unless its owner's release is already ending it).
+    if (decReferenceCountWithoutDeleting() && !closing.load())
+        std::thread([this] { delete this; }).detach();
+}
+
 void AudioStream2Impl::OnAudioPropertiesChanged(ITrackMedia::Ptr medium, IFrameIndex::Ptr index)
 {
     if (!isOurMedium(medium) || closing.load())
@@ -525,8 +540,9 @@ void AudioStream2Impl::announcePreparedProperties()
         out = outSample;
         length = lengthInFrames;
     }
-    listeners.queue(&IAudioStream2::Listener::OnPrepared, IAudioStream2::Ptr(this), in, out, length,
-                    (long) sampleRate.load());
+    const long rate = (long) sampleRate.load();
+    announceFromWorker([&](const IAudioStream2::Ptr& self)
+                       { listeners.queue(&IAudioStream2::Listener::OnPrepared, self, in, out, length, rate); });
 }
 
 void AudioStream2Impl::OnAudioEnvelopesChanged(ITrackMedia::Ptr medium, IEnvelopeIndex::Ptr index)
@@ -537,6 +553,7 @@ void AudioStream2Impl::OnAudioEnvelopesChanged(ITrackMedia::Ptr medium, IEnvelop
         const kt::ReadWriteMutex::ScopedWriteLock sl(mutex);
         envelopeIndex = index;
     }
-    listeners.queue(&IAudioStream2::Listener::OnEnvelopesPrepared, IAudioStream2::Ptr(this), index);
+    announceFromWorker([&](const IAudioStream2::Ptr& self)
+                       { listeners.queue(&IAudioStream2::Listener::OnEnvelopesPrepared, self, index); });
 }
 } // namespace oc

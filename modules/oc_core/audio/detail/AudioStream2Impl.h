@@ -97,6 +97,9 @@ private:
     void setReportInterval(float deviceRate);
     /** [[ stream_worker ]] Announces the medium's properties, once its rate is known. */
     void announcePreparedProperties();
+    /** Queues an announcement made on the worker, where no owner's reference keeps the stream alive. */
+    template <class Announce>
+    void announceFromWorker(Announce&& announce);
     bool isOurMedium(const ITrackMedia::Ptr& medium) const { return medium.get() == media.get(); }
 
     const ITrackRef::Ptr trackRef;
