@@ -262,28 +262,31 @@ CallQueueWork* CallLanes::takeNext()
             }
         if (gather(next))
             continue;
-        // The owner polls again: a push half done is taken then, and the producers' counter stays theirs.
-        if (wakeup == Wakeup::polled)
+        // A polled queue with nothing linked after this ticket is empty for this poll: a push half done is
+        // taken at the next one, and the producers' counter stays theirs. Items linked after the ticket wait
+        // for the push holding it.
+        if (wakeup == Wakeup::polled ? gatheredUpTo <= next : foundEmpty(next))
             return nullptr;
-        // Found empty before and no push has claimed the mark since: the push that takes this ticket
-        // signals, so an idle queue is polled without pulling the ticket counter from the producers.
-        if (confirmedEmptyAt == next && emptyAtTicket.load() == next)
-            return nullptr;
-        if (tickets.load() == next)
-        {
-            markEmptyAt(next);
-            // No ticket taken after the mark was set: the push that takes it sees the mark.
-            if (tickets.load() == next)
-            {
-                confirmedEmptyAt = next;
-                return nullptr;
-            }
-            continue;
-        }
         // The push holding this ticket has not linked its item yet.
         if (++waits > 20)
             juce::Thread::yield();
     }
+}
+
+bool CallLanes::foundEmpty(std::uint64_t next)
+{
+    // Found empty before and no push has claimed the mark since: the push that takes this ticket signals, so
+    // an idle queue is polled without pulling the ticket counter from the producers.
+    if (confirmedEmptyAt == next && emptyAtTicket.load() == next)
+        return true;
+    if (tickets.load() != next)
+        return false;
+    markEmptyAt(next);
+    // No ticket taken after the mark was set: the push that takes it sees the mark.
+    if (tickets.load() != next)
+        return false;
+    confirmedEmptyAt = next;
+    return true;
 }
 
 CallQueueWork* CallLanes::taken(std::uint64_t ticket, CallLane* lane, Link* link)
@@ -318,6 +321,7 @@ bool CallLanes::gather(std::uint64_t next)
         Slot& slot = window[link->ticket & (windowSize - 1)];
         slot.link.store(link, std::memory_order_relaxed);
         slot.lane = lane;
+        gatheredUpTo = std::max(gatheredUpTo, link->ticket + 1);
         lane->take(link);
         gathered = true;
     };

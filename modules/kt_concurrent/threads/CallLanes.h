@@ -82,6 +82,7 @@ private:
     void shareTickets();
     std::uint64_t takeTicket(CallLane* lane);
     bool gather(std::uint64_t next);
+    bool foundEmpty(std::uint64_t next);
     CallQueueWork* taken(std::uint64_t ticket, CallLane* lane, Link* link);
     void markEmptyAt(std::uint64_t ticket);
     bool pushFromEndingThread(Link* link);
@@ -91,20 +92,23 @@ private:
     // just took. The consumer writes the mark only when it has caught up with the pushes.
     alignas(64) std::atomic<std::uint64_t> tickets{0};
     std::atomic<std::uint64_t> emptyAtTicket{0};
-    // The lane whose owner takes tickets alone: null until the first producer arrives, everyoneShares once a
-    // second one did (or from the start on a signalled queue or without the asymmetric fence).
-    std::atomic<CallLane*> soleLane;
     // Raised by the sole producer while it takes a ticket.
     std::atomic<bool> solePushing{false};
     // Raised by the second producer before it waits out the sole producer's push in flight.
     std::atomic<bool> ticketsShared{false};
-    // Read-mostly: off the counter's line.
-    alignas(64) const std::uint64_t serial;
+    // Read-mostly, off the counter's line, which producers take from each other.
+    // The lane whose owner takes tickets alone: null until the first producer arrives, everyoneShares once a
+    // second one did (or from the start on a signalled queue or without the asymmetric fence). Every push
+    // reads it.
+    alignas(64) std::atomic<CallLane*> soleLane;
+    const std::uint64_t serial;
     const Wakeup wakeup;
     std::atomic<CallLane*> lanes{nullptr};
     // The consumer's.
     alignas(64) std::atomic<std::uint64_t> nextTicket{0};
     std::unique_ptr<Slot[]> window;
+    // One past the last ticket ever gathered into the window.
+    std::uint64_t gatheredUpTo = 0;
     // The ticket at which the consumer last found the queue empty after setting the mark.
     std::uint64_t confirmedEmptyAt = noTicket;
     Link* takenLink = nullptr;
