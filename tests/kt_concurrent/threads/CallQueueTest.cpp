@@ -399,12 +399,17 @@ private:
 
 constexpr kt::CallQueue::Wakeup bothWakeups[] = {kt::CallQueue::Wakeup::signalled, kt::CallQueue::Wakeup::polled};
 
+const char* nameOf(kt::CallQueue::Wakeup wakeup)
+{
+    return wakeup == kt::CallQueue::Wakeup::polled ? "polled" : "signalled";
+}
+
 TEST(CallQueueLanes, EightProducersRunInTicketOrderWhileTheConsumerRuns)
 {
     constexpr int producers = 8, perProducer = 20000;
     for (const auto wakeup : bothWakeups)
     {
-        SCOPED_TRACE(wakeup == kt::CallQueue::Wakeup::polled ? "polled" : "signalled");
+        SCOPED_TRACE(nameOf(wakeup));
         CountingQueue q(wakeup);
         std::vector<Stamp> record;
         {
@@ -462,7 +467,7 @@ TEST(CallQueueLanes, PushesOrderedAcrossThreadsRunInThatOrder)
     constexpr int producers = 8, rounds = 500;
     for (const auto wakeup : bothWakeups)
     {
-        SCOPED_TRACE(wakeup == kt::CallQueue::Wakeup::polled ? "polled" : "signalled");
+        SCOPED_TRACE(nameOf(wakeup));
         CountingQueue q(wakeup);
         std::vector<int> order;
         std::atomic<int> turn{0};
