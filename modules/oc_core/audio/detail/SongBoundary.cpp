@@ -46,6 +46,13 @@ constexpr double abruptRatio = 2.5;
     gradual change; chosen on the benchmark's tuning songs, where no crossfade changes so fast there. */
 constexpr double backToBackRatio = 5.0;
 
+/** Windows of a span of seconds, at least one. */
+struct Seconds
+{
+    double wps;
+    size_t operator()(double s) const { return std::max<size_t>(1, (size_t) std::lround(s * wps)); }
+};
+
 double clampedDb(double db)
 {
     return std::isfinite(db) ? std::max(db, loudnessFloorDb) : loudnessFloorDb;
@@ -78,8 +85,8 @@ std::vector<double> Smoothed(const std::vector<double>& values, size_t reach)
 
 /** Distance between the mean vectors over [b0, b1) and [a0, a1), on prefix sums of dims-long vectors; nb
     and na are the numbers of windows each mean is taken over. */
-double meanDistance(const std::vector<double>& prefix, size_t dims, size_t b0, size_t b1, double nb, size_t a0,
-                    size_t a1, double na)
+double meanDistance(const std::vector<double>& prefix, size_t dims, size_t b0, size_t b1, double nb,
+                    size_t a0, size_t a1, double na)
 {
     double sum = 0.0;
     for (size_t d = 0; d < dims; ++d)
@@ -116,7 +123,8 @@ public:
         std::vector<double> raw(n * dims, 0.0);
         for (size_t k = 0; k < n; ++k)
             for (size_t d = 0; d < dims && d < power[k].size(); ++d)
-                raw[k * dims + d] = mean[d] > 0.0 && std::isfinite(power[k][d]) ? power[k][d] * (double) n / mean[d] : 0.0;
+                raw[k * dims + d] =
+                    mean[d] > 0.0 && std::isfinite(power[k][d]) ? power[k][d] * (double) n / mean[d] : 0.0;
         std::vector<double> rawPrefix((n + 1) * dims, 0.0);
         for (size_t k = 0; k < n; ++k)
             for (size_t d = 0; d < dims; ++d)
@@ -126,7 +134,8 @@ public:
         {
             const size_t from = k >= smoothing ? k - smoothing : 0, to = std::min(n, k + smoothing + 1);
             for (size_t d = 0; d < dims; ++d)
-                x[k * dims + d] = (rawPrefix[to * dims + d] - rawPrefix[from * dims + d]) / (double) (to - from);
+                x[k * dims + d] =
+                    (rawPrefix[to * dims + d] - rawPrefix[from * dims + d]) / (double) (to - from);
         }
         sum.assign((n + 1) * dims, 0.0);
         squares.assign(n + 1, 0.0);
@@ -226,7 +235,7 @@ std::vector<double> SongBoundary::Quietness(const std::vector<double>& loudnessD
 
 std::vector<double> SongBoundary::CrossfadeFit(const std::vector<std::vector<float>>& power, double wps)
 {
-    const auto seconds = [wps](double s) { return std::max<size_t>(1, (size_t) std::lround(s * wps)); };
+    const Seconds seconds{wps};
     MixModel model(power, seconds(0.25));
     const size_t n = model.size();
     std::vector<double> out(n, 0.0);
@@ -260,7 +269,7 @@ std::vector<double> SongBoundary::CrossfadeFit(const std::vector<std::vector<flo
 std::optional<size_t> SongBoundary::BestCrossfadeCentre(const std::vector<std::vector<float>>& power,
                                                         size_t from, size_t to, double wps)
 {
-    const auto seconds = [wps](double s) { return std::max<size_t>(1, (size_t) std::lround(s * wps)); };
+    const Seconds seconds{wps};
     MixModel model(power, seconds(0.25));
     size_t centre = from;
     double best = -1.0;
@@ -425,7 +434,8 @@ size_t LogShares(const SongBoundary::Features& f, std::vector<double>& x, std::v
         double total = 0.0;
         for (size_t d = 0; d < dims && d < p.size(); ++d)
             total += std::isfinite(p[d]) ? p[d] : 0.0;
-        sound[k] = k < f.loudnessDb.size() && clampedDb(f.loudnessDb[k]) > SongBoundary::silenceDb && total > 0.0;
+        sound[k] =
+            k < f.loudnessDb.size() && clampedDb(f.loudnessDb[k]) > SongBoundary::silenceDb && total > 0.0;
         if (!sound[k])
             continue;
         for (size_t d = 0; d < dims && d < p.size(); ++d)
@@ -490,7 +500,7 @@ double SongBoundary::Abruptness(const std::vector<std::vector<float>>& power, si
 {
     const size_t n = power.size();
     const size_t dims = n > 0 ? power.front().size() : 0;
-    const auto seconds = [wps](double s) { return std::max<size_t>(1, (size_t) std::lround(s * wps)); };
+    const Seconds seconds{wps};
     const size_t half = seconds(0.2);
     if (dims == 0 || n < 2 * half + 1 || at >= n)
         return 0.0;
@@ -504,13 +514,15 @@ double SongBoundary::Abruptness(const std::vector<std::vector<float>>& power, si
         for (size_t d = 0; d < dims; ++d)
         {
             const double p = d < power[k].size() && std::isfinite(power[k][d]) ? power[k][d] : 0.0;
-            prefix[(k + 1) * dims + d] = prefix[k * dims + d] + std::log((total > 0.0 ? p / total : 0.0) + 1e-5);
+            prefix[(k + 1) * dims + d] =
+                prefix[k * dims + d] + std::log((total > 0.0 ? p / total : 0.0) + 1e-5);
         }
     }
     const auto changeAt = [&](size_t k)
     { return meanDistance(prefix, dims, k - half, k, (double) half, k, k + half, (double) half); };
     const size_t lowest = half, highest = n - half;
-    const auto clampTo = [&](long long k) { return (size_t) std::clamp<long long>(k, (long long) lowest, (long long) highest); };
+    const auto clampTo = [&](long long k)
+    { return (size_t) std::clamp<long long>(k, (long long) lowest, (long long) highest); };
     const size_t near = seconds(0.3), around = seconds(5.0);
     double local = 0.0;
     for (size_t k = clampTo((long long) at - (long long) near); k <= clampTo((long long) (at + near)); ++k)
@@ -575,22 +587,45 @@ double SongBoundary::Closeness(double k, double announced, double wps)
     return std::exp(-0.5 * d * d);
 }
 
-size_t SongBoundary::Choose(const Features& f, double announced, double windowsPerSecond)
+namespace
 {
-    const size_t n = f.loudnessDb.size();
-    if (n == 0)
-        return 0;
-    const double wps = windowsPerSecond > 0.0 ? windowsPerSecond : 50.0;
-    const auto seconds = [wps](double s) { return std::max<size_t>(1, (size_t) std::lround(s * wps)); };
+/** The loudness of a range, its silence floored, with the means any stretch asks for. */
+class Loudness
+{
+public:
+    explicit Loudness(const std::vector<double>& loudnessDb) : db(loudnessDb.size())
+    {
+        for (size_t i = 0; i < db.size(); ++i)
+            db[i] = clampedDb(loudnessDb[i]);
+        prefix = prefixOf(db);
+    }
 
-    const auto quiet = Quietness(f.loudnessDb, wps);
+    size_t size() const { return db.size(); }
+    double at(size_t k) const { return db[k]; }
+    double mean(size_t from, size_t to) const { return meanOf(prefix, from, to); }
+
+    /** The change of loudness from the rise windows before k to the rise windows from k on. */
+    double jumpAt(size_t k, size_t rise) const
+    {
+        return mean(k, std::min(size(), k + rise)) - mean(k >= rise ? k - rise : 0, k);
+    }
+
+private:
+    std::vector<double> db, prefix;
+};
+
+/** Per window: how much the songs change there, every cue weighed (before the announcement's closeness). */
+std::vector<double> SongChange(const SongBoundary::Features& f, const std::vector<double>& split, double wps)
+{
+    const Seconds seconds{wps};
+    const size_t n = f.loudnessDb.size();
     // Two scales: three seconds either side finds a cut or a short fade, six seconds spans a long
     // crossfade, so that its middle rather than either end stands out.
     std::vector<double> change(n, 0.0);
     for (const double halfWidth : {3.0, 6.0})
     {
-        const auto shape = Novelty(f.shape, seconds(halfWidth), seconds(1.0));
-        const auto harmony = Novelty(f.chroma, seconds(halfWidth), seconds(1.0));
+        const auto shape = SongBoundary::Novelty(f.shape, seconds(halfWidth), seconds(1.0));
+        const auto harmony = SongBoundary::Novelty(f.chroma, seconds(halfWidth), seconds(1.0));
         for (size_t k = 0; k < n; ++k)
             change[k] += 0.25 * (shape[k] + harmony[k]);
     }
@@ -598,135 +633,122 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
     // inside a song has the same song on both sides and changes little here.
     for (const double gapS : {0.5, 2.5})
     {
-        const auto shape = SoundChange(f.shape, f.loudnessDb, seconds(gapS), seconds(4.0), seconds(1.0));
-        const auto harmony = SoundChange(f.chroma, f.loudnessDb, seconds(gapS), seconds(4.0), seconds(1.0));
+        const auto shape =
+            SongBoundary::SoundChange(f.shape, f.loudnessDb, seconds(gapS), seconds(4.0), seconds(1.0));
+        const auto harmony =
+            SongBoundary::SoundChange(f.chroma, f.loudnessDb, seconds(gapS), seconds(4.0), seconds(1.0));
         for (size_t k = 0; k < n; ++k)
             change[k] += 0.25 * (shape[k] + harmony[k]);
     }
     change = Smoothed(change, seconds(0.25));
     // Which song plays, fitted over the seconds either side: the change of sound above compares a few
     // seconds only, and a song's own turn (a break, an instrument dropping out) can change them as much.
-    const auto split = SplitGain(f, announced, wps);
     for (size_t k = 0; k < n; ++k)
         change[k] += splitWeight * split[k];
     // A crossfade hides the change of sound in a slow mix that the before-and-after comparison smears over
     // seconds; how well a crossfade explains the band powers finds its middle.
-    std::vector<double> fit;
     if (!f.power.empty() && f.power.size() == n)
     {
-        fit = CrossfadeFit(f.power, wps);
+        const auto fit = SongBoundary::CrossfadeFit(f.power, wps);
         const double largest = *std::max_element(fit.begin(), fit.end());
         if (largest > 0.0)
             for (size_t k = 0; k < n; ++k)
                 change[k] += fit[k] / largest;
     }
+    return change;
+}
 
-    std::vector<double> score(n);
-    size_t best = 0;
-    for (size_t k = 0; k < n; ++k)
-    {
-        // Quietness only strengthens a change of sound: a pause inside a song has the same song on both
-        // sides of it.
-        score[k] = change[k] * (1.0 + quiet[k]) * Closeness((double) k, announced, wps);
-        if (score[k] > score[best])
-            best = k;
-    }
+/** A pause within a second of the area, placed in its middle. */
+struct Pause
+{
+    size_t middle;
+    /** Digital silence held for a moment: songs are separated there, whatever else the sound says. */
+    bool separates;
+};
 
-    // The area is known to about a second; place the cut inside it. A silence there holds the cut in its
-    // middle, so that the frame before it is still silent.
-    std::vector<double> db(n);
-    for (size_t i = 0; i < n; ++i)
-        db[i] = clampedDb(f.loudnessDb[i]);
+std::optional<Pause> PauseNear(const Loudness& loudness, const std::vector<double>& quiet, size_t area,
+                               double wps)
+{
+    const Seconds seconds{wps};
+    const size_t n = loudness.size();
     const size_t reach = seconds(1.0);
-    const size_t from = best > reach ? best - reach : 0;
-    const size_t to = std::min(n, best + reach + 1);
+    const size_t from = area > reach ? area - reach : 0;
+    const size_t to = std::min(n, area + reach + 1);
     size_t quietest = from;
     for (size_t k = from; k < to; ++k)
-        if (db[k] < db[quietest])
+        if (loudness.at(k) < loudness.at(quietest))
             quietest = k;
     // A pause between songs is short; seconds of near silence around it are a song's own quiet intro or
     // ending, heard inside a crossfade too, and the cut then follows the songs' sound instead. Digital
     // silence held for a moment is a pause all the same: a quiet passage only dips into it.
     const size_t around = seconds(3.0);
-    const auto quietWindows = std::count_if(quiet.begin() + (long) (quietest > around ? quietest - around : 0),
-                                            quiet.begin() + (long) std::min(n, quietest + around + 1),
-                                            [](double q) { return q >= 0.99; });
+    const auto quietWindows = std::count_if(
+        quiet.begin() + (long) (quietest > around ? quietest - around : 0),
+        quiet.begin() + (long) std::min(n, quietest + around + 1), [](double q) { return q >= 0.99; });
     size_t silentFrom = quietest, silentTo = quietest;
-    while (silentFrom > 0 && db[silentFrom - 1] <= digitalSilenceDb)
+    while (silentFrom > 0 && loudness.at(silentFrom - 1) <= digitalSilenceDb)
         --silentFrom;
-    while (silentTo + 1 < n && db[silentTo + 1] <= digitalSilenceDb)
+    while (silentTo + 1 < n && loudness.at(silentTo + 1) <= digitalSilenceDb)
         ++silentTo;
-    const size_t silent = db[quietest] <= digitalSilenceDb ? silentTo - silentFrom + 1 : 0;
+    const size_t silent = loudness.at(quietest) <= digitalSilenceDb ? silentTo - silentFrom + 1 : 0;
     const bool pause = (size_t) quietWindows <= around || (silent >= seconds(0.15) && silent <= around);
-    std::optional<size_t> placed;
-    if (quiet[quietest] >= 0.99 && pause && db[quietest] <= pauseDb)
-    {
-        size_t first = quietest, last = quietest;
-        const double limit = db[quietest] + 6.0;
-        while (first > 0 && db[first - 1] <= limit && quiet[first - 1] >= 0.5)
-            --first;
-        while (last + 1 < n && db[last + 1] <= limit && quiet[last + 1] >= 0.5)
-            ++last;
-        // Digital silence held for a moment separates songs; a song's near-silent moment may be a crossfade's
-        // edge, checked below.
-        if (silent >= seconds(0.15))
-            return first + (last - first + 1) / 2;
-        placed = first + (last - first + 1) / 2;
-    }
+    if (!(quiet[quietest] >= 0.99 && pause && loudness.at(quietest) <= pauseDb))
+        return std::nullopt;
+    size_t first = quietest, last = quietest;
+    const double limit = loudness.at(quietest) + 6.0;
+    while (first > 0 && loudness.at(first - 1) <= limit && quiet[first - 1] >= 0.5)
+        --first;
+    while (last + 1 < n && loudness.at(last + 1) <= limit && quiet[last + 1] >= 0.5)
+        ++last;
+    // A song's near-silent moment may be a crossfade's edge, which the caller checks.
+    return Pause{first + (last - first + 1) / 2, silent >= seconds(0.15)};
+}
 
-    // A cut shows as a sudden change of loudness, the new song's first note or the old one's last; a
-    // crossfade moves the loudness gradually. The progress of the band powers from one song's to the
-    // other's tells a crossfade too. The crossfade that explains the powers best, over the seconds the area
-    // may be off, then places its middle.
-    const auto prefix = prefixOf(db);
-    const size_t rise = seconds(0.1);
-    const auto jumpAt = [&](size_t k)
-    { return meanOf(prefix, k, std::min(n, k + rise)) - meanOf(prefix, k >= rise ? k - rise : 0, k); };
-    double jump = 0.0;
-    for (size_t k = from; k < to; ++k)
-        jump = std::max(jump, std::fabs(jumpAt(k)));
-    const auto middle = CrossfadeMiddle(f, best, wps);
+/** The middle of the crossfade within two seconds of the area: the crossfade that fits the band powers
+    best there, moved by the split into two songs where the songs' levels allow. gradual: the loudness
+    changes gradually around the area, so the fit's lead is made up for. */
+std::optional<size_t> FadeMiddleNear(const SongBoundary::Features& f, const std::vector<double>& split,
+                                     const Loudness& loudness, size_t area, bool gradual, double wps)
+{
+    const Seconds seconds{wps};
+    const size_t n = loudness.size();
     const size_t wide = seconds(2.0);
-    const size_t nearFrom = best > wide ? best - wide : 0, nearTo = std::min(n, best + wide + 1);
-    const auto fadeMiddle = [&](bool gradual) -> std::optional<size_t>
-    {
-        const auto centre = BestCrossfadeCentre(f.power, nearFrom, nearTo, wps);
-        if (!centre)
-            return std::nullopt;
-        const double fitted = (double) *centre + (gradual ? fadeLateS * wps : 0.0);
-        const auto splitAt = std::max_element(split.begin() + (long) nearFrom, split.begin() + (long) nearTo);
-        // Shares of the power tell a song even far below the other: between songs of unlike levels the
-        // sound turns to the quieter one only late in the fade, so the split is no middle there.
-        const size_t side = seconds(3.0);
-        const double levelBefore = meanOf(prefix, nearFrom > side ? nearFrom - side : 0, nearFrom);
-        const double levelAfter = meanOf(prefix, nearTo, std::min(n, nearTo + side));
-        if (!(*splitAt > 0.0) || std::fabs(levelAfter - levelBefore) > unlikeLevelsDb)
-            return std::min(n - 1, (size_t) std::lround(fitted));
-        // The crossfade that fits the band powers best and the best split into two songs err in different
-        // ways (one weighs levels, a song's decaying end or soft intro; the other which song plays): halfway
-        // between them errs less. The split, too, sounds early, as a faded song mostly decays on its own.
-        const double splitting = (double) (splitAt - split.begin()) + splitLateS * wps;
-        return std::min(n - 1, (size_t) std::lround(0.5 * (fitted + splitting)));
-    };
+    const size_t nearFrom = area > wide ? area - wide : 0, nearTo = std::min(n, area + wide + 1);
+    const auto centre = SongBoundary::BestCrossfadeCentre(f.power, nearFrom, nearTo, wps);
+    if (!centre)
+        return std::nullopt;
+    const double fitted = (double) *centre + (gradual ? fadeLateS * wps : 0.0);
+    const auto splitAt = std::max_element(split.begin() + (long) nearFrom, split.begin() + (long) nearTo);
+    // Shares of the power tell a song even far below the other: between songs of unlike levels the
+    // sound turns to the quieter one only late in the fade, so the split is no middle there.
+    const size_t side = seconds(3.0);
+    const double levelBefore = loudness.mean(nearFrom > side ? nearFrom - side : 0, nearFrom);
+    const double levelAfter = loudness.mean(nearTo, std::min(n, nearTo + side));
+    if (!(*splitAt > 0.0) || std::fabs(levelAfter - levelBefore) > unlikeLevelsDb)
+        return std::min(n - 1, (size_t) std::lround(fitted));
+    // The crossfade that fits the band powers best and the best split into two songs err in different
+    // ways (one weighs levels, a song's decaying end or soft intro; the other which song plays): halfway
+    // between them errs less. The split, too, sounds early, as a faded song mostly decays on its own.
+    const double splitting = (double) (splitAt - split.begin()) + splitLateS * wps;
+    return std::min(n - 1, (size_t) std::lround(0.5 * (fitted + splitting)));
+}
 
-    if (!placed && (middle || jump < gradualDb))
-        placed = fadeMiddle(jump < gradualDb);
-    if (!placed && middle)
-        placed = middle;
-
-    // No silence: the change of sound on the scale of half a second, with a sudden change of loudness (the
-    // new song's first note, or the old one's last), close to the area.
-    const auto shapeShort = Novelty(f.shape, seconds(0.5), seconds(0.25));
-    const auto harmonyShort = Novelty(f.chroma, seconds(0.5), seconds(0.25));
+/** Near the area, the window where the sound changes most on the scale of half a second together with a
+    sudden change of loudness (the new song's first note, or the old one's last). */
+size_t OnsetNear(const SongBoundary::Features& f, const Loudness& loudness, size_t area, double wps)
+{
+    const Seconds seconds{wps};
+    const auto shapeShort = SongBoundary::Novelty(f.shape, seconds(0.5), seconds(0.25));
+    const auto harmonyShort = SongBoundary::Novelty(f.chroma, seconds(0.5), seconds(0.25));
     const size_t near = seconds(0.75);
-    const size_t lo = best > near ? best - near : 0;
-    const size_t hi = std::min(n, best + near + 1);
-    size_t chosen = best;
+    const size_t lo = area > near ? area - near : 0;
+    const size_t hi = std::min(loudness.size(), area + near + 1);
+    size_t chosen = area;
     double chosenScore = -1.0;
     for (size_t k = lo; k < hi; ++k)
     {
-        const double attack = std::clamp(std::fabs(jumpAt(k)) / 20.0, 0.0, 1.0);
-        const double d = ((double) k - (double) best) / (double) near;
+        const double attack = std::clamp(std::fabs(loudness.jumpAt(k, seconds(0.1))) / 20.0, 0.0, 1.0);
+        const double d = ((double) k - (double) area) / (double) near;
         const double s = (0.5 * shapeShort[k] + 0.5 * harmonyShort[k] + 0.5 * attack) * (1.0 - 0.5 * d * d);
         if (s > chosenScore)
         {
@@ -734,11 +756,63 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
             chosen = k;
         }
     }
-    const bool withPower = f.power.size() == n;
+    return chosen;
+}
+} // namespace
+
+size_t SongBoundary::Choose(const Features& f, double announced, double windowsPerSecond)
+{
+    const size_t n = f.loudnessDb.size();
+    if (n == 0)
+        return 0;
+    const double wps = windowsPerSecond > 0.0 ? windowsPerSecond : 50.0;
+    const Seconds seconds{wps};
+
+    // The area: where the songs change most, near the announcement. Quietness only strengthens a change
+    // of sound: a pause inside a song has the same song on both sides of it.
+    const auto quiet = Quietness(f.loudnessDb, wps);
+    const auto split = SplitGain(f, announced, wps);
+    const auto change = SongChange(f, split, wps);
+    std::vector<double> score(n);
+    size_t area = 0;
+    for (size_t k = 0; k < n; ++k)
+    {
+        score[k] = change[k] * (1.0 + quiet[k]) * Closeness((double) k, announced, wps);
+        if (score[k] > score[area])
+            area = k;
+    }
+
+    // The area is known to about a second; place the cut inside it. A pause holds the cut in its middle,
+    // so that the frame before it is still silent.
+    const Loudness loudness(f.loudnessDb);
+    std::optional<size_t> placed;
+    if (const auto pause = PauseNear(loudness, quiet, area, wps))
+    {
+        if (pause->separates)
+            return pause->middle;
+        placed = pause->middle;
+    }
+
+    // A cut shows as a sudden change of loudness, the new song's first note or the old one's last; a
+    // crossfade moves the loudness gradually. The progress of the band powers from one song's to the
+    // other's tells a crossfade too; the crossfade that explains the powers best then places its middle.
+    const size_t reach = seconds(1.0);
+    double jump = 0.0;
+    for (size_t k = area > reach ? area - reach : 0; k < std::min(n, area + reach + 1); ++k)
+        jump = std::max(jump, std::fabs(loudness.jumpAt(k, seconds(0.1))));
+    const auto middle = CrossfadeMiddle(f, area, wps);
+    if (!placed && (middle || jump < gradualDb))
+        placed = FadeMiddleNear(f, split, loudness, area, jump < gradualDb, wps);
+    if (!placed && middle)
+        placed = middle;
+
     // A change of sound many times faster than the music's own is songs back to back, even where a quiet
     // moment or a gradual change of loudness beside it looked like a pause or a crossfade; not where the band
     // powers move from one song's to the other's over seconds.
-    const bool onset = !placed || (withPower && !middle && Abruptness(f.power, chosen, wps) >= backToBackRatio);
+    const size_t chosen = OnsetNear(f, loudness, area, wps);
+    const bool withPower = f.power.size() == n;
+    const bool onset =
+        !placed || (withPower && !middle && Abruptness(f.power, chosen, wps) >= backToBackRatio);
     if (onset)
         placed = chosen;
 
@@ -750,7 +824,7 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
     if (const auto between = BetweenEdges(score, wps))
         return *between;
     if (onset)
-        if (const auto fade = fadeMiddle(false))
+        if (const auto fade = FadeMiddleNear(f, split, loudness, area, false, wps))
             return *fade;
     return *placed;
 }
