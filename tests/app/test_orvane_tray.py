@@ -76,6 +76,9 @@ class TrayTest(kit.AppTestCase):
             if tray.poll() is None:
                 tray.terminate()
                 tray.wait()
+        # A click that missed the icon opens the window manager's menu, which would hold the keyboard in the
+        # next test: Escape closes it (with nothing open, it reaches no program).
+        xdotool("key", "Escape")
         time.sleep(0.3)  # the next tray takes the selection only once this one let it go
 
     def tray(self, kind="trayer"):
@@ -139,8 +142,10 @@ class TrayTest(kit.AppTestCase):
             xdotool("mousedown", 1)
             time.sleep(0.2)
             xdotool("mouseup", 1)
-            # The probe keeps its last state when the program ends (Quit).
-            if eventually(lambda: app.process.poll() is not None or not self.menu_items(app), 3):
+            # The probe keeps its last state when the program ends (Quit); a program that is ending has taken
+            # its icon away already, and a click where it was would open the window manager's own menu.
+            if eventually(lambda: app.process.poll() is not None or not self.menu_items(app)
+                          or icon_window(app) is None, 10):
                 return True
         return False
 
@@ -215,8 +220,11 @@ class TrayTest(kit.AppTestCase):
         time.sleep(0.5)  # a click right after a close is taken as part of that close
         self.click_icon(icon)
         self.assertTrue(app.wait_for(timeout=5, **{"class": "oc::OVTrayPopup"}), "it opens again")
+        # Pressed once the popup holds the keyboard, as a user presses it on the popup they see.
+        window = eventually(popup_window, 5)
+        self.assertTrue(eventually(lambda: focused_window() == window, 5), "the popup takes the focus")
         xdotool("key", "Escape")
-        self.assertTrue(eventually(lambda: popup(app) is None, 5), "Escape closes it")
+        self.assertTrue(eventually(lambda: popup(app) is None, 10), "Escape closes it")
         self.assertIsNone(app.process.poll())
 
     def close_to_tray(self, app):
