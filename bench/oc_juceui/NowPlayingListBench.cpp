@@ -176,7 +176,7 @@ void BM_WheelScrollFiftyPagesOf10000Rows(benchmark::State& state)
     {
         list.getViewport()->setViewPosition(0, 0);
         juce::ImageCache::releaseUnusedImages();
-        const int decodedBefore = oc::NowPlayingPlaylistEntry::getPictureDecodeCount();
+        const int decodedBefore = oc::TrackRow::getPictureDecodeCount();
         while (list.getViewport()->getViewPositionY() < pages)
         {
             const auto start = juce::Time::getHighResolutionTicks();
@@ -186,7 +186,7 @@ void BM_WheelScrollFiftyPagesOf10000Rows(benchmark::State& state)
             frames.push_back(threadMilliseconds() - cpuStart);
             wallFrames.push_back(millisecondsSince(start));
         }
-        decodes += oc::NowPlayingPlaylistEntry::getPictureDecodeCount() - decodedBefore;
+        decodes += oc::TrackRow::getPictureDecodeCount() - decodedBefore;
         ++passes;
     }
     state.counters["frames"] = (double) frames.size() / std::max(1, passes);

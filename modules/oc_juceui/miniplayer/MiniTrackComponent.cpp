@@ -1,13 +1,12 @@
 #include <oc_juceui/miniplayer/MiniTrackComponent.h>
 
+#include <oc_juceui/controls/TrackRow.h>
 #include <oc_juceui/general/OVIcons.h>
 #include <oc_juceui/general/OVLookAndFeel.h>
 #include <oc_juceui/general/OVLookAndFeelBase.h>
-#include <oc_juceui/nowplaying/NowPlayingPlaylistEntry.h>
 
 #include <oc_engine/core/CoreView.h>
 
-#include <oc_data/library/Album.h>
 #include <oc_data/radio/Radio.h>
 
 #include <oc_basics/resources/Resources.h>
@@ -21,8 +20,7 @@ MiniTrackComponent::MiniTrackComponent(CoreView& cv) : coreView(cv), mixer(cv.ge
     const bool showArt = Options::ShowAlbumArtInNowPlaying();
     const bool placeholders = Options::ShowPlaceholdersForMissingAlbumCovers();
 
-    albumArt.setImage(NowPlayingPlaylistEntry::loadAlbumPicture(Resources::GetImagePlaceholder(0).thumbnail),
-                      6.0f);
+    albumArt.setImage(TrackRow::loadAlbumPicture(Resources::GetImagePlaceholder(0).thumbnail), 6.0f);
     albumArt.setInterceptsMouseClicks(false, false);
     addChildComponent(albumArt);
     albumArt.setVisible(showArt && placeholders);
@@ -79,13 +77,8 @@ void MiniTrackComponent::updateView()
     auto track = ref != nullptr ? ref->getITrack() : nullptr;
     if (track != nullptr)
     {
-        juce::Image image;
-        if (auto album = track->getAlbum())
-            image = NowPlayingPlaylistEntry::loadAlbumPicture(album->getPlaylistImagePath());
         // By the track, as in the lists, so one track always shows the same placeholder.
-        if (!image.isValid() && placeholders)
-            image = NowPlayingPlaylistEntry::loadAlbumPicture(
-                Resources::GetImagePlaceholder((int) (track->getTrackID() & 0x7fffffff)).thumbnail);
+        const auto image = TrackRow::pictureOf(track, placeholders);
         albumArt.setImage(image, 6.0f);
         albumArt.setVisible(image.isValid() && showArt);
         albumArtPlaceholder.setVisible(showArt && !placeholders && !image.isValid());

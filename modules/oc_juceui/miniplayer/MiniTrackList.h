@@ -1,5 +1,7 @@
 #pragma once
 
+#include <oc_juceui/controls/TrackRow.h>
+
 #include <oc_engine/core/CoreView.h>
 #include <oc_engine/views/TrackView.h>
 
@@ -13,7 +15,10 @@ namespace oc
 /** The mini player's list of the active source: one 60-pixel row per entry of the shared track view. A
     double click plays a row; the list scrolls to the playing row once after each request to show it.
     [[ message_thread ]] */
-class MiniTrackList : public juce::ListBox, public juce::ListBoxModel, public TrackView::Listener
+class MiniTrackList : public juce::ListBox,
+                      public juce::ListBoxModel,
+                      public TrackView::Listener,
+                      public TrackRow::List
 {
 public:
     using TrackRefs = std::vector<ITrackRef::Ptr>;
@@ -26,12 +31,12 @@ public:
     void setShowCurrent() { showCurrent = true; }
     bool getShowCurrent() const { return showCurrent; }
     void setLive(bool isLive) { live = isLive; }
-    bool getLive() const { return live; }
-    void rowDoubleClicked(int row);
+    bool getLive() const override { return live; }
+    void rowDoubleClicked(int row) override;
 
     /** Opens the track action popup for a row; trackActionLauncher, when set, opens something else
         instead (tests watch what would open). */
-    void showTrackActions(const TrackRefs& refs, juce::Rectangle<int> screenArea);
+    void showTrackActions(const TrackRefs& refs, juce::Rectangle<int> screenArea) override;
     std::function<void(CoreView&, const TrackRefs&, juce::Rectangle<int>)> trackActionLauncher;
 
     CoreView& getCoreView() { return *coreView; }

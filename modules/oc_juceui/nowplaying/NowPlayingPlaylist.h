@@ -1,5 +1,7 @@
 #pragma once
 
+#include <oc_juceui/controls/TrackRow.h>
+
 #include <oc_engine/core/CoreView.h>
 #include <oc_engine/views/TrackView.h>
 
@@ -19,7 +21,8 @@ namespace oc
 class NowPlayingPlaylist : public juce::ListBox,
                            public juce::ListBoxModel,
                            public kt::DragAndDropData::Target,
-                           public TrackView::Listener
+                           public TrackView::Listener,
+                           public TrackRow::List
 {
 public:
     using TrackRefs = std::vector<ITrackRef::Ptr>;
@@ -35,17 +38,17 @@ public:
     void setShowCurrent() { showCurrent = true; }
     bool getShowCurrent() const { return showCurrent; }
     void setLive(bool isLive) { live = isLive; }
-    bool getLive() const { return live; }
+    bool getLive() const override { return live; }
 
     void showEntry(ITrackRef::Ptr trackRef);
-    void rowDoubleClicked(int row);
+    void rowDoubleClicked(int row) override;
     void onTitleClicked(ITrackRef::Ptr trackRef);
     void setTargetRow(int row);
     int getTargetRow() const { return targetRow; }
 
     /** The row's action button asks for the track action popup here, pointing at the row's screen area.
         trackActionLauncher, when set, opens something else instead (tests watch what would open). */
-    void showTrackActions(const TrackRefs& refs, juce::Rectangle<int> screenArea);
+    void showTrackActions(const TrackRefs& refs, juce::Rectangle<int> screenArea) override;
     std::function<void(CoreView&, const TrackRefs&, juce::Rectangle<int>)> trackActionLauncher;
 
     /** True while the rows stand in the list's own order (no sort); drops onto rows are taken only then. */

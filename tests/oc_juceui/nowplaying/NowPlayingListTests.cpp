@@ -83,7 +83,7 @@ TEST_F(NowPlayingList, ARowUpdateRefillsOnlyThatRowAndDecodesNoPictureAgain)
     ASSERT_NE(rowComponent(3), nullptr);
     EXPECT_TRUE(rowComponent(1)->getAlbumArt().isVisible()) << "the album's picture is shown";
     const int fills = playlist->getRowFillCount();
-    const int decodes = oc::NowPlayingPlaylistEntry::getPictureDecodeCount();
+    const int decodes = oc::TrackRow::getPictureDecodeCount();
 
     auto bravo = refsByTitle(*trackView)["Bravo"];
     library->updateTrackMediaPlayStatus(bravo->getITrackMedia(), 1);
@@ -92,7 +92,7 @@ TEST_F(NowPlayingList, ARowUpdateRefillsOnlyThatRowAndDecodesNoPictureAgain)
     settleLibrary();
     pumpFor(100);
     EXPECT_EQ(playlist->getRowFillCount(), fills + 1) << "only the changed row was filled";
-    EXPECT_EQ(oc::NowPlayingPlaylistEntry::getPictureDecodeCount(), decodes)
+    EXPECT_EQ(oc::TrackRow::getPictureDecodeCount(), decodes)
         << "no picture was decoded again";
     EXPECT_TRUE(rowComponent(1)->getPlayStatusButton().isVisible());
 }
