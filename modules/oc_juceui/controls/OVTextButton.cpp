@@ -22,7 +22,11 @@ void OVTextButton::paintButton(juce::Graphics& g, bool isMouseOver, bool isButto
 void OVTextButton::resized()
 {
     const auto p = padding();
-    const auto labelWidth = themeOf(*this).getWidthToFitText(label);
+    // A button narrowed below its text (a narrow panel) keeps the text inside it, condensed and then cut
+    // with an ellipsis, rather than clipped at both ends.
+    const auto natural = themeOf(*this).getWidthToFitText(label);
+    const auto labelWidth = juce::jlimit(0, natural, getWidth() - (int) (2 * p));
+    label.setMinimumHorizontalScale(labelWidth < natural ? 0.75f : 1.0f);
     label.setBounds((getWidth() - labelWidth) / 2, (int) (2 * p), labelWidth,
                     (int) label.getFont().getHeight());
 }
