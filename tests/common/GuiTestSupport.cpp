@@ -2,6 +2,8 @@
 
 #include "ServerPointer.h"
 
+#include <gtest/gtest.h>
+
 namespace orvane_test
 {
 namespace
@@ -16,7 +18,8 @@ const bool standalone = []
 }();
 
 /** A mouse event through the peer, as the X server would deliver it. */
-void sendMouse(juce::ComponentPeer* peer, juce::Point<float> position, juce::ModifierKeys mods, bool syncPointer)
+void sendMouse(juce::ComponentPeer* peer, juce::Point<float> position, juce::ModifierKeys mods,
+               bool syncPointer)
 {
     const auto releasing =
         juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown() && !mods.isAnyMouseButtonDown();
@@ -182,6 +185,19 @@ bool pumpUntil(const std::function<bool()>& condition, int milliseconds)
 void pumpFor(int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
+}
+
+void closeModalBoxes()
+{
+    auto* modals = juce::ModalComponentManager::getInstance();
+    for (int round = 0; round < 100; ++round)
+    {
+        modals->cancelAllModalComponents();
+        pumpFor(50);
+        if (modals->getNumModalComponents() == 0)
+            return;
+    }
+    ADD_FAILURE() << "a modal box kept coming back";
 }
 
 } // namespace orvane_test

@@ -102,9 +102,9 @@ juce::Component* findShown(const std::function<bool(juce::Component&)>& matches)
 template <class Type>
 Type* findShown(const juce::String& title = {})
 {
-    return dynamic_cast<Type*>(findShown([&](juce::Component& c) {
-        return dynamic_cast<Type*>(&c) != nullptr && (title.isEmpty() || c.getName() == title);
-    }));
+    return dynamic_cast<Type*>(findShown(
+        [&](juce::Component& c)
+        { return dynamic_cast<Type*>(&c) != nullptr && (title.isEmpty() || c.getName() == title); }));
 }
 
 /** A command target that claims the given command ids and counts what it is asked to perform, standing in
@@ -140,6 +140,10 @@ bool pumpUntil(const std::function<bool()>& condition, int milliseconds = 5000);
 
 /** Runs the message loop for that long (for checks that something does NOT happen). */
 void pumpFor(int milliseconds);
+
+/** Closes every modal box and runs the message loop until none comes back: a box still on its way when a
+    test ends (an error box of a page that failed late) would take the next test's mouse and keyboard. */
+void closeModalBoxes();
 
 /** Runs the message loop for that long as the program's own loop runs it: asleep until the next message.
     pumpFor wakes every millisecond to look for one, which alone costs a few per cent of a core; CPU shares

@@ -47,12 +47,12 @@ protected:
     }
     void TearDown() override
     {
-        // Boxes still open (the station browser's error box: no directory server runs here) go before
-        // the panels they belong to.
-        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-        pumpFor(100);
+        // Boxes still open (the station browser's error box: no directory server runs here, and its page
+        // may fail only now) go before the panels they belong to.
+        orvane_test::closeModalBoxes();
         if (panel != nullptr)
             panel->aboutToClose();
+        orvane_test::closeModalBoxes();
         panel.reset();
         busy.reset();
         library = nullptr;
@@ -260,8 +260,8 @@ protected:
         orvane_test::lightTheme();
         server = std::make_unique<orvane_test::FixtureServer>(
             "webapi/webapi_server.py",
-            juce::StringArray{"--data",
-                              orvane_test::fixturesDir().getChildFile("webapi/stations.json").getFullPathName()},
+            juce::StringArray{
+                "--data", orvane_test::fixturesDir().getChildFile("webapi/stations.json").getFullPathName()},
             300.0);
         ASSERT_TRUE(server->isRunning());
         oc::Options::HomePageUrl(server->url(""));
@@ -270,8 +270,7 @@ protected:
     }
     void TearDown() override
     {
-        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-        pumpFor(100);
+        orvane_test::closeModalBoxes();
         library = nullptr;
         CoreViewFixture::TearDown();
         server.reset();

@@ -62,7 +62,7 @@ protected:
     void TearDown() override
     {
         // An alert a failed check left open would take the next test's input.
-        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        orvane_test::closeModalBoxes();
         if (darkPanel != nullptr)
             darkPanel->aboutToClose();
         darkScreen.reset();
