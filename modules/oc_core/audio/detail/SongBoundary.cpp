@@ -58,6 +58,21 @@ double clampedDb(double db)
     return std::isfinite(db) ? std::max(db, loudnessFloorDb) : loudnessFloorDb;
 }
 
+/** The log of each of dims bands' share of a window's power, so that loudness does not count, into out; a
+    window without power gives the floor everywhere and false. */
+bool logSharesOf(const std::vector<float>& power, size_t dims, double* out)
+{
+    double total = 0.0;
+    for (size_t d = 0; d < dims && d < power.size(); ++d)
+        total += std::isfinite(power[d]) ? power[d] : 0.0;
+    for (size_t d = 0; d < dims; ++d)
+    {
+        const double p = d < power.size() && std::isfinite(power[d]) ? power[d] : 0.0;
+        out[d] = std::log((total > 0.0 ? p / total : 0.0) + 1e-5);
+    }
+    return total > 0.0;
+}
+
 /** Mean of values over [from, to), on prefix sums. */
 double meanOf(const std::vector<double>& prefix, size_t from, size_t to)
 {
@@ -430,16 +445,12 @@ size_t LogShares(const SongBoundary::Features& f, std::vector<double>& x, std::v
     sound.assign(n, 0);
     for (size_t k = 0; k < n; ++k)
     {
-        const auto& p = f.power[k];
-        double total = 0.0;
-        for (size_t d = 0; d < dims && d < p.size(); ++d)
-            total += std::isfinite(p[d]) ? p[d] : 0.0;
+        double* row = x.data() + k * dims;
+        const bool hasPower = logSharesOf(f.power[k], dims, row);
         sound[k] =
-            k < f.loudnessDb.size() && clampedDb(f.loudnessDb[k]) > SongBoundary::silenceDb && total > 0.0;
+            hasPower && k < f.loudnessDb.size() && clampedDb(f.loudnessDb[k]) > SongBoundary::silenceDb;
         if (!sound[k])
-            continue;
-        for (size_t d = 0; d < dims && d < p.size(); ++d)
-            x[k * dims + d] = std::log((std::isfinite(p[d]) ? p[d] : 0.0) / total + 1e-5);
+            std::fill(row, row + dims, 0.0);
     }
     return dims;
 }
@@ -505,18 +516,12 @@ double SongBoundary::Abruptness(const std::vector<std::vector<float>>& power, si
     if (dims == 0 || n < 2 * half + 1 || at >= n)
         return 0.0;
     // Log shares of the power, so that loudness does not count; a silent window is the floor everywhere.
-    std::vector<double> prefix((n + 1) * dims, 0.0);
+    std::vector<double> prefix((n + 1) * dims, 0.0), shares(dims);
     for (size_t k = 0; k < n; ++k)
     {
-        double total = 0.0;
-        for (size_t d = 0; d < dims && d < power[k].size(); ++d)
-            total += std::isfinite(power[k][d]) ? power[k][d] : 0.0;
+        logSharesOf(power[k], dims, shares.data());
         for (size_t d = 0; d < dims; ++d)
-        {
-            const double p = d < power[k].size() && std::isfinite(power[k][d]) ? power[k][d] : 0.0;
-            prefix[(k + 1) * dims + d] =
-                prefix[k * dims + d] + std::log((total > 0.0 ? p / total : 0.0) + 1e-5);
-        }
+            prefix[(k + 1) * dims + d] = prefix[k * dims + d] + shares[d];
     }
     const auto changeAt = [&](size_t k)
     { return meanDistance(prefix, dims, k - half, k, (double) half, k, k + half, (double) half); };
