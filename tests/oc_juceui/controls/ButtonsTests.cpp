@@ -170,6 +170,28 @@ TEST(TextButtons, SizeToFitContentAndLayout)
     EXPECT_TRUE(withIcon.getIcon().getToggleState());
 }
 
+TEST(TextButtons, ANarrowedButtonKeepsItsTextInsideItCondensed)
+{
+    auto& t = lightTheme();
+    oc::OVToggleButton button;
+    button.getLabel().setText("Sort By Artist", juce::dontSendNotification);
+    t.prepareSecondaryToggleButton(button, t.getRegularTextFont());
+    button.sizeToFitContent();
+    const auto fitted = button.getWidth();
+    const auto& label = button.getLabel();
+    EXPECT_EQ(label.getMinimumHorizontalScale(), 1.0f) << "a button wide enough shows its text as it is";
+
+    // Narrowed to share a line with others (the mini player's search toggles).
+    button.setSize(fitted * 2 / 3, button.getHeight());
+    EXPECT_GE(label.getX(), 0);
+    EXPECT_LE(label.getRight(), button.getWidth()) << "the text is not clipped at the button's edges";
+    EXPECT_LT(label.getMinimumHorizontalScale(), 1.0f) << "it condenses before it is cut";
+
+    button.setSize(fitted, button.getHeight());
+    EXPECT_EQ(label.getWidth(), t.getWidthToFitText(label));
+    EXPECT_EQ(label.getMinimumHorizontalScale(), 1.0f);
+}
+
 TEST(TextButtons, AClickTogglesAToggleButtonAndRecoloursItsLabel)
 {
     auto& t = lightTheme();
