@@ -99,6 +99,53 @@ TEST(SongBoundary, SoundChangeLeavesOutPausesAndFades)
     EXPECT_TRUE(SongBoundary::SoundChange({}, {}, 25, 200, 50).empty());
 }
 
+TEST(SongBoundary, ANearSilentStretchLendsItsQuietnessToTheSuddenChangeBesideIt)
+{
+    // 8 s at -20 dB with a 3 s stretch from window 100 to 250 of `stretchDb`, reached and left over `ramp`
+    // windows. A quarter of a second is 13 windows.
+    struct Case
+    {
+        const char* name;
+        double stretchDb;
+        size_t ramp;
+        bool lends;
+    };
+    const Case cases[] = {
+        {"near silence begun and ended at once", -62.0, 0, true},
+        {"near silence faded in and out over two seconds", -62.0, 100, false},
+        {"a quiet passage above the silence floor", -45.0, 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<double> db(400, -20.0);
+        for (size_t k = 100; k < 250; ++k)
+            db[k] = c.stretchDb;
+        for (size_t i = 0; i < c.ramp; ++i)
+        {
+            const double t = (double) (i + 1) / (double) (c.ramp + 1);
+            db[100 - c.ramp + i] = -20.0 + t * (c.stretchDb + 20.0);
+            db[250 + i] = c.stretchDb + t * (-20.0 - c.stretchDb);
+        }
+        const auto quiet = SongBoundary::Quietness(db, wps);
+        const auto q = SongBoundary::QuietnessAtEdges(quiet, db, wps);
+        ASSERT_EQ(q.size(), quiet.size()) << c.name;
+        for (const size_t k : {95u, 255u})
+        {
+            if (c.lends)
+            {
+                EXPECT_DOUBLE_EQ(quiet[k], 0.0) << c.name << " " << k;
+                EXPECT_GT(q[k], 0.5) << c.name << " " << k;
+            }
+            else
+                EXPECT_DOUBLE_EQ(q[k], quiet[k]) << c.name << " " << k;
+        }
+        // Beyond the quarter second, and inside the stretch, the quietness is its own.
+        for (const size_t k : {80u, 175u, 270u})
+            EXPECT_DOUBLE_EQ(q[k], quiet[k]) << c.name << " " << k;
+    }
+    EXPECT_TRUE(SongBoundary::QuietnessAtEdges({}, {}, wps).empty());
+}
+
 TEST(SongBoundary, QuietnessAndNoveltyOnPlainNumbers)
 {
     // 30 dB below the surroundings, or silence, counts fully; steady loudness not at all.

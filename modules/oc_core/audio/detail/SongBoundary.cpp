@@ -765,6 +765,33 @@ size_t OnsetNear(const SongBoundary::Features& f, const Loudness& loudness, size
 }
 } // namespace
 
+std::vector<double> SongBoundary::QuietnessAtEdges(const std::vector<double>& quiet,
+                                                const std::vector<double>& loudnessDb, double wps)
+{
+    // A song that ends on seconds of near silence (a soft ending, a long decay) is followed at once by the
+    // next song's first note. The change of sound peaks there, a window or two after the quiet ones, and a
+    // short dip inside the song elsewhere would outweigh it; so the quiet stretch lends its quietness to the
+    // quarter second beside it, where a sudden change of loudness begins or ends it.
+    const Loudness loudness(loudnessDb);
+    const Seconds seconds{wps};
+    const size_t n = std::min(quiet.size(), loudness.size());
+    const size_t beside = seconds(0.25), rise = seconds(0.1);
+    std::vector<double> jump(n);
+    for (size_t k = 0; k < n; ++k)
+        jump[k] = std::fabs(loudness.jumpAt(k, rise));
+    std::vector<double> out(quiet);
+    for (size_t k = 0; k < n; ++k)
+    {
+        const size_t from = k > beside ? k - beside : 0, to = std::min(n, k + beside + 1);
+        if (*std::max_element(jump.begin() + (long) from, jump.begin() + (long) to) < gradualDb)
+            continue;
+        for (size_t j = from; j < to; ++j)
+            if (loudness.at(j) <= silenceDb)
+                out[k] = std::max(out[k], quiet[j]);
+    }
+    return out;
+}
+
 size_t SongBoundary::Choose(const Features& f, double announced, double windowsPerSecond)
 {
     const size_t n = f.loudnessDb.size();
@@ -776,13 +803,14 @@ size_t SongBoundary::Choose(const Features& f, double announced, double windowsP
     // The area: where the songs change most, near the announcement. Quietness only strengthens a change
     // of sound: a pause inside a song has the same song on both sides of it.
     const auto quiet = Quietness(f.loudnessDb, wps);
+    const auto quietAtEdges = QuietnessAtEdges(quiet, f.loudnessDb, wps);
     const auto split = SplitGain(f, announced, wps);
     const auto change = SongChange(f, split, wps);
     std::vector<double> score(n);
     size_t area = 0;
     for (size_t k = 0; k < n; ++k)
     {
-        score[k] = change[k] * (1.0 + quiet[k]) * Closeness((double) k, announced, wps);
+        score[k] = change[k] * (1.0 + quietAtEdges[k]) * Closeness((double) k, announced, wps);
         if (score[k] > score[area])
             area = k;
     }

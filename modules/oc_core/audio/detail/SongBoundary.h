@@ -89,6 +89,11 @@ public:
     /** Per window: how much quieter it is than the seconds around it, 0 .. 1. */
     static std::vector<double> Quietness(const std::vector<double>& loudnessDb, double windowsPerSecond);
 
+    /** The quietness the boundary's score weighs: a near-silent stretch (below silenceDb) that a sudden
+        change of loudness begins or ends lends its quietness to the quarter second beside it. */
+    static std::vector<double> QuietnessAtEdges(const std::vector<double>& quiet, const std::vector<double>& loudnessDb,
+                                                double windowsPerSecond);
+
     /** Per window: the change of the mean feature vector between the width windows that end gap windows
         before it and the width windows that begin gap windows after it, counting only windows with sound,
         scaled so that the largest is 1; 0 where either side holds fewer than minWidth windows with sound.
