@@ -67,7 +67,6 @@ juce::ComboBox& SettingsPage::addCombo(const juce::String& captionKey, const juc
 
     auto box = std::make_unique<juce::ComboBox>(captionKey);
     box->addItemList(items, 1);
-    box->setColour(juce::ComboBox::textColourId, textColourOf(*this));
     box->addListener(this);
     addAndMakeVisible(*box);
     auto& result = *box;

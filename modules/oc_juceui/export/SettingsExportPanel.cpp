@@ -82,7 +82,6 @@ SettingsExportPanel::SettingsExportPanel(const juce::String& name) : playlistNam
     const int stored = Options::ExportFilenameTemplate();
     templateBox.setSelectedItemIndex(stored >= 0 && stored < templates.size() ? stored : 0,
                                      juce::dontSendNotification);
-    templateBox.setColour(juce::ComboBox::textColourId, textColour);
     templateBox.addListener(this);
     addAndMakeVisible(templateBox);
 

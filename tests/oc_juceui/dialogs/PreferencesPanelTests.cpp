@@ -213,6 +213,44 @@ TEST_F(PreferencesPanelTest, MoveAsksFirstAndOnYesRequestsTheMoveAndTheQuit)
     }
 }
 
+/** Every combo box among the component's descendants. */
+void collectComboBoxes(juce::Component& parent, std::vector<juce::ComboBox*>& found)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* box = dynamic_cast<juce::ComboBox*>(child))
+            found.push_back(box);
+        collectComboBoxes(*child, found);
+    }
+}
+
+TEST_F(PreferencesPanelTest, EveryComboBoxReadsOnItsPageInBothPalettes)
+{
+    // The pages stand on the dialog's colours in both palettes; a combo box's text must read on the box's
+    // own background, whatever the palette gives the boxes on its dark panels.
+    oc::OVLookAndFeel dark;
+    for (auto* theme : std::initializer_list<oc::OVLookAndFeelBase*>{&orvane_test::lightTheme(), &dark})
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel(theme);
+        auto& panel = open(false);
+        for (auto name : {"General", "Recording", "Export"})
+        {
+            panel.setCurrentPage(name);
+            std::vector<juce::ComboBox*> boxes;
+            collectComboBoxes(*panel.getCurrentPage(), boxes);
+            EXPECT_FALSE(boxes.empty()) << name;
+            for (auto* box : boxes)
+                EXPECT_GE(orvane_test::contrastRatio(box->findColour(juce::ComboBox::textColourId),
+                                                     box->findColour(juce::ComboBox::backgroundColourId),
+                                                     theme->getDialogBackgroundColour()),
+                          orvane_test::readableTextContrast)
+                    << name << " " << box->getName() << (theme == &dark ? " dark" : " light");
+        }
+        orvane_test::closeEveryModalWindow();
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel(&orvane_test::lightTheme());
+}
+
 TEST_F(PreferencesPanelTest, ScreenshotsInBothPalettes)
 {
     oc::OVLookAndFeel dark;

@@ -256,28 +256,7 @@ TEST(MiniPlayerLook, CallOutBoxDrawsOnlyItsShadowOnceAndReusesIt)
 
 namespace
 {
-/** Relative luminance of an opaque colour, as the web's contrast guidelines define it. */
-double luminance(juce::Colour c)
-{
-    const auto channel = [](juce::uint8 v)
-    {
-        const auto s = v / 255.0;
-        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.getRed()) + 0.7152 * channel(c.getGreen()) + 0.0722 * channel(c.getBlue());
-}
-
-/** The contrast ratio of a (possibly translucent) foreground drawn on a background, itself drawn on the
-    palette's background when translucent. */
-double contrast(juce::Colour foreground, juce::Colour background, juce::Colour underneath)
-{
-    const auto back = underneath.overlaidWith(background);
-    const auto front = back.overlaidWith(foreground);
-    const auto a = luminance(front), b = luminance(back);
-    return (juce::jmax(a, b) + 0.05) / (juce::jmin(a, b) + 0.05);
-}
-
-constexpr double text = 4.5, mark = 3.0;
+constexpr double text = orvane_test::readableTextContrast, mark = orvane_test::visibleMarkContrast;
 
 struct ContrastPair
 {
@@ -371,7 +350,8 @@ std::vector<ContrastPair> drawnPairs(const Base& t)
 void expectReadable(const Base& theme)
 {
     for (const auto& pair : drawnPairs(theme))
-        EXPECT_GE(contrast(pair.foreground, pair.background, theme.getBackgroundColor()), pair.minimum)
+        EXPECT_GE(orvane_test::contrastRatio(pair.foreground, pair.background, theme.getBackgroundColor()),
+                  pair.minimum)
             << pair.what << ": " << pair.foreground.toDisplayString(true) << " on "
             << pair.background.toDisplayString(true);
 }

@@ -1,5 +1,7 @@
 #include "LightTheme.h"
 
+#include <cmath>
+
 namespace orvane_test
 {
 namespace
@@ -77,6 +79,28 @@ bool samePixels(const juce::Image& a, const juce::Image& b)
             if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
                 return false;
     return true;
+}
+
+namespace
+{
+/** Relative luminance of an opaque colour. */
+double luminance(juce::Colour c)
+{
+    const auto channel = [](juce::uint8 v)
+    {
+        const auto s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.getRed()) + 0.7152 * channel(c.getGreen()) + 0.0722 * channel(c.getBlue());
+}
+} // namespace
+
+double contrastRatio(juce::Colour foreground, juce::Colour background, juce::Colour underneath)
+{
+    const auto back = underneath.overlaidWith(background);
+    const auto front = back.overlaidWith(foreground);
+    const auto a = luminance(front), b = luminance(back);
+    return (juce::jmax(a, b) + 0.05) / (juce::jmin(a, b) + 0.05);
 }
 } // namespace orvane_test
 

@@ -26,5 +26,12 @@ int countVisiblePixels(const juce::Image&);
 
 /** True when both images have the same size and pixels. */
 bool samePixels(const juce::Image&, const juce::Image&);
+
+/** The contrast ratio of a (possibly translucent) foreground drawn on a background, itself drawn on
+    underneath when translucent, as the web's contrast guidelines define it (1 to 21). */
+double contrastRatio(juce::Colour foreground, juce::Colour background, juce::Colour underneath);
+
+/** The least ratio at which text reads, and at which a control's boundary or mark stands out. */
+constexpr double readableTextContrast = 4.5, visibleMarkContrast = 3.0;
 } // namespace orvane_test
 
