@@ -12,6 +12,15 @@ namespace
 constexpr int rowHeight = 30;
 constexpr int left = 27;
 constexpr int multiLineHeight = 60;
+
+/** The example shown in an empty field: the form's grey, unless the field itself is dark (the dark
+    palette's editors), where that grey would not read and the field's own text colour, dimmed, does. */
+juce::Colour hintColourFor(const juce::TextEditor& editor)
+{
+    if (editor.findColour(juce::TextEditor::backgroundColourId).getPerceivedBrightness() >= 0.5f)
+        return juce::Colour(64, 64, 64).withAlpha(0.75f);
+    return editor.findColour(juce::TextEditor::textColourId).withAlpha(0.6f);
+}
 } // namespace
 
 WebFormPanel::WebFormPanel(const juce::String& messageKey, std::vector<Field> oneLineFields,
@@ -44,7 +53,7 @@ WebFormPanel::WebFormPanel(const juce::String& messageKey, std::vector<Field> on
         row.editor->setName(row.field.key);
         row.editor->setMultiLine(multiLine, true);
         row.editor->setReturnKeyStartsNewLine(multiLine);
-        row.editor->setTextToShowWhenEmpty(row.field.hint, juce::Colour(64, 64, 64).withAlpha(0.75f));
+        row.editor->setTextToShowWhenEmpty(row.field.hint, hintColourFor(*row.editor));
         if (multiLine)
             row.label->attachToComponent(row.editor.get(), false);
         addAndMakeVisible(*row.label);

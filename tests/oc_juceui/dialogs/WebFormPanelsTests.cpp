@@ -221,6 +221,32 @@ TEST_F(WebFormPanels, ClosingTheFormMidTransferEndsTheTransfer)
     EXPECT_LT(juce::Time::getMillisecondCounter() - started, 9000u);
 }
 
+TEST_F(WebFormPanels, TheExampleInAnEmptyFieldReadsInBothPalettes)
+{
+    // The suggestion form shows an example in its empty station fields. Its most contrasting pixel against
+    // the field must read as text does, on the light palette's fields and on the dark palette's.
+    oc::OVLookAndFeel dark;
+    for (auto* theme : std::initializer_list<juce::LookAndFeel*>{&orvane_test::lightTheme(), &dark})
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel(theme);
+        {
+            oc::SuggestRadioPanel suggest;
+            orvane_test::OnScreen screen(suggest, 520, 560);
+            auto& editor = suggest.getEditor("radioname");
+            ASSERT_TRUE(editor.isEmpty());
+            const auto field = editor.findColour(juce::TextEditor::backgroundColourId);
+            const auto image = orvane_test::snapshot(editor);
+            double strongest = 1.0;
+            // Inside the outline only.
+            for (int y = 3; y < image.getHeight() - 3; ++y)
+                for (int x = 3; x < image.getWidth() - 3; ++x)
+                    strongest = std::max(strongest, orvane_test::contrastRatio(image.getPixelAt(x, y), field, field));
+            EXPECT_GE(strongest, orvane_test::readableTextContrast) << (theme == &dark ? "dark" : "light");
+        }
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel(&orvane_test::lightTheme());
+}
+
 TEST_F(WebFormPanels, ScreenshotsInTheDarkPalette)
 {
     oc::OVLookAndFeel dark;
