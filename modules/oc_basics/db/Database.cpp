@@ -2,6 +2,7 @@
 
 #include <oc_basics/exceptions/OrvaException.h>
 #include <oc_basics/resources/Resources.h>
+#include <oc_basics/strings/StringUtils.h>
 #include <oc_basics/tracer/CTracer.h>
 
 namespace oc
@@ -387,9 +388,12 @@ void Database::BindDateTime(sqlite3_stmt** stmt, int index, const juce::Time& ti
 
 juce::String Database::ColumnText(sqlite3_stmt* stmt, int column)
 {
+    // A library file can come from anywhere: text that is not well-formed UTF-8 must not reach a
+    // juce::String as UTF-8.
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    return text != nullptr ? juce::String::fromUTF8(text, sqlite3_column_bytes(stmt, column))
-                           : juce::String();
+    return text != nullptr
+               ? StringUtils::fromUTF8OrWindows1252(text, (size_t) sqlite3_column_bytes(stmt, column))
+               : juce::String();
 }
 
 juce::Time Database::ColumnTime(sqlite3_stmt* stmt, int column)

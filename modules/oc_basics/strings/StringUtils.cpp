@@ -3,6 +3,7 @@
 #include <oc_basics/strings/detail/Iso8601Parser.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -171,12 +172,61 @@ juce::String StringUtils::getAsciiString(const juce::String& text)
     return result;
 }
 
+namespace
+{
+/** Whether the bytes are UTF-8 as the standard defines it: every character in its shortest form, none in
+    the UTF-16 surrogate range or beyond U+10FFFF. JUCE's own check lets overlong forms through, and a
+    juce::String holding one measures its characters' bytes shorter than it copies them. */
+bool isWellFormedUTF8(const juce::uint8* bytes, size_t size)
+{
+    size_t i = 0;
+    while (i < size)
+    {
+        const auto lead = bytes[i];
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+        // The allowed range of the second byte depends on the lead; the later ones are 0x80 .. 0xBF.
+        size_t length = 0;
+        juce::uint8 low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+        {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        }
+        else if (lead >= 0xF0 && lead <= 0xF4)
+        {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        }
+        if (length == 0 || size - i < length || bytes[i + 1] < low || bytes[i + 1] > high)
+            return false;
+        for (size_t k = 2; k < length; ++k)
+            if ((bytes[i + k] & 0xC0) != 0x80)
+                return false;
+        i += length;
+    }
+    return true;
+}
+} // namespace
+
 juce::String StringUtils::fromUTF8OrWindows1252(const char* data, size_t size)
 {
     if (data == nullptr || size == 0)
         return {};
+    // Text ends at a NUL, in either reading.
+    if (const auto* nul = static_cast<const char*>(std::memchr(data, 0, size)))
+        size = (size_t) (nul - data);
+    if (size == 0)
+        return {};
     if (size <= (size_t) std::numeric_limits<int>::max() &&
-        juce::CharPointer_UTF8::isValidString(data, (int) size))
+        isWellFormedUTF8(reinterpret_cast<const juce::uint8*>(data), size))
         return juce::String::fromUTF8(data, (int) size);
 
     // 0x80 .. 0x9F; the five codes Windows-1252 leaves undefined keep their ISO-8859-1 meaning.

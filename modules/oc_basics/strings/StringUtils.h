@@ -43,8 +43,9 @@ public:
     /** The text without the characters outside the codes 32 to 125. */
     static juce::String getAsciiString(const juce::String& text);
 
-    /** Bytes from outside as text: UTF-8 when they are valid UTF-8, else Windows-1252 (ISO-8859-1 with
-        the printable characters of 0x80 .. 0x9F), which is what older stations and servers send. Unlike
+    /** Bytes from outside as text, up to the first NUL: UTF-8 when they are well-formed UTF-8 (shortest
+        forms only, no surrogates), else Windows-1252 (ISO-8859-1 with the printable characters of
+        0x80 .. 0x9F), which is what older stations and servers send. Unlike
         juce::String::createStringFromData, no byte-order mark is looked for. */
     static juce::String fromUTF8OrWindows1252(const char* data, size_t size);
 

@@ -293,6 +293,18 @@ TEST_F(DatabaseTest, BlobsTextAndTimes)
     EXPECT_EQ(db->ExecGetCount("SELECT N FROM T WHERE 0"), 0);
 }
 
+TEST_F(DatabaseTest, TextThatIsNotWellFormedUtf8IsReadAsWindows1252)
+{
+    // A library file can come from anywhere: an overlong form, which JUCE would take for UTF-8, and a
+    // Latin-1 byte, each read as Windows-1252; well-formed text as it is.
+    db->ExecNonQuery(
+        "INSERT INTO T (N, S) VALUES (1, CAST(X'61C19E' AS TEXT)), (2, CAST(X'4BF66C6E' AS TEXT)), "
+        "(3, CAST(X'4BC3B66C6E' AS TEXT))");
+    EXPECT_EQ(queryText(*db, "SELECT S FROM T WHERE N = 1"), juce::String::fromUTF8("a\xc3\x81\xc5\xbe"));
+    EXPECT_EQ(queryText(*db, "SELECT S FROM T WHERE N = 2"), juce::String::fromUTF8("K\xc3\xb6ln"));
+    EXPECT_EQ(queryText(*db, "SELECT S FROM T WHERE N = 3"), juce::String::fromUTF8("K\xc3\xb6ln"));
+}
+
 TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted)
 {
     {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using oc::StringUtils;
 
 namespace
@@ -137,6 +139,35 @@ TEST(StringUtils, BytesFromOutsideAreUtf8ElseWindows1252)
         EXPECT_EQ(oc::StringUtils::fromUTF8OrWindows1252(bytes.data(), bytes.size()),
                   juce::String::fromUTF8(expected))
             << bytes;
+}
+
+TEST(StringUtils, BytesThatAreNotWellFormedUtf8AreReadAsWindows1252)
+{
+    // Sequences that JUCE's own check lets through as UTF-8 but that are not UTF-8: read as such, the text
+    // would hold bytes that its next copy measures one way and writes another (a heap overflow).
+    const std::pair<std::string, const char*> cases[] = {
+        {"a\xc1\x9e", "a\xc3\x81\xc5\xbe"},                               // overlong '^'
+        {"\xc0\x80", "\xc3\x80\xe2\x82\xac"},                             // overlong NUL
+        {"\xe0\x80\xaf", "\xc3\xa0\xe2\x82\xac\xc2\xaf"},                 // overlong '/'
+        {"\xf0\x80\x80\xaf", "\xc3\xb0\xe2\x82\xac\xe2\x82\xac\xc2\xaf"}, // overlong '/', four bytes
+        {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xe2\x82\xac"},                 // a UTF-16 surrogate
+        {"\xf4\x90\x80\x80", "\xc3\xb4\xc2\x90\xe2\x82\xac\xe2\x82\xac"}, // beyond U+10FFFF
+        {"\xe2\x82", "\xc3\xa2\xe2\x80\x9a"},                             // cut short
+        // Well-formed at the edges of each length stays UTF-8.
+        {"\xc2\x80\xdf\xbf\xe0\xa0\x80\xef\xbf\xbf\xf0\x90\x80\x80\xf4\x8f\xbf\xbf",
+         "\xc2\x80\xdf\xbf\xe0\xa0\x80\xef\xbf\xbf\xf0\x90\x80\x80\xf4\x8f\xbf\xbf"},
+    };
+    for (const auto& [bytes, expected] : cases)
+    {
+        const auto text = oc::StringUtils::fromUTF8OrWindows1252(bytes.data(), bytes.size());
+        EXPECT_EQ(text, juce::String::fromUTF8(expected)) << bytes;
+        // The text's own bytes are what re-encoding its characters gives, so copies of it stay in bounds.
+        EXPECT_EQ(text.getNumBytesAsUTF8(), std::strlen(text.toRawUTF8())) << bytes;
+        EXPECT_EQ(text.substring(1), juce::String::fromUTF8(expected).substring(1)) << bytes;
+    }
+    // Bytes after a NUL are not text, in either reading.
+    const std::string withNul("ok\0\xc1\x9e", 5);
+    EXPECT_EQ(oc::StringUtils::fromUTF8OrWindows1252(withNul.data(), withNul.size()), "ok");
 }
 
 TEST(StringUtils, EscapeJSON)

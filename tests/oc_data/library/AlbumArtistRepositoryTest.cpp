@@ -64,7 +64,8 @@ protected:
 
 TEST_F(LibraryFixture, ArtistRoundTripAndCaches)
 {
-    const juce::String accented = juce::String::fromUTF8("\xc3\x91and\xc3\xba");
+    const juce::String accented = juce::String::fromUTF8("\xc3\x91"
+                                                         "and\xc3\xba");
     Artist::Ptr a = newArtist(accented, "mb-1");
     a->FacebookID("fb");
     a->FacebookLink("https://example.invalid/x");
