@@ -1,25 +1,12 @@
 #include <oc_basics/files/CFileReader.h>
 
 #include <oc_basics/files/detail/Interruption.h>
+#include <oc_basics/strings/StringUtils.h>
 
 #include <ostream>
 
 namespace oc
 {
-namespace
-{
-juce::String textFromBytes(std::vector<juce::uint8>& data)
-{
-    // Two zero bytes end a UTF-16 text as well as a UTF-8 one.
-    const auto size = data.size();
-    data.push_back(0);
-    data.push_back(0);
-    auto text = juce::String::createStringFromData(data.data(), static_cast<int>(size));
-    data.resize(size);
-    return text;
-}
-} // namespace
-
 void CFileReader::ReadToEnd(std::vector<juce::uint8>& data)
 {
     juce::uint8 chunk[chunkSize];
@@ -75,7 +62,7 @@ juce::String CFileReader::ReadString()
 {
     std::vector<juce::uint8> data;
     ReadToEnd(data);
-    return textFromBytes(data);
+    return StringUtils::textFromBytes(data.data(), data.size());
 }
 
 juce::String CFileReader::ReadString(int maxBytes)
@@ -89,7 +76,7 @@ juce::String CFileReader::ReadString(int maxBytes)
             break;
         data.insert(data.end(), chunk, chunk + count);
     }
-    return textFromBytes(data);
+    return StringUtils::textFromBytes(data.data(), data.size());
 }
 
 bool CFileReader::ReadString(kt::ThreadWithCallQueue& thread, juce::String& text)
@@ -97,7 +84,7 @@ bool CFileReader::ReadString(kt::ThreadWithCallQueue& thread, juce::String& text
     std::vector<juce::uint8> data;
     const bool interrupted = ReadToEnd(thread, data);
     if (!interrupted && !data.empty())
-        text = textFromBytes(data);
+        text = StringUtils::textFromBytes(data.data(), data.size());
     return interrupted;
 }
 } // namespace oc

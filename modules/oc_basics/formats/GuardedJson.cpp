@@ -1,5 +1,7 @@
 #include <oc_basics/formats/GuardedJson.h>
 
+#include <oc_basics/strings/StringUtils.h>
+
 #include <cerrno>
 #include <charconv>
 #include <clocale>
@@ -141,12 +143,13 @@ GuardedJson::Parsed GuardedJson::parseFile(const juce::File& file)
         parsed.refused = true;
         return parsed;
     }
-    if (!file.existsAsFile())
+    juce::MemoryBlock bytes;
+    if (!file.existsAsFile() || !file.loadFileAsData(bytes))
     {
         Parsed parsed;
         parsed.failure = "Cannot read " + file.getFullPathName();
         return parsed;
     }
-    return parse(file.loadFileAsString());
+    return parse(StringUtils::textFromBytes(bytes.getData(), bytes.getSize()));
 }
 } // namespace oc

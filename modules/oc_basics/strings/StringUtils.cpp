@@ -247,6 +247,20 @@ juce::String StringUtils::fromUTF8OrWindows1252(const char* data, size_t size)
     return juce::String(juce::CharPointer_UTF32(chars.data()));
 }
 
+juce::String StringUtils::textFromBytes(const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const char*>(data);
+    if (bytes == nullptr)
+        return {};
+    if (size >= 2 && size <= (size_t) std::numeric_limits<int>::max() &&
+        (juce::CharPointer_UTF16::isByteOrderMarkBigEndian(bytes) ||
+         juce::CharPointer_UTF16::isByteOrderMarkLittleEndian(bytes)))
+        return juce::String::createStringFromData(bytes, (int) size);
+    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark(bytes))
+        return fromUTF8OrWindows1252(bytes + 3, size - 3);
+    return fromUTF8OrWindows1252(bytes, size);
+}
+
 juce::String StringUtils::escapeJSON(const juce::String& text)
 {
     juce::String result;

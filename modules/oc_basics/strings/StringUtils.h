@@ -49,6 +49,10 @@ public:
         juce::String::createStringFromData, no byte-order mark is looked for. */
     static juce::String fromUTF8OrWindows1252(const char* data, size_t size);
 
+    /** The bytes of a file or an HTTP body as text: UTF-16 when they begin with a UTF-16 byte-order mark;
+        else, after a UTF-8 byte-order mark if there is one, as fromUTF8OrWindows1252 reads them. */
+    static juce::String textFromBytes(const void* data, size_t size);
+
     /** The text escaped for use inside a JSON string. */
     static juce::String escapeJSON(const juce::String& text);
 

@@ -4,6 +4,8 @@
 #include <common/TempFolder.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <sstream>
 
 namespace
@@ -130,4 +132,9 @@ TEST(ReaderText, RecognisesUtf16ByteOrderMark)
     EXPECT_EQ(reader->ReadString(), juce::String(juce::CharPointer_UTF8("H\xc3\xa4i")));
     auto utf8 = oc::MemoryReader::Create({'H', 0xC3, 0xA4, 'i'});
     EXPECT_EQ(utf8->ReadString(), juce::String(juce::CharPointer_UTF8("H\xc3\xa4i")));
+    // An overlong form is no UTF-8: the text is Windows-1252, whose bytes measure as they copy.
+    auto overlong = oc::MemoryReader::Create({'H', 0xC1, 0x9E});
+    const auto text = overlong->ReadString();
+    EXPECT_EQ(text, juce::String(juce::CharPointer_UTF8("H\xc3\x81\xc5\xbe")));
+    EXPECT_EQ(text.getNumBytesAsUTF8(), std::strlen(text.toRawUTF8()));
 }

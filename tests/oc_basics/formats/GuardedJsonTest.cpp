@@ -98,4 +98,10 @@ TEST(GuardedJson, RefusesTextsAndFilesAboveTheSizeCap)
     ASSERT_TRUE(file.replaceWithText("{\"nodes\": []}"));
     EXPECT_TRUE(GuardedJson::parseFile(file).value.hasProperty("nodes"));
     EXPECT_FALSE(GuardedJson::parseFile(temp.getChild("missing.json")).ok());
+
+    // A file's bytes are read as any text from outside: an overlong form is Windows-1252, not UTF-8.
+    const char overlong[] = "{\"name\": \"a\xc1\x9e\"}";
+    ASSERT_TRUE(file.replaceWithData(overlong, sizeof(overlong) - 1));
+    EXPECT_EQ(GuardedJson::parseFile(file).value.getProperty("name", {}).toString(),
+              juce::String(juce::CharPointer_UTF8("a\xc3\x81\xc5\xbe")));
 }

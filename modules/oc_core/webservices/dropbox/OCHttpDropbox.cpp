@@ -2,6 +2,7 @@
 
 #include <oc_core/webservices/dropbox/IDropboxAPI.h>
 
+#include <oc_basics/strings/StringUtils.h>
 #include <oc_basics/tracer/CTracer.h>
 
 #include <curl/curl.h>
@@ -27,6 +28,7 @@ void OCHttpDropbox::InitDropbox(const juce::String& remotePath)
     dropTemporary();
     path = remotePath;
     response.clear();
+    responseBytes.reset();
     metadata = {};
     firstBlockSeen = false;
     success = false;
@@ -81,12 +83,13 @@ size_t OCHttpDropbox::WriteImpl(void* data, size_t size, size_t count)
     }
     if (writer != nullptr)
         return writer->Write(static_cast<const juce::uint8*>(data), bytes);
-    response += juce::String::fromUTF8(static_cast<const char*>(data), (int) bytes);
+    responseBytes.append(data, bytes);
     return bytes;
 }
 
 void OCHttpDropbox::FinishedImpl()
 {
+    response = StringUtils::textFromBytes(responseBytes.getData(), responseBytes.getSize());
     // An empty file sends no body block; it is still written (as an empty file).
     if (!firstBlockSeen && Result() == 0 && statusSucceeded())
     {

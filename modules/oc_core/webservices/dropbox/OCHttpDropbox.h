@@ -43,6 +43,9 @@ private:
     bool openTemporary();
     void dropTemporary();
 
+    /** The body of an answer that is not a file, decoded once the transfer ended: a character may span
+        two blocks. */
+    juce::MemoryBlock responseBytes;
     juce::String response;
     juce::String path;
     Dropbox metadata;
