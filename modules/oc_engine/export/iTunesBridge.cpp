@@ -44,9 +44,11 @@ void iTunesBridge::addTrackToiTunes(const juce::File& file, bool, const juce::St
     }
     const auto entry = file.getRelativePathFrom(playlist.getParentDirectory()).replaceCharacter('\\', '/');
 
+    // Other players may rewrite the playlist: its bytes are read as any text from outside.
     juce::StringArray lines;
-    if (playlist.existsAsFile())
-        lines.addLines(playlist.loadFileAsString());
+    juce::MemoryBlock bytes;
+    if (playlist.existsAsFile() && playlist.loadFileAsData(bytes))
+        lines.addLines(StringUtils::textFromBytes(bytes.getData(), bytes.getSize()));
     lines.removeEmptyStrings();
     if (lines.contains(entry))
         return;

@@ -474,4 +474,25 @@ TEST_F(TrackExportTest, ExportedFilesAreListedOnceInTheM3u8Playlist)
     // A playlist name from settings cannot leave the export folder either.
     EXPECT_TRUE(iTunesBridge(exportFolder).getPlaylist("../../x").isAChildOf(exportFolder));
 }
+
+TEST(iTunesBridgePlaylist, APlaylistRewrittenElsewhereIsReadAsTextFromOutside)
+{
+    // Another program left an entry in bytes that are not well-formed UTF-8 (an overlong form): it is
+    // kept as Windows-1252 text, and the new entry follows it.
+    TempFolder temp;
+    const auto folder = temp.getFile();
+    const char edited[] = "#EXTM3U\nold\xc1\x9e.mp3\n";
+    ASSERT_TRUE(folder.getChildFile("Mix.m3u8").replaceWithData(edited, sizeof(edited) - 1));
+    const auto song = folder.getChildFile("A/B.mp3");
+    ASSERT_TRUE(song.create());
+    iTunesBridge(folder).addTrackToiTunes(song, false, "Mix", 3.0, "A - B");
+
+    juce::StringArray lines;
+    lines.addLines(folder.getChildFile("Mix.m3u8").loadFileAsString());
+    lines.removeEmptyStrings();
+    ASSERT_EQ(lines.size(), 4) << lines.joinIntoString("|");
+    EXPECT_EQ(lines[1], juce::String::fromUTF8("old\xc3\x81\xc5\xbe.mp3"));
+    EXPECT_EQ(lines[2], "#EXTINF:3,A - B");
+    EXPECT_EQ(lines[3], "A/B.mp3");
+}
 } // namespace
