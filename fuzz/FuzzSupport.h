@@ -1,6 +1,6 @@
 #pragma once
 
-#include <oc_basics/http/detail/BodyText.h>
+#include <oc_basics/strings/StringUtils.h>
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <juce_core/juce_core.h>
@@ -14,7 +14,7 @@ namespace fuzz
 /** The input as text, decoded as the HTTP layer decodes a body it received into a memory block. */
 inline juce::String text(const uint8_t* data, size_t size)
 {
-    return oc::detail::decodeBodyText(juce::MemoryBlock(data, size));
+    return oc::StringUtils::textFromBytes(data, size);
 }
 
 /** Fails the run: a finding that is not a memory error but a wrong result. */

@@ -1,7 +1,7 @@
 #include <oc_basics/http/OCHttpPut.h>
 
 #include <oc_basics/files/IFileReader.h>
-#include <oc_basics/http/detail/BodyText.h>
+#include <oc_basics/strings/StringUtils.h>
 
 namespace oc
 {
@@ -39,7 +39,7 @@ size_t OCHttpPut::WriteImpl(void* data, size_t size, size_t count)
 
 void OCHttpPut::FinishedImpl()
 {
-    response = detail::decodeBodyText(body);
+    response = StringUtils::textFromBytes(body.getData(), body.getSize());
     success = Result() == 0;
 }
 } // namespace oc

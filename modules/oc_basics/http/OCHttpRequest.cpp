@@ -1,6 +1,6 @@
 #include <oc_basics/http/OCHttpRequest.h>
 
-#include <oc_basics/http/detail/BodyText.h>
+#include <oc_basics/strings/StringUtils.h>
 
 #include <curl/curl.h>
 
@@ -47,7 +47,7 @@ size_t OCHttpRequest::WriteImpl(void* data, size_t size, size_t count)
 
 void OCHttpRequest::FinishedImpl()
 {
-    response = detail::decodeBodyText(body);
+    response = StringUtils::textFromBytes(body.getData(), body.getSize());
     success = !overflow && Result() == 0;
 }
 } // namespace oc

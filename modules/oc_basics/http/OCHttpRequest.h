@@ -17,7 +17,7 @@ public:
     OCHttpRequest(kt::ThreadWithCallQueue* owner, int maxSize = 0);
 
     bool Success() const { return success; }
-    /** The body decoded as UTF-8 (UTF-16 when it begins with a byte-order mark), once the transfer ended. */
+    /** The body as text (StringUtils::textFromBytes), once the transfer ended. */
     const juce::String& Response() const { return response; }
     bool Overflow() const { return overflow; }
 

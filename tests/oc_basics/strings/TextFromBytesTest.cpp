@@ -1,10 +1,10 @@
-#include <oc_basics/http/detail/BodyText.h>
+#include <oc_basics/strings/StringUtils.h>
 
 #include <gtest/gtest.h>
 
 namespace
 {
-TEST(BodyText, DecodesUtf8Utf16AndWindows1252Bodies)
+TEST(TextFromBytes, DecodesUtf8Utf16AndWindows1252)
 {
     struct Case
     {
@@ -26,7 +26,7 @@ TEST(BodyText, DecodesUtf8Utf16AndWindows1252Bodies)
         {"x", "x"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(oc::detail::decodeBodyText(juce::MemoryBlock(c.bytes.data(), c.bytes.size())), c.text)
+        EXPECT_EQ(oc::StringUtils::textFromBytes(c.bytes.data(), c.bytes.size()), c.text)
             << juce::String::toHexString(c.bytes.data(), (int) c.bytes.size());
 }
 } // namespace
