@@ -255,7 +255,11 @@ juce::String StringUtils::textFromBytes(const void* data, size_t size)
     if (size >= 2 && size <= (size_t) std::numeric_limits<int>::max() &&
         (juce::CharPointer_UTF16::isByteOrderMarkBigEndian(bytes) ||
          juce::CharPointer_UTF16::isByteOrderMarkLittleEndian(bytes)))
-        return juce::String::createStringFromData(bytes, (int) size);
+    {
+        // JUCE reads UTF-16 in 16-bit loads: the bytes go to an aligned block first.
+        const juce::MemoryBlock aligned(bytes, size);
+        return juce::String::createStringFromData(aligned.getData(), (int) size);
+    }
     if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark(bytes))
         return fromUTF8OrWindows1252(bytes + 3, size - 3);
     return fromUTF8OrWindows1252(bytes, size);
